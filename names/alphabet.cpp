@@ -1,0 +1,33 @@
+#include "names/alphabet.hpp"
+
+#include <numeric>
+
+namespace sorvane {
+
+WeightTables WeightTables::Filled(std::int32_t weight) {
+  WeightTables t;
+  t.rweiVowels.fill(weight);
+  t.rweiConsonants.fill(weight);
+  t.eweiVowels.fill(weight);
+  t.eweiConsonants.fill(weight);
+  return t;
+}
+
+std::int32_t TableSum(std::span<const std::int32_t> table) {
+  return std::accumulate(table.begin(), table.end(), std::int32_t{0});
+}
+
+char32_t UpperRusEng(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
+  if (c >= U'а' && c <= U'я') return c - U'а' + U'А';  // the contiguous 32 letters
+  if (c == U'ё') return U'Ё';
+  return c;
+}
+
+std::u32string UpperRusEng(std::u32string_view text) {
+  std::u32string out(text);
+  for (char32_t& c : out) c = UpperRusEng(c);
+  return out;
+}
+
+}  // namespace sorvane

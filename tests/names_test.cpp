@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "names/alphabet.hpp"
+#include "names/generators.hpp"
+#include "names/random.hpp"
+#include "names/text.hpp"
+
+using namespace sorvane;
+
+namespace {
+
+std::string U8(const GeneratedName& name) { return name ? ToUtf8(*name) : "<none>"; }
+
+std::u32string Eng(const WeightTables& t) {
+  auto n = MakeEngName(t.eweiVowels, t.eweiConsonants);
+  EXPECT_TRUE(n.has_value());
+  return n.value_or(U"");
+}
+std::u32string Rus(const WeightTables& t) {
+  auto n = MakeRusName(t.rweiVowels, t.rweiConsonants);
+  EXPECT_TRUE(n.has_value());
+  return n.value_or(U"");
+}
+
+template <class Table>
+void SetLetter(Table& table, std::u32string_view alphabet, char32_t letter, std::int32_t w) {
+  table[alphabet.find(letter)] = w;
+}
+
+// A straightforward transcription of the generators: linear-scan draws through
+// WeightedDraw and Random on the global stream, no look-up tables, no draw budget.
+std::u32string ReferenceName(Language lang, const WeightTables& t) {
+  const bool eng = lang == Language::English;
+  const std::u32string_view vl = eng ? EngVowelLetters : RusVowelLetters;
+  const std::u32string_view cl = eng ? EngConsonantLetters : RusConsonantLetters;
+  const std::span<const std::int32_t> vw = eng ? std::span<const std::int32_t>(t.eweiVowels)
+                                               : std::span<const std::int32_t>(t.rweiVowels);
+  const std::span<const std::int32_t> cw = eng ? std::span<const std::int32_t>(t.eweiConsonants)
+                                               : std::span<const std::int32_t>(t.rweiConsonants);
+  const std::int32_t vs = TableSum(vw), cs = TableSum(cw);
+  if (vs == 0 && cs == 0) return U"";
+  std::u32string name;
+  do {
+    int syllables = Random(6) + 1;
+    name.clear();
+    int consRun = 0;
+    char32_t prev = U'_';
+    auto consonant = [&](std::u32string& syl) {
+      if (cs > 0 && (!eng || prev != U'q') && consRun < 2 && Random(2) == 0) {
+        const char32_t c = WeightedDraw(cl, cw, cs, prev);
+        const std::u32string_view blocked = eng ? U"qhxj" : U"йъьц";
+        if (blocked.find(c) != blocked.npos && cl.find(prev) != cl.npos) return;
+        prev = c;
+        syl += c;
+        ++consRun;
+      }
+    };
+    while (syllables > 0) {
+      std::u32string syl;
+      consonant(syl);
+      if (vs > 0 && Random(2) == 0) {
+        consRun = 0;
+        const char32_t c = WeightedDraw(vl, vw, vs, prev);
+        const bool sign = c == U'ъ' || c == U'ь';
+        if (!(sign && syl.empty())) {
+          prev = c;
+          syl += c;
+          if (eng && (c == U'e' || c == U'o') && syl.size() >= 2 && Random(2) == 0) syl += c;
+          if (sign && Random(2) == 0) syl += c;
+        }
+      }
+      consonant(syl);
+      name += syl;
+      --syllables;
+    }
+  } while (name.size() < 2);
+  for (const char32_t sign : {U'ь', U'ъ'}) {
+    const std::u32string twice(2, sign);
+    for (std::size_t p; (p = name.find(twice)) != name.npos;) name.erase(p, 1);
+  }
+  name[0] = UpperRusEng(name[0]);
+  return name;
+}
+
+WeightTables RandomTables(std::uint32_t& state) {
+  WeightTables t;
+  // Sparse and skewed tables reach the rules (q, signs, й, ц) far more often than uniform ones.
+  auto fill = [&](auto& table) {
+    for (auto& w : table) {
+      const std::uint32_t r = NextRandom(state, 4);
+      w = r == 0 ? 0 : static_cast<std::int32_t>(NextRandom(state, r == 1 ? 4 : 101));
+    }
+  };
+  fill(t.rweiVowels);
+  fill(t.rweiConsonants);
+  fill(t.eweiVowels);
+  fill(t.eweiConsonants);
+  t.rweiVowels[0] = std::max(t.rweiVowels[0], 1);  // keep every setting possible
+  t.eweiVowels[0] = std::max(t.eweiVowels[0], 1);
+  return t;
+}
+
+}  // namespace
+
+TEST(alphabet, UpperRusEngMapsLettersOnly) {
+  struct Case {
+    std::u32string_view in, out;
+  } cases[] = {
+      {U"", U""},
+      {U"ё", U"Ё"},
+      {U"Ё", U"Ё"},
+      {U"Бобик bella", U"БОБИК BELLA"},
+      {U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+      {U"abcdefghijklmnopqrstuvwxyz", U"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {U"12 ,.\r\n-_ßéіґ", U"12 ,.\r\n-_ßéіґ"},  // outside both alphabets: unchanged
+  };
+  for (const auto& c : cases) EXPECT_EQ(UpperRusEng(c.in), c.out) << ToUtf8(c.in);
+}
+
+TEST(alphabet, TablesAndSums) {
+  EXPECT_EQ(kWeightCount, 59u);
+  const auto t = WeightTables::Filled(10);
+  EXPECT_EQ(TableSum(t.rweiConsonants), 210);
+  EXPECT_EQ(TableSum(WeightTables::Filled(0).eweiVowels), 0);
+}
+
+TEST(random, StreamFromSeedZero) {
+  RandSeed = 0;
+  EXPECT_EQ(Random(6), 0);
+  EXPECT_EQ(RandSeed, 1u);
+  EXPECT_EQ(Random(6), 0);
+  EXPECT_EQ(RandSeed, 134775814u);
+  RandSeed = 0;
+  EXPECT_EQ(Random(2), 0);
+  RandSeed = 0xFFFFFFFFu;  // wraps modulo 2^32
+  Random(1000);
+  EXPECT_EQ(RandSeed, 0xFFFFFFFFu * 134775813u + 1u);
+}
+
+TEST(random, WeightedDrawScansByWeight) {
+  const std::array<std::int32_t, 3> w{3, 0, 1};
+  // Find seeds that give each r, then check the selected letter.
+  for (std::uint32_t want = 0; want < 4; ++want) {
+    std::uint32_t seed = 0;
+    for (;; ++seed) {
+      std::uint32_t probe = seed;
+      if (NextRandom(probe, 4) == want) break;
+    }
+    RandSeed = seed;
+    EXPECT_EQ(WeightedDraw(U"xyz", w, 4, U'_'), want < 3 ? U'x' : U'z') << "r=" << want;
+  }
+}
+
+TEST(random, WeightedDrawRepeatsOnlyOnEleventhDraw) {
+  const std::array<std::int32_t, 2> w{1, 0};
+  RandSeed = 12345;
+  EXPECT_EQ(WeightedDraw(U"ab", w, 1, U'a'), U'a');
+  std::uint32_t expected = 12345;
+  for (int i = 0; i < kRepeatDraws; ++i) NextRandom(expected, 1);
+  EXPECT_EQ(RandSeed, expected);
+}
+
+TEST(latin, FiveNamesFromSeedZero) {
+  RandSeed = 0;
+  const auto t = WeightTables::Filled(10);
+  std::vector<std::string> got;
+  for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Eng(t)));
+  EXPECT_EQ(got, (std::vector<std::string>{"Wef", "Cahtu", "Fivmytydoot", "Urawb", "Dcyh"}));
+}
+
+TEST(cyrillic, FiveNamesFromSeedZero) {
+  RandSeed = 0;
+  const auto t = WeightTables::Filled(10);
+  std::vector<std::string> got;
+  for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Rus(t)));
+  EXPECT_EQ(got, (std::vector<std::string>{"Чи", "Кави", "Юемуч", "Чен", "Тюв"}));
+}
+
+TEST(batch, FirstBatchForSeedsTwoAndZero) {
+  struct Case {
+    std::uint32_t seed;
+    std::vector<std::string> names;
+  } cases[] = {
+      {2, {"Рюпчул", "Дзичу", "Ыйнъжг", "Щз", "Югмокщав", "Afvafvacf", "Ezsewum", "Tnoovr",
+           "Ovifooq", "Tloofpaj"}},
+      {0, {"Чи", "Кави", "Юемуч", "Чен", "Тюв", "Sa", "Cweafeq", "Caoscarpi", "Rmu", "Omdox"}},
+  };
+  const auto t = WeightTables::Filled(10);
+  for (const auto& c : cases) {
+    RandSeed = c.seed;
+    std::vector<std::string> got;
+    for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Rus(t)));
+    for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Eng(t)));
+    EXPECT_EQ(got, c.names) << "seed " << c.seed;
+  }
+}
+
+// The generators look letters up in prepared tables; the reference scans linearly as
+// described. Any difference in draws, rules or stream order shows up here.
+TEST(generators, MatchReferenceOnManyWeightSettings) {
+  std::uint32_t state = 7;
+  for (int setting = 0; setting < 300; ++setting) {
+    const WeightTables t = RandomTables(state);
+    for (const Language lang : {Language::English, Language::Russian}) {
+      const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
+      RandSeed = seed;
+      std::vector<std::u32string> want;
+      for (int i = 0; i < 20; ++i) want.push_back(ReferenceName(lang, t));
+      const std::uint32_t endSeed = RandSeed;
+      RandSeed = seed;
+      for (int i = 0; i < 20; ++i) {
+        const auto got = lang == Language::English ? Eng(t) : Rus(t);
+        ASSERT_EQ(ToUtf8(got), ToUtf8(want[static_cast<std::size_t>(i)]))
+            << "setting " << setting << " name " << i;
+      }
+      EXPECT_EQ(RandSeed, endSeed);
+    }
+  }
+}
+
+// Lower-cases the first letter back, so that the rules can be checked on plain letters.
+std::u32string LowerFirst(std::u32string name) {
+  for (const std::u32string_view lower :
+       {std::u32string_view(U"abcdefghijklmnopqrstuvwxyz"),
+        std::u32string_view(U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя")})
+    for (const char32_t c : lower)
+      if (UpperRusEng(c) == name[0]) {
+        name[0] = c;
+        return name;
+      }
+  ADD_FAILURE() << "first letter is not an upper-case letter: " << ToUtf8(name);
+  return name;
+}
+
+bool In(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+
+TEST(latin, RulesHoldOnEveryName) {
+  std::uint32_t state = 99;
+  RandSeed = 1;
+  for (int setting = 0; setting < 200; ++setting) {
+    const WeightTables t = RandomTables(state);
+    for (int i = 0; i < 50; ++i) {
+      const std::u32string name = Eng(t);
+      ASSERT_GE(name.size(), 2u);
+      ASSERT_TRUE(name[0] >= U'A' && name[0] <= U'Z') << ToUtf8(name);
+      const std::u32string s = LowerFirst(name);
+      for (std::size_t k = 1; k < s.size(); ++k) {
+        ASSERT_TRUE(In(EngVowelLetters, s[k]) || In(EngConsonantLetters, s[k])) << ToUtf8(name);
+        const bool prevCons = In(EngConsonantLetters, s[k - 1]);
+        const bool cons = In(EngConsonantLetters, s[k]);
+        EXPECT_FALSE(prevCons && In(U"qhxj", s[k])) << ToUtf8(name);
+        EXPECT_FALSE(s[k - 1] == U'q' && cons) << ToUtf8(name);
+        EXPECT_FALSE(k >= 2 && In(EngConsonantLetters, s[k - 2]) && prevCons && cons)
+            << "three consonants: " << ToUtf8(name);
+      }
+    }
+  }
+}
+
+TEST(cyrillic, RulesHoldOnEveryName) {
+  std::uint32_t state = 5;
+  RandSeed = 1;
+  for (int setting = 0; setting < 200; ++setting) {
+    const WeightTables t = RandomTables(state);
+    for (int i = 0; i < 50; ++i) {
+      const std::u32string name = Rus(t);
+      ASSERT_GE(name.size(), 2u);
+      const std::u32string s = LowerFirst(name);
+      EXPECT_FALSE(In(U"ъь", s[0])) << ToUtf8(name);
+      for (std::size_t k = 1; k < s.size(); ++k) {
+        ASSERT_TRUE(In(RusVowelLetters, s[k]) || In(RusConsonantLetters, s[k])) << ToUtf8(name);
+        const bool prevCons = In(RusConsonantLetters, s[k - 1]);
+        // A sign stands only right after a consonant, so never twice and never first.
+        EXPECT_TRUE(!In(U"ъь", s[k]) || prevCons) << ToUtf8(name);
+        EXPECT_FALSE(prevCons && In(U"йц", s[k])) << ToUtf8(name);
+      }
+    }
+  }
+}
+
+TEST(generators, AllZeroWeightsGiveEmptyNameWithoutDrawing) {
+  const auto t = WeightTables::Filled(0);
+  RandSeed = 4242;
+  EXPECT_EQ(U8(MakeEngName(t.eweiVowels, t.eweiConsonants)), "");
+  EXPECT_EQ(U8(MakeRusName(t.rweiVowels, t.rweiConsonants)), "");
+  EXPECT_EQ(RandSeed, 4242u);
+}
+
+// Settings with a single weighted letter (or two) have fully predictable names.
+TEST(generators, OneOrTwoWeightedLetters) {
+  RandSeed = 3;
+  auto only = [](Language lang, std::initializer_list<char32_t> letters) {
+    WeightTables t = WeightTables::Filled(0);
+    for (const char32_t c : letters) {
+      if (lang == Language::English) {
+        if (In(EngVowelLetters, c)) SetLetter(t.eweiVowels, EngVowelLetters, c, 10);
+        else SetLetter(t.eweiConsonants, EngConsonantLetters, c, 10);
+      } else {
+        if (In(RusVowelLetters, c)) SetLetter(t.rweiVowels, RusVowelLetters, c, 10);
+        else SetLetter(t.rweiConsonants, RusConsonantLetters, c, 10);
+      }
+    }
+    return t;
+  };
+  std::vector<std::size_t> lengths;
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(ToUtf8(Eng(only(Language::English, {U'b'}))), "Bb");
+    EXPECT_EQ(ToUtf8(Rus(only(Language::Russian, {U'б'}))), "Бб");
+    const std::u32string a = Eng(only(Language::English, {U'a'}));
+    EXPECT_EQ(a, U"A" + std::u32string(a.size() - 1, U'a'));
+    lengths.push_back(a.size());
+    const std::u32string ra = Rus(only(Language::Russian, {U'а'}));
+    EXPECT_EQ(ra, U"А" + std::u32string(ra.size() - 1, U'а'));
+    EXPECT_TRUE(ra.size() >= 2 && ra.size() <= 6) << ToUtf8(ra);
+    const std::u32string yo = Rus(only(Language::Russian, {U'ё'}));
+    EXPECT_EQ(yo[0], U'Ё');
+    const std::u32string bs = Rus(only(Language::Russian, {U'б', U'ь'}));
+    EXPECT_TRUE(bs.starts_with(U"Бь") || bs.starts_with(U"Бб")) << ToUtf8(bs);
+  }
+  EXPECT_EQ(*std::min_element(lengths.begin(), lengths.end()), 2u);
+  EXPECT_EQ(*std::max_element(lengths.begin(), lengths.end()), 6u);
+}
+
+// Weights from which no name of two letters can be drawn are refused rather than looping.
+TEST(generators, ImpossibleWeightsAreRefused) {
+  struct Case {
+    const char* what;
+    Language lang;
+    std::vector<std::pair<char32_t, std::int32_t>> weights;
+  } cases[] = {
+      {"en vowels 0, b 1, q 100", Language::English, {{U'b', 1}, {U'q', 100}}},
+      {"en only q h x j", Language::English, {{U'q', 5}, {U'h', 5}, {U'x', 5}, {U'j', 5}}},
+      {"ru only signs", Language::Russian, {{U'ъ', 10}, {U'ь', 10}}},
+      {"ru only ь", Language::Russian, {{U'ь', 10}}},
+      {"ru only й and ц", Language::Russian, {{U'й', 10}, {U'ц', 10}}},
+      {"ru а 1, ъ 100", Language::Russian, {{U'а', 1}, {U'ъ', 100}}},
+  };
+  for (const auto& c : cases) {
+    WeightTables t = WeightTables::Filled(0);
+    for (const auto& [letter, w] : c.weights) {
+      if (c.lang == Language::English)
+        In(EngVowelLetters, letter) ? SetLetter(t.eweiVowels, EngVowelLetters, letter, w)
+                                    : SetLetter(t.eweiConsonants, EngConsonantLetters, letter, w);
+      else
+        In(RusVowelLetters, letter) ? SetLetter(t.rweiVowels, RusVowelLetters, letter, w)
+                                    : SetLetter(t.rweiConsonants, RusConsonantLetters, letter, w);
+    }
+    RandSeed = 77;
+    const GeneratedName name = c.lang == Language::English
+                                   ? MakeEngName(t.eweiVowels, t.eweiConsonants)
+                                   : MakeRusName(t.rweiVowels, t.rweiConsonants);
+    EXPECT_FALSE(name.has_value()) << c.what << " gave " << U8(name);
+  }
+}
+
+// Rare but possible: the second letter needs a long run of equal draws.
+TEST(generators, RareButPossibleWeightsStillMakeNames) {
+  WeightTables t = WeightTables::Filled(0);
+  SetLetter(t.eweiConsonants, EngConsonantLetters, U'b', 1);
+  SetLetter(t.eweiConsonants, EngConsonantLetters, U'c', 1);
+  SetLetter(t.eweiConsonants, EngConsonantLetters, U'q', 100);
+  RandSeed = 0;
+  for (int i = 0; i < 20; ++i) {
+    const GeneratedName name = MakeEngName(t.eweiVowels, t.eweiConsonants);
+    ASSERT_TRUE(name.has_value()) << "name " << i;
+    EXPECT_EQ(name->size(), 2u);
+    EXPECT_TRUE(In(U"BC", (*name)[0]) && In(U"bc", (*name)[1])) << U8(name);
+  }
+}
+
+TEST(text, Utf8RoundTripAndRejects) {
+  const std::u32string all = U"Ёж hedgehog ъ\r\n\U0001F600";
+  EXPECT_EQ(DecodeUtf8(ToUtf8(all)), all);
+  EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF" "abc"), U"abc");
+  for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD0",
+                          "\x80", "\xCF\xF0\xE8\xE2\xE5\xF2"})
+    EXPECT_FALSE(DecodeUtf8(bad).has_value()) << bad;
+}
