@@ -1,0 +1,73 @@
+#pragma once
+
+// The operations that produce weights: from sample names, from presets, by scaling, and
+// from and to a weight file. None of them touches a slider; the window and the command-line
+// tool pass their tables in and store the results themselves.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "names/alphabet.hpp"
+
+namespace sorvane {
+
+// A failure the user must be told about; what() is the program's message, shown as it is
+// (the window's error box adds the full stop).
+class WeightError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Counts the letters of `text` case-blind and normalises each table by its own maximum
+// (the most frequent letter gets 100), rounding half to even. A table with no letter in
+// the text becomes all zeros.
+void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLetters,
+                        std::u32string_view consonantLetters, std::span<std::int32_t> vowelTable,
+                        std::span<std::int32_t> consonantTable);
+
+// The five toolbar presets, in toolbar order: the two sample texts each one puts into
+// the sample lists (lines separated by CR LF).
+enum class PresetId { Equal, Names, Hiss, Lala, Zero };
+struct Preset {
+  std::u32string_view russian;
+  std::u32string_view english;
+};
+const Preset& GetPreset(PresetId id);
+
+// Reads a scaling factor written with "." as decimal point, whatever the locale; throws
+// WeightError "'<text>' is not a valid floating point value" for anything else.
+double ReadFactor(std::string_view text);
+
+// round_half_even(exact weight * factor), clamped to 0..100; the product is not rounded
+// to a double first.
+std::int32_t ScaleWeight(std::int32_t weight, double factor);
+void ScaleWeights(std::span<std::int32_t> table, double factor);
+
+// The weight file: 59 signed decimal lines (CR LF) in table order.
+std::string FormatWeightFile(const WeightTables& tables);
+
+// Parses all 59 values or throws WeightError("Invalid numeric input"); values are returned
+// as read, not clamped.
+WeightTables ParseWeightFile(std::string_view bytes);
+
+// Writes atomically: a temporary file in the target's folder renamed over the target, so a
+// failure leaves the old file as it was and no temporary behind. Throws WeightError.
+void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables);
+
+// Reads and parses the whole file before returning; throws WeightError ("File not found",
+// "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.
+WeightTables LoadWeightFile(const std::filesystem::path& path);
+
+// Every value moved into 0..100, as the sliders store them.
+WeightTables ClampedWeights(WeightTables tables);
+
+// The save dialog's rule: unless the file name's extension is ".svs" in any case, ".svs"
+// is appended ("mix.txt" -> "mix.txt.svs", "MIX.SVS" stays, "weights" -> "weights.svs").
+std::string WithSvsExtension(std::string path);
+
+}  // namespace sorvane
