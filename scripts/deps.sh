@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs every Debian 12 package that building, running and testing Sorvane needs.
+# Safe to run again: apt-get skips what is already there.
+set -eu
+
+packages="
+  ca-certificates g++ cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+  xvfb xauth fonts-wine
+  desktop-file-utils appstream dpkg-dev file
+"
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+
+# Skip the network when everything is installed already.
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  $sudo apt-get update
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
