@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs every Debian 12 package that building, running and testing Sorvane needs.
-# Safe to run again: apt-get skips what is already there.
+# Safe to run again: apt-get skips what is already installed.
 set -eu
 
 packages="
@@ -14,14 +14,6 @@ packages="
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 
-# Skip the network when everything is installed already.
-missing=""
-for p in $packages; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "Installing:$missing"
-  $sudo apt-get update
-  # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
-fi
+$sudo apt-get update
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $packages
