@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <vector>
 
 #include "names/random.hpp"
 
@@ -15,42 +14,35 @@ namespace {
 struct DrawTable {
   std::u32string_view letters;
   std::uint32_t total = 0;
-  std::vector<std::uint8_t> indexOf;
+  std::array<std::uint8_t, kRusConsonantCount * kMaxWeight> indexOf{};
 
   DrawTable(std::u32string_view alphabet, std::span<const std::int32_t> weights)
       : letters(alphabet) {
     for (std::size_t i = 0; i < weights.size(); ++i) {
       const auto w = static_cast<std::uint32_t>(std::clamp(weights[i], kMinWeight, kMaxWeight));
-      indexOf.insert(indexOf.end(), w, static_cast<std::uint8_t>(i));
+      std::fill_n(indexOf.begin() + total, w, static_cast<std::uint8_t>(i));
       total += w;
     }
   }
 };
 
-// The shared stream, held in a local while one name is made and counted against the budget.
-struct Stream {
-  std::uint32_t seed;
-  std::uint64_t draws = 0;
+constexpr std::uint32_t Step(std::uint32_t seed) { return seed * kRandMultiplier + 1u; }
+constexpr std::uint32_t Scale(std::uint32_t seed, std::uint32_t n) {
+  return static_cast<std::uint32_t>((std::uint64_t{seed} * n) >> 32);
+}
+// Random(2) gives 0 exactly when the new state is below 2^31.
+constexpr bool CoinGivesZero(std::uint32_t seed) { return (seed >> 31) == 0; }
 
-  std::uint32_t operator()(std::uint32_t n) {
-    ++draws;
-    return NextRandom(seed, n);
-  }
-  bool Coin() { return (*this)(2) == 0; }
-
-  // The index of the drawn letter; a repeat of `previous` only after kRepeatDraws equal draws.
-  std::size_t Draw(const DrawTable& t, char32_t previous) {
-    for (int attempt = 1;; ++attempt) {
-      const std::size_t i = t.indexOf[(*this)(t.total)];
-      if (t.letters[i] != previous || attempt >= kRepeatDraws) return i;
-    }
-  }
-};
+// Picks a or b without a branch. Every coin of the stream is a branch no predictor can
+// learn, and compilers turn a plain ?: on one into a jump that misses half the time.
+template <class T>
+constexpr T Select(bool pickB, T a, T b) {
+  const T mask = static_cast<T>(T{0} - static_cast<T>(pickB));
+  return a ^ ((a ^ b) & mask);
+}
 
 constexpr std::u32string_view kEngBlockedAfterConsonant = U"qhxj";
 constexpr std::u32string_view kRusBlockedAfterConsonant = U"йъьц";
-
-bool IsRusSign(char32_t c) { return c == U'ъ' || c == U'ь'; }
 
 }  // namespace
 
@@ -60,6 +52,8 @@ struct NameMaker::Impl {
   DrawTable consonants;
   // Per consonant index: may not directly follow another consonant.
   std::array<bool, 32> blockedAfterConsonant{};
+  // Per vowel index: English e and o may double; Russian ъ and ь may not open a syllable.
+  std::array<bool, 32> specialVowel{};
 
   Impl(Language lang, const WeightTables& t)
       : language(lang),
@@ -67,107 +61,122 @@ struct NameMaker::Impl {
                                          : DrawTable(RusVowelLetters, t.rweiVowels)),
         consonants(lang == Language::English ? DrawTable(EngConsonantLetters, t.eweiConsonants)
                                              : DrawTable(RusConsonantLetters, t.rweiConsonants)) {
-    const auto blocked =
-        lang == Language::English ? kEngBlockedAfterConsonant : kRusBlockedAfterConsonant;
+    const bool eng = lang == Language::English;
+    const auto blocked = eng ? kEngBlockedAfterConsonant : kRusBlockedAfterConsonant;
     for (std::size_t i = 0; i < consonants.letters.size(); ++i)
       blockedAfterConsonant[i] = blocked.find(consonants.letters[i]) != std::u32string_view::npos;
+    const std::u32string_view special = eng ? U"eo" : U"ъь";
+    for (std::size_t i = 0; i < vowels.letters.size(); ++i)
+      specialVowel[i] = special.find(vowels.letters[i]) != std::u32string_view::npos;
   }
 
-  Outcome MakeEng(Stream& s, char32_t* name, std::size_t& len) const;
-  Outcome MakeRus(Stream& s, char32_t* name, std::size_t& len) const;
+  template <bool kEnglish>
+  Outcome MakeName(std::uint32_t& seedRef, char32_t* name, std::size_t& lenOut) const;
 };
 
-// Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss.
-// No consonant before q/h/x/j, nothing but a vowel after q, at most two consonants in a
-// row, and e/o may double right after the syllable's own leading consonant.
-NameMaker::Outcome NameMaker::Impl::MakeEng(Stream& s, char32_t* name, std::size_t& len) const {
-  if (vowels.total == 0 && consonants.total == 0) {
-    len = 0;
-    return Outcome::Empty;
-  }
+// Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss; at
+// most two consonants in a row, since only a taken vowel step resets the run.
+// English: no consonant before q/h/x/j, nothing but a vowel after q, and e/o may double
+// right after the syllable's own leading consonant.
+// Russian: ъ and ь never open a syllable, й and ц never follow a consonant.
+//
+// Built for bulk use: every step computes both outcomes of its coin and keeps one with
+// Select, and letters are written before it is known whether they stay (`len` only grows
+// for those that do, so the buffer needs kMaxNameLength places and no more).
+template <bool kEnglish>
+NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name,
+                                             std::size_t& lenOut) const {
+  lenOut = 0;
+  if (vowels.total == 0 && consonants.total == 0) return Outcome::Empty;
   const bool haveVowels = vowels.total > 0;
   const bool haveConsonants = consonants.total > 0;
+  std::uint32_t seed = seedRef;
+  std::uint64_t draws = 0;
+  std::size_t len = 0;
+
+  // Coin (when `enabled`), then on 0 a weighted draw that repeats `prev` only after
+  // kRepeatDraws equal draws. Returns whether the letter was drawn, and its index.
+  const auto tossAndDraw = [&](bool enabled, const DrawTable& t, char32_t prev, std::size_t& i) {
+    const std::uint32_t afterCoin = Step(seed);
+    const std::uint32_t afterDraw = Step(afterCoin);
+    const bool taken = enabled & CoinGivesZero(afterCoin);
+    i = t.indexOf[Scale(afterDraw, t.total)];
+    seed = Select(enabled, seed, Select(taken, afterCoin, afterDraw));
+    draws += enabled + taken;
+    if (taken & (t.letters[i] == prev)) [[unlikely]] {
+      for (int attempt = 2; attempt <= kRepeatDraws; ++attempt) {
+        seed = Step(seed);
+        ++draws;
+        i = t.indexOf[Scale(seed, t.total)];
+        if (t.letters[i] != prev) break;
+      }
+    }
+    return taken;
+  };
+  // One more coin, tossed only when `toss` holds; true when it was tossed and gave 0.
+  const auto extraCoin = [&](bool toss) {
+    const std::uint32_t next = Step(seed);
+    seed = Select(toss, seed, next);
+    draws += toss;
+    return toss & CoinGivesZero(next);
+  };
+
   do {
-    if (s.draws >= kDrawBudget) return Outcome::Impossible;
-    auto syllables = s(6) + 1;
+    if (draws >= kDrawBudget) {
+      seedRef = seed;
+      return Outcome::Impossible;
+    }
+    seed = Step(seed);
+    ++draws;
+    auto syllables = Scale(seed, 6) + 1;
     len = 0;
-    int consRun = 0;
+    std::uint32_t consRun = 0;
     char32_t prev = U'_';
     bool prevIsConsonant = false;
 
     const auto consonantStep = [&] {
-      if (!haveConsonants || prev == U'q' || consRun >= 2 || !s.Coin()) return;
-      const std::size_t i = s.Draw(consonants, prev);
-      if (blockedAfterConsonant[i] && prevIsConsonant) return;
-      prev = consonants.letters[i];
-      prevIsConsonant = true;
-      name[len++] = prev;
-      ++consRun;
+      const bool enabled = haveConsonants & (!kEnglish || prev != U'q') & (consRun < 2);
+      std::size_t i = 0;
+      const bool taken = tossAndDraw(enabled, consonants, prev, i);
+      const char32_t c = consonants.letters[i];
+      const bool place = taken & !(blockedAfterConsonant[i] & prevIsConsonant);
+      name[len] = c;
+      len += place;
+      prev = Select(place, prev, c);
+      prevIsConsonant |= place;
+      consRun += place;
     };
 
     for (; syllables > 0; --syllables) {
       const std::size_t sylStart = len;
       consonantStep();
-      if (haveVowels && s.Coin()) {
-        consRun = 0;
-        prev = vowels.letters[s.Draw(vowels, prev)];
-        prevIsConsonant = false;
-        name[len++] = prev;
-        if ((prev == U'e' || prev == U'o') && len - sylStart >= 2 && s.Coin()) name[len++] = prev;
+      std::size_t i = 0;
+      const bool taken = tossAndDraw(haveVowels, vowels, prev, i);
+      const char32_t c = vowels.letters[i];
+      consRun = Select(taken, consRun, 0u);  // even when a sign drawn here is discarded
+      if constexpr (kEnglish) {
+        name[len] = c;
+        len += taken;
+        prev = Select(taken, prev, c);
+        prevIsConsonant &= !taken;
+        name[len] = c;
+        len += extraCoin(taken & specialVowel[i] & (len - sylStart >= 2)) ? 1u : 0u;
+      } else {
+        const bool place = taken & !(specialVowel[i] & (len == sylStart));
+        name[len] = c;
+        len += place;
+        prev = Select(place, prev, c);
+        prevIsConsonant &= !place;
+        // A placed sign is written twice on this coin and every doubled sign is collapsed
+        // again, so the coin only moves the stream; the second copy is never stored.
+        extraCoin(place & specialVowel[i]);
       }
       consonantStep();
     }
   } while (len < 2);
   name[0] = UpperRusEng(name[0]);
-  return Outcome::Made;
-}
-
-// The same frame with the Russian rules: ъ and ь never open a syllable, й and ц never
-// follow a consonant, no q rule and no vowel doubling.
-NameMaker::Outcome NameMaker::Impl::MakeRus(Stream& s, char32_t* name, std::size_t& len) const {
-  if (vowels.total == 0 && consonants.total == 0) {
-    len = 0;
-    return Outcome::Empty;
-  }
-  const bool haveVowels = vowels.total > 0;
-  const bool haveConsonants = consonants.total > 0;
-  do {
-    if (s.draws >= kDrawBudget) return Outcome::Impossible;
-    auto syllables = s(6) + 1;
-    len = 0;
-    int consRun = 0;
-    char32_t prev = U'_';
-    bool prevIsConsonant = false;
-
-    const auto consonantStep = [&] {
-      if (!haveConsonants || consRun >= 2 || !s.Coin()) return;
-      const std::size_t i = s.Draw(consonants, prev);
-      if (blockedAfterConsonant[i] && prevIsConsonant) return;
-      prev = consonants.letters[i];
-      prevIsConsonant = true;
-      name[len++] = prev;
-      ++consRun;
-    };
-
-    for (; syllables > 0; --syllables) {
-      const std::size_t sylStart = len;
-      consonantStep();
-      if (haveVowels && s.Coin()) {
-        consRun = 0;  // even when the sign drawn next is discarded
-        const char32_t c = vowels.letters[s.Draw(vowels, prev)];
-        if (!(IsRusSign(c) && len == sylStart)) {
-          prev = c;
-          prevIsConsonant = false;
-          name[len++] = c;
-          // A sign is written twice on this coin and every doubled sign is collapsed
-          // again, so the coin only moves the stream; the second copy is never stored.
-          if (IsRusSign(c)) s.Coin();
-        }
-      }
-      consonantStep();
-    }
-  } while (len < 2);
-  name[0] = UpperRusEng(name[0]);
+  seedRef = seed;
+  lenOut = len;
   return Outcome::Made;
 }
 
@@ -177,11 +186,8 @@ NameMaker::NameMaker(Language language, const WeightTables& tables)
 NameMaker::~NameMaker() = default;
 
 NameMaker::Outcome NameMaker::Make(char32_t* out, std::size_t& length) {
-  Stream s{RandSeed};
-  const Outcome o = impl_->language == Language::English ? impl_->MakeEng(s, out, length)
-                                                         : impl_->MakeRus(s, out, length);
-  RandSeed = s.seed;
-  return o;
+  return impl_->language == Language::English ? impl_->MakeName<true>(RandSeed, out, length)
+                                              : impl_->MakeName<false>(RandSeed, out, length);
 }
 
 GeneratedName NameMaker::Make() {

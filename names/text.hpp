@@ -14,4 +14,12 @@ std::string ToUtf8(std::u32string_view text);
 // above U+10FFFF included). A leading byte order mark is dropped.
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 
+// Every byte is one character of the Windows-1251 code page, the usual legacy encoding of
+// Russian text. Total: the one byte the code page leaves unassigned (0x98) becomes U+0098,
+// as Windows itself decodes it, so distinct bytes always give distinct characters.
+std::u32string DecodeWindows1251(std::string_view bytes);
+
+// A sample file's text: UTF-8 when the bytes are well-formed UTF-8, Windows-1251 otherwise.
+std::u32string DecodeSampleText(std::string_view bytes);
+
 }  // namespace sorvane

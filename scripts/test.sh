@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what is missing, then builds and runs every test: the whole suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer (unit, GUI offscreen, window under Xvfb),
+# then the release build's command-line smoke test.
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+
+scripts/build.sh debug
+ctest --preset debug
+
+scripts/build.sh release
+ctest --preset release -R '^cli\.(smoke|version)$'
