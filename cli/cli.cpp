@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "sorvane/version.hpp"
+#include "weights/weights.hpp"
 
 namespace sorvane {
 namespace {
@@ -29,12 +31,50 @@ struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One weight option, as one press of the matching button.
+struct WeightStep {
+  enum class Kind { Load, Save, Preset, Samples, Scale };
+  Kind kind;
+  Language language = Language::Russian;  // for Samples and Scale
+  std::string argument;                   // file, preset name or factor text
+};
+
 struct Options {
   std::optional<std::uint32_t> seed;
   std::uint64_t batches = 1;
   std::optional<Language> language;
   std::uint64_t count = 5;
+  std::vector<WeightStep> steps;  // in command-line order
 };
+
+// The toolbar presets by their option names, in toolbar order.
+const std::map<std::string, PresetId> kPresetNames = {
+    {"equal", PresetId::Equal}, {"names", PresetId::Names}, {"hiss", PresetId::Hiss},
+    {"lala", PresetId::Lala},   {"zero", PresetId::Zero},
+};
+
+void ApplyStep(const WeightStep& step, WeightTables& tables) {
+  switch (step.kind) {
+    case WeightStep::Kind::Load:
+      tables = ClampedWeights(LoadWeightFile(step.argument));
+      break;
+    case WeightStep::Kind::Save:
+      SaveWeightFile(step.argument, tables);
+      break;
+    case WeightStep::Kind::Preset: {
+      const Preset& preset = GetPreset(kPresetNames.at(step.argument));
+      WeightsFromSamples(preset.russian, Language::Russian, tables);
+      WeightsFromSamples(preset.english, Language::English, tables);
+      break;
+    }
+    case WeightStep::Kind::Samples:
+      WeightsFromSamples(ReadSampleFile(step.argument), step.language, tables);
+      break;
+    case WeightStep::Kind::Scale:
+      ScaleWeights(step.language, ReadFactor(step.argument), tables);
+      break;
+  }
+}
 
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name.
@@ -42,17 +82,22 @@ class NameWriter {
  public:
   explicit NameWriter(std::FILE* out) : out_(out) {}
 
-  void Put(const char32_t* name, std::size_t length) {
-    if (buffer_.size() - used_ < kMaxNameLength * 4 + 1) Flush();
+  // `name` holds kMaxNameLength letters, of which the first `length` are the name. Each
+  // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the whole
+  // array is converted in a loop of fixed length the compiler vectorises, and only the
+  // name's bytes are kept.
+  void Put(Language language, const char32_t* name, std::size_t length) {
+    if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
     char* p = buffer_.data() + used_;
-    for (std::size_t i = 0; i < length; ++i) {
-      const char32_t c = name[i];
-      if (c < 0x80) {
-        *p++ = static_cast<char>(c);
-      } else {  // every letter of both alphabets lies below U+0800
-        *p++ = static_cast<char>(0xC0 | (c >> 6));
-        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    if (language == Language::English) {
+      for (std::size_t i = 0; i < kMaxNameLength; ++i) p[i] = static_cast<char>(name[i]);
+      p += length;
+    } else {
+      for (std::size_t i = 0; i < kMaxNameLength; ++i) {
+        p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));
+        p[2 * i + 1] = static_cast<char>(0x80 | (name[i] & 0x3F));
       }
+      p += 2 * length;
     }
     *p++ = '\n';
     used_ = static_cast<std::size_t>(p - buffer_.data());
@@ -79,7 +124,7 @@ void PutNames(NameMaker& maker, Language language, std::uint64_t count, NameWrit
     std::size_t length = 0;
     if (maker.Make(name.data(), length) == NameMaker::Outcome::Impossible)
       throw InputError(NoNameMessage(language));
-    writer.Put(name.data(), length);
+    writer.Put(language, name.data(), length);
   }
 }
 
@@ -130,6 +175,35 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   countOption->needs(langOption);
   batchesOption->excludes(langOption);
 
+  // Weight options may repeat and act in the order given, so each keeps all its values and
+  // the steps are rebuilt from the parse order.
+  std::map<const CLI::Option*, WeightStep> stepOptions;
+  const auto addStep = [&](const char* name, const char* help, WeightStep::Kind kind,
+                           Language language = Language::Russian) {
+    auto* option = app.add_option(name)->description(help)->expected(1)->take_all();
+    stepOptions.emplace(option, WeightStep{kind, language, {}});
+    return option;
+  };
+  using Kind = WeightStep::Kind;
+  addStep("--load", "Load weights from a .svs file", Kind::Load)->type_name("FILE");
+  addStep("--save", "Save the current weights to FILE, exactly that path", Kind::Save)
+      ->type_name("FILE");
+  addStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
+      ->type_name("NAME")
+      ->check(CLI::IsMember({"equal", "names", "hiss", "lala", "zero"}));
+  addStep("--samples-ru", "Russian weights from a file of sample names (UTF-8 or Windows-1251)",
+          Kind::Samples, Language::Russian)
+      ->type_name("FILE");
+  addStep("--samples-en", "English weights from a file of sample names (UTF-8 or Windows-1251)",
+          Kind::Samples, Language::English)
+      ->type_name("FILE");
+  addStep("--scale-ru", "Scale the Russian weights by F (\".\" as decimal point)",
+          Kind::Scale, Language::Russian)
+      ->type_name("F");
+  addStep("--scale-en", "Scale the English weights by F (\".\" as decimal point)",
+          Kind::Scale, Language::English)
+      ->type_name("F");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -143,6 +217,15 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     return kExitUsage;
   }
 
+  std::map<const CLI::Option*, std::size_t> used;
+  for (const CLI::Option* option : app.parse_order()) {
+    const auto found = stepOptions.find(option);
+    if (found == stepOptions.end()) continue;
+    WeightStep step = found->second;
+    step.argument = option->results().at(used[option]++);
+    options.steps.push_back(std::move(step));
+  }
+
   if (*seedOption) options.seed = seed;
   if (*langOption) options.language = lang == "ru" ? Language::Russian : Language::English;
   if (!options.seed) {
@@ -152,9 +235,15 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   }
 
   try {
-    const WeightTables tables = WeightTables::Filled(kInitialWeight);
+    // The weights start as the window's do, and every step runs before any name is made,
+    // so a failed step stops the run before anything else is written.
+    WeightTables tables = WeightTables::Filled(kInitialWeight);
+    for (const WeightStep& step : options.steps) ApplyStep(step, tables);
     Generate(options, tables, out);
   } catch (const InputError& e) {
+    std::fprintf(err, "%s: %s\n", kProgram, e.what());
+    return kExitBadInput;
+  } catch (const WeightError& e) {
     std::fprintf(err, "%s: %s\n", kProgram, e.what());
     return kExitBadInput;
   }

@@ -27,18 +27,29 @@ struct DrawTable {
 };
 
 constexpr std::uint32_t Step(std::uint32_t seed) { return seed * kRandMultiplier + 1u; }
+// Two steps at once, so the state after a coin and after the draw that may follow it are
+// computed side by side instead of one after the other.
+constexpr std::uint32_t StepTwice(std::uint32_t seed) {
+  return seed * (kRandMultiplier * kRandMultiplier) + (kRandMultiplier + 1u);
+}
 constexpr std::uint32_t Scale(std::uint32_t seed, std::uint32_t n) {
   return static_cast<std::uint32_t>((std::uint64_t{seed} * n) >> 32);
 }
 // Random(2) gives 0 exactly when the new state is below 2^31.
 constexpr bool CoinGivesZero(std::uint32_t seed) { return (seed >> 31) == 0; }
 
-// Picks a or b without a branch. Every coin of the stream is a branch no predictor can
-// learn, and compilers turn a plain ?: on one into a jump that misses half the time.
+// Picks a or b on a coin. A coin is a branch no predictor can learn, and every way of
+// asking GCC 12 for a conditional move instead of a jump was ignored, so on x86-64 it is
+// written out.
 template <class T>
-constexpr T Select(bool pickB, T a, T b) {
-  const T mask = static_cast<T>(T{0} - static_cast<T>(pickB));
-  return a ^ ((a ^ b) & mask);
+inline T Select(bool pickB, T a, T b) {
+  static_assert(sizeof(T) == 4);
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("testb %[c], %[c]\n\tcmovnel %[b], %[a]" : [a] "+r"(a) : [b] "r"(b), [c] "q"(pickB) : "cc");
+  return a;
+#else
+  return pickB ? b : a;
+#endif
 }
 
 constexpr std::u32string_view kEngBlockedAfterConsonant = U"qhxj";
@@ -94,17 +105,20 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
   std::uint64_t draws = 0;
   std::size_t len = 0;
 
-  // Coin (when `enabled`), then on 0 a weighted draw that repeats `prev` only after
-  // kRepeatDraws equal draws. Returns whether the letter was drawn, and its index.
-  const auto tossAndDraw = [&](bool enabled, const DrawTable& t, char32_t prev, std::size_t& i) {
+  // A coin, then on 0 a weighted draw that repeats `prev` only after kRepeatDraws equal
+  // draws. Returns whether the letter was drawn, and its index. The rarely taken steps
+  // (skipped ones, repeats, doubling) are branches the predictor gets right; the coin
+  // itself is a conditional move, so the stream never waits for a mispredicted jump.
+  const auto tossAndDraw = [&](const DrawTable& t, char32_t prev, std::size_t& i) {
     const std::uint32_t afterCoin = Step(seed);
-    const std::uint32_t afterDraw = Step(afterCoin);
-    const bool taken = enabled & CoinGivesZero(afterCoin);
+    const std::uint32_t afterDraw = StepTwice(seed);
+    const bool taken = CoinGivesZero(afterCoin);
     i = t.indexOf[Scale(afterDraw, t.total)];
-    seed = Select(enabled, seed, Select(taken, afterCoin, afterDraw));
-    draws += enabled + taken;
-    if (taken & (t.letters[i] == prev)) [[unlikely]] {
-      for (int attempt = 2; attempt <= kRepeatDraws; ++attempt) {
+    seed = Select(taken, afterCoin, afterDraw);
+    draws += 1u + taken;
+    // Tested apart from `taken`: joined to it, the test becomes a jump on the coin again.
+    if (t.letters[i] == prev) [[unlikely]] {
+      for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
         seed = Step(seed);
         ++draws;
         i = t.indexOf[Scale(seed, t.total)];
@@ -113,12 +127,11 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
     }
     return taken;
   };
-  // One more coin, tossed only when `toss` holds; true when it was tossed and gave 0.
-  const auto extraCoin = [&](bool toss) {
-    const std::uint32_t next = Step(seed);
-    seed = Select(toss, seed, next);
-    draws += toss;
-    return toss & CoinGivesZero(next);
+  // One more coin; true when it gave 0.
+  const auto extraCoin = [&] {
+    seed = Step(seed);
+    ++draws;
+    return CoinGivesZero(seed);
   };
 
   do {
@@ -135,9 +148,9 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
     bool prevIsConsonant = false;
 
     const auto consonantStep = [&] {
-      const bool enabled = haveConsonants & (!kEnglish || prev != U'q') & (consRun < 2);
+      if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return;
       std::size_t i = 0;
-      const bool taken = tossAndDraw(enabled, consonants, prev, i);
+      const bool taken = tossAndDraw(consonants, prev, i);
       const char32_t c = consonants.letters[i];
       const bool place = taken & !(blockedAfterConsonant[i] & prevIsConsonant);
       name[len] = c;
@@ -150,26 +163,30 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
     for (; syllables > 0; --syllables) {
       const std::size_t sylStart = len;
       consonantStep();
-      std::size_t i = 0;
-      const bool taken = tossAndDraw(haveVowels, vowels, prev, i);
-      const char32_t c = vowels.letters[i];
-      consRun = Select(taken, consRun, 0u);  // even when a sign drawn here is discarded
-      if constexpr (kEnglish) {
-        name[len] = c;
-        len += taken;
-        prev = Select(taken, prev, c);
-        prevIsConsonant &= !taken;
-        name[len] = c;
-        len += extraCoin(taken & specialVowel[i] & (len - sylStart >= 2)) ? 1u : 0u;
-      } else {
-        const bool place = taken & !(specialVowel[i] & (len == sylStart));
-        name[len] = c;
-        len += place;
-        prev = Select(place, prev, c);
-        prevIsConsonant &= !place;
-        // A placed sign is written twice on this coin and every doubled sign is collapsed
-        // again, so the coin only moves the stream; the second copy is never stored.
-        extraCoin(place & specialVowel[i]);
+      if (haveVowels) {
+        std::size_t i = 0;
+        const bool taken = tossAndDraw(vowels, prev, i);
+        const char32_t c = vowels.letters[i];
+        consRun = Select(taken, consRun, 0u);  // even when a sign drawn here is discarded
+        if constexpr (kEnglish) {
+          name[len] = c;
+          len += taken;
+          prev = Select(taken, prev, c);
+          prevIsConsonant &= !taken;
+          if (taken & specialVowel[i] & (len - sylStart >= 2)) {
+            name[len] = c;
+            len += extraCoin();
+          }
+        } else {
+          const bool place = taken & !(specialVowel[i] & (len == sylStart));
+          name[len] = c;
+          len += place;
+          prev = Select(place, prev, c);
+          prevIsConsonant &= !place;
+          // A placed sign is written twice on this coin and every doubled sign is collapsed
+          // again, so the coin only moves the stream; the second copy is never stored.
+          if (place & specialVowel[i]) extraCoin();
+        }
       }
       consonantStep();
     }
