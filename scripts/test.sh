@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test: the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer (unit, GUI offscreen, window under Xvfb),
-# then the release build's command-line smoke test.
+# then the release build's command-line smoke test, then 20 s of each fuzzer.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -12,3 +12,6 @@ ctest --preset debug
 
 scripts/build.sh release
 ctest --preset release -R '^cli\.(smoke|version)$'
+
+# A short run of every fuzzer over the parsers of outside input.
+scripts/fuzz.sh 20

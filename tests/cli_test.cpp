@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "tests/temp_dir.hpp"
 
 namespace {
 
@@ -93,4 +96,212 @@ TEST(usage, HelpAndVersion) {
   const CliRun version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "sorvane-cli 1.2.0.7\n");
+}
+
+// ---------------------------------------------------------------- weight options
+
+namespace {
+
+using namespace sorvane::testing_files;
+
+std::string Lines(const std::vector<int>& values) {
+  std::string out;
+  for (const int v : values) out += std::to_string(v) + "\r\n";
+  return out;
+}
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Runs with a fixed seed and one English name, so only the weight steps can fail.
+CliRun Steps(std::vector<const char*> args) {
+  args.insert(args.begin(), {"--seed", "1", "--lang", "en", "--count", "1"});
+  return Cli(std::move(args));
+}
+
+// What the first-name preset puts on the 59 sliders.
+const std::string kNamesPresetFile = Lines({
+    100, 36, 3, 75, 26, 3, 0, 1, 4, 20, 0, 9,                                  // а..ь
+    4, 47, 27, 45, 2, 6, 29, 31, 90, 27, 100, 8, 76, 51, 49, 4, 2, 0, 2, 0, 0,  // б..щ
+    100, 71, 51, 39, 10, 20,                                                    // a..y
+    16, 32, 28, 1, 9, 42, 21, 12, 93, 32, 100, 11, 1, 65, 50, 36, 24, 8, 4, 5,  // b..z
+});
+
+}  // namespace
+
+TEST(weights, PresetNamesSavesTheSliderValues) {
+  const TempDir dir;
+  const std::string file = (dir / "x.svs").string();
+  const CliRun r = Cli({"--seed", "2", "--preset", "names", "--save", file.c_str()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10);
+  EXPECT_EQ(ReadBytes(file), kNamesPresetFile);
+}
+
+TEST(weights, StepsActInTheOrderGiven) {
+  const TempDir dir;
+  const std::string first = (dir / "first").string(), second = (dir / "second").string(),
+                    third = (dir / "third").string(), fourth = (dir / "fourth").string();
+  const CliRun r = Steps({"--save", first.c_str(),             // the start: 10 everywhere
+                          "--scale-ru", "0.5", "--scale-en=1.5",  // 5 and 15
+                          "--save", second.c_str(),
+                          "--preset", "zero", "--load", first.c_str(),  // the load wins
+                          "--save", third.c_str(),
+                          "--load", second.c_str(), "--preset", "equal",  // the preset wins
+                          "--save", fourth.c_str()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(first), Repeat("10\r\n", 59));
+  EXPECT_EQ(ReadBytes(second), Repeat("5\r\n", 33) + Repeat("15\r\n", 26));
+  EXPECT_EQ(ReadBytes(third), Repeat("10\r\n", 59));
+  EXPECT_EQ(ReadBytes(fourth), Repeat("100\r\n", 59));
+  // The exact path, no extension added.
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"first", "fourth", "second", "third"}));
+}
+
+TEST(weights, LoadClampsAndScaleRounds) {
+  const TempDir dir;
+  const std::string in = (dir / "in.svs").string(), out = (dir / "out.svs").string();
+  WriteBytes(in, "150\r\n-5\r\n$19\r\n25 extra\r\n");  // the rest of the file is missing: 0
+  const CliRun r = Steps({"--load", in.c_str(), "--scale-ru", "0.5", "--save", out.c_str()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(out), Lines({50, 0, 12, 12}) + Repeat("0\r\n", 55));
+}
+
+TEST(weights, SampleFilesInUtf8AndWindows1251) {
+  const TempDir dir;
+  const std::string utf8 = (dir / "utf8.txt").string(), cp1251 = (dir / "cp1251.txt").string(),
+                    english = (dir / "en.txt").string(), a = (dir / "a.svs").string(),
+                    b = (dir / "b.svs").string();
+  // "Барбос", "Бобик", "Рекс", "Шарик" in both encodings.
+  WriteBytes(utf8,
+             "\xD0\x91\xD0\xB0\xD1\x80\xD0\xB1\xD0\xBE\xD1\x81\r\n"
+             "\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA\r\n"
+             "\xD0\xA0\xD0\xB5\xD0\xBA\xD1\x81\r\n"
+             "\xD0\xA8\xD0\xB0\xD1\x80\xD0\xB8\xD0\xBA");
+  WriteBytes(cp1251, "\xC1\xE0\xF0\xE1\xEE\xF1\r\n\xC1\xEE\xE1\xE8\xEA\r\n\xD0\xE5\xEA\xF1\r\n"
+                     "\xD8\xE0\xF0\xE8\xEA");
+  WriteBytes(english, "Bella\n");
+  for (const std::string* russian : {&utf8, &cp1251}) {
+    const std::string& target = russian == &utf8 ? a : b;
+    const CliRun r = Steps({"--samples-ru", russian->c_str(), "--samples-en", english.c_str(),
+                            "--save", target.c_str()});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  const std::string expected =
+      Lines({100, 50, 0, 100, 100, 0, 0, 0, 0, 0, 0, 0}) +
+      Lines({100, 0, 0, 0, 0, 0, 0, 75, 0, 0, 0, 0, 75, 50, 0, 0, 0, 0, 0, 25, 0}) +
+      Lines({100, 100, 0, 0, 0, 0}) +
+      Lines({50, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(ReadBytes(a), expected);
+  EXPECT_EQ(ReadBytes(b), expected);
+}
+
+TEST(weights, AFailedStepStopsTheRun) {
+  const TempDir dir;
+  const std::string missing = (dir / "missing.svs").string(), out = (dir / "out.svs").string();
+  const CliRun r = Steps({"--preset", "names", "--load", missing.c_str(), "--save", out.c_str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "sorvane-cli: File not found\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+}
+
+TEST(weights, ABadFactorStopsTheRun) {
+  const TempDir dir;
+  const std::string out = (dir / "out.svs").string();
+  WriteBytes(out, "old");
+  for (const char* factor : {"0,5", "abc", "", "inf", "1e999"}) {
+    const CliRun r = Steps({"--scale-en", factor, "--save", out.c_str()});
+    EXPECT_EQ(r.status, 1) << factor;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("sorvane-cli: '") + factor +
+                         "' is not a valid floating point value\n");
+  }
+  EXPECT_EQ(ReadBytes(out), "old");
+}
+
+TEST(weights, BadInputGetsTheProgramsMessage) {
+  const TempDir dir;
+  const std::string folder = dir.path().string(), missing = (dir / "missing").string(),
+                    binary = (dir / "binary").string(), text = (dir / "text.txt").string(),
+                    noFolder = (dir / "no" / "x.svs").string();
+  WriteBytes(binary, std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14));
+  WriteBytes(text, "Bella\n");
+  const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+      {{"--load", missing.c_str()}, "File not found"},
+      {{"--samples-ru", missing.c_str()}, "File not found"},
+      {{"--load", folder.c_str()}, "File access denied"},
+      {{"--samples-en", folder.c_str()}, "File access denied"},
+      {{"--load", binary.c_str()}, "Invalid numeric input"},
+      {{"--load", text.c_str()}, "Invalid numeric input"},
+      {{"--samples-en", binary.c_str()}, "Not a text file"},
+      {{"--save", folder.c_str()}, "File access denied"},
+      {{"--save", noFolder.c_str()}, "File not found"},
+      {{"--save", ""}, "Invalid filename"},
+  };
+  for (const auto& [args, message] : cases) {
+    const CliRun r = Steps(args);
+    EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sorvane-cli: " + message + "\n") << args[0] << " " << args[1];
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "text.txt"}));
+}
+
+TEST(weights, EmptyFilesGiveZeroWeights) {
+  // An empty weight file loads every weight as 0, an empty sample list makes its language
+  // all 0: both print empty names, as the window shows empty fields.
+  const TempDir dir;
+  const std::string empty = (dir / "empty").string();
+  WriteBytes(empty, "");
+  const CliRun loaded = Cli({"--seed", "1", "--load", empty.c_str()});
+  EXPECT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(loaded.out, std::string(10, '\n'));
+  const CliRun sampled = Cli({"--seed", "1", "--lang", "ru", "--samples-ru", empty.c_str()});
+  EXPECT_EQ(sampled.status, 0) << sampled.err;
+  EXPECT_EQ(sampled.out, std::string(5, '\n'));
+}
+
+TEST(weights, PermissionsAreRespected) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may read and write anywhere";
+  const TempDir dir;
+  const std::string secret = (dir / "secret.svs").string(), target = (dir / "t.svs").string();
+  WriteBytes(secret, "1\r\n");
+  fs::permissions(secret, fs::perms::none);
+  CliRun r = Steps({"--load", secret.c_str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "sorvane-cli: File access denied\n");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  r = Steps({"--save", target.c_str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "sorvane-cli: File access denied\n");
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"secret.svs"});
+}
+
+TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
+  const TempDir dir;
+  const std::string signs = (dir / "signs.txt").string();
+  WriteBytes(signs, "\xD1\x8A\xD1\x8A\n");  // "ъъ": a sign never opens a syllable
+  const CliRun r = Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "sorvane-cli: Из текущих русских весов нельзя составить имя/"
+            "No name can be made from the current Russian weights\n");
+  // The English names alone can still be made: they are all empty.
+  EXPECT_EQ(Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str(), "--lang",
+                 "en"})
+                .out,
+            std::string(5, '\n'));
+}
+
+TEST(weights, UnknownPresetIsBadUsage) {
+  const CliRun r = Cli({"--preset", "loud"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("sorvane-cli: ")) << r.err;
 }

@@ -30,6 +30,9 @@ void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLette
                         std::u32string_view consonantLetters, std::span<std::int32_t> vowelTable,
                         std::span<std::int32_t> consonantTable);
 
+// The same for one language's two tables of `tables`, as its "Get" button does.
+void WeightsFromSamples(std::u32string_view text, Language language, WeightTables& tables);
+
 // The five toolbar presets, in toolbar order: the two sample texts each one puts into
 // the sample lists (lines separated by CR LF).
 enum class PresetId { Equal, Names, Hiss, Lala, Zero };
@@ -47,6 +50,8 @@ double ReadFactor(std::string_view text);
 // to a double first.
 std::int32_t ScaleWeight(std::int32_t weight, double factor);
 void ScaleWeights(std::span<std::int32_t> table, double factor);
+// Both tables of one language.
+void ScaleWeights(Language language, double factor, WeightTables& tables);
 
 // The weight file: 59 signed decimal lines (CR LF) in table order.
 std::string FormatWeightFile(const WeightTables& tables);
@@ -62,6 +67,11 @@ void SaveWeightFile(const std::filesystem::path& path, const WeightTables& table
 // Reads and parses the whole file before returning; throws WeightError ("File not found",
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.
 WeightTables LoadWeightFile(const std::filesystem::path& path);
+
+// The text of a file of sample names: UTF-8, or Windows-1251 when it is not valid UTF-8.
+// Throws WeightError with the file messages above, or "Not a text file" for a file that
+// holds NUL bytes (a program, an image, UTF-16 text).
+std::u32string ReadSampleFile(const std::filesystem::path& path);
 
 // Every value moved into 0..100, as the sliders store them.
 WeightTables ClampedWeights(WeightTables tables);

@@ -1,0 +1,37 @@
+// The sample counter over any decoded text: every weight lies in 0..100, a table with a
+// letter in the text has a 100, and counting the upper-cased text gives the same weights.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "names/text.hpp"
+#include "weights/weights.hpp"
+
+namespace {
+
+void CheckTable(std::span<const std::int32_t> table) {
+  for (const std::int32_t w : table)
+    if (w < 0 || w > 100) std::abort();
+  const bool any = std::any_of(table.begin(), table.end(), [](std::int32_t w) { return w > 0; });
+  if (any && *std::max_element(table.begin(), table.end()) != 100) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::u32string text =
+      sorvane::DecodeSampleText(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const auto language : {sorvane::Language::Russian, sorvane::Language::English}) {
+    sorvane::WeightTables tables, upper;
+    sorvane::WeightsFromSamples(text, language, tables);
+    sorvane::WeightsFromSamples(sorvane::UpperRusEng(text), language, upper);
+    if (tables != upper) std::abort();
+    CheckTable(tables.rweiVowels);
+    CheckTable(tables.rweiConsonants);
+    CheckTable(tables.eweiVowels);
+    CheckTable(tables.eweiConsonants);
+  }
+  return 0;
+}

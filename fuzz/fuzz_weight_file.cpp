@@ -1,0 +1,28 @@
+// The .svs reader: any bytes either parse into 59 values or throw the one reader message,
+// and whatever parses survives a write and a second read unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "weights/weights.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  sorvane::WeightTables tables;
+  try {
+    tables = sorvane::ParseWeightFile(bytes);
+  } catch (const sorvane::WeightError& e) {
+    if (std::string_view(e.what()) != "Invalid numeric input") std::abort();
+    return 0;
+  }
+  if (sorvane::ParseWeightFile(sorvane::FormatWeightFile(tables)) != tables) std::abort();
+  const sorvane::WeightTables clamped = sorvane::ClampedWeights(tables);
+  for (const auto t : {std::span<const std::int32_t>(clamped.rweiVowels),
+                       std::span<const std::int32_t>(clamped.rweiConsonants),
+                       std::span<const std::int32_t>(clamped.eweiVowels),
+                       std::span<const std::int32_t>(clamped.eweiConsonants)})
+    for (const std::int32_t w : t)
+      if (w < sorvane::kMinWeight || w > sorvane::kMaxWeight) std::abort();
+  return 0;
+}

@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "names/alphabet.hpp"
+#include "names/text.hpp"
+#include "tests/temp_dir.hpp"
+#include "weights/weights.hpp"
+
+using namespace sorvane;
+using namespace sorvane::testing_files;
+
+namespace {
+
+using Weights = std::vector<std::int32_t>;
+
+Weights Of(std::span<const std::int32_t> table) { return {table.begin(), table.end()}; }
+
+// 100 for the letters of `chosen`, 0 for every other letter of `alphabet`.
+Weights Only(std::u32string_view chosen, std::u32string_view alphabet) {
+  Weights w(alphabet.size(), 0);
+  for (const char32_t c : chosen) w.at(alphabet.find(c)) = 100;
+  return w;
+}
+
+std::string ThrownMessage(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const WeightError& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
+}
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- weights from samples
+
+struct SampleCase {
+  const char* name;
+  std::u32string_view text;
+  Language language;
+  Weights vowels, consonants;
+};
+
+TEST(samples, CountsAndNormalisesEachTable) {
+  const std::vector<SampleCase> cases = {
+      {"Bella", U"Bella", Language::English, {100, 100, 0, 0, 0, 0},
+       {50, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"1 and 8 give 12 and 100", U"aeeeeeeee", Language::English, {12, 100, 0, 0, 0, 0},
+       Weights(20, 0)},
+      {"3 and 8 give 38 and 100", U"aaaEEEEEEEE", Language::English, {38, 100, 0, 0, 0, 0},
+       Weights(20, 0)},
+      {"case-blind, ё", U"ЁЛКА ёлка", Language::Russian, Only(U"ёа", RusVowelLetters),
+       Only(U"лк", RusConsonantLetters)},
+      {"default Russian list", U"Барбос\r\nБобик\r\nРекс\r\nШарик", Language::Russian,
+       {100, 50, 0, 100, 100, 0, 0, 0, 0, 0, 0, 0},
+       {100, 0, 0, 0, 0, 0, 0, 75, 0, 0, 0, 0, 75, 50, 0, 0, 0, 0, 0, 25, 0}},
+      {"default English list",
+       U"Bella\r\nCharlie\r\nLuna\r\nLucy\r\nMax\r\nBailey\r\nCooper\r\nDaisy", Language::English,
+       {100, 67, 50, 33, 33, 50},
+       {33, 50, 17, 0, 0, 17, 0, 0, 100, 17, 17, 17, 0, 33, 17, 0, 0, 0, 17, 0}},
+      {"signs count as vowels", U"ъъьа", Language::Russian, {50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 50},
+       Weights(21, 0)},
+      {"Latin ignored in the Russian list", U"Bella 123 !", Language::Russian, Weights(12, 0),
+       Weights(21, 0)},
+      {"Cyrillic ignored in the English list", U"Барбос", Language::English, Weights(6, 0),
+       Weights(20, 0)},
+      {"empty text", U"", Language::English, Weights(6, 0), Weights(20, 0)},
+  };
+  for (const SampleCase& c : cases) {
+    WeightTables t = WeightTables::Filled(7);
+    WeightsFromSamples(c.text, c.language, t);
+    const bool ru = c.language == Language::Russian;
+    EXPECT_EQ(ru ? Of(t.rweiVowels) : Of(t.eweiVowels), c.vowels) << c.name;
+    EXPECT_EQ(ru ? Of(t.rweiConsonants) : Of(t.eweiConsonants), c.consonants) << c.name;
+    // The other language is left alone.
+    EXPECT_EQ(ru ? Of(t.eweiVowels) : Of(t.rweiVowels), Weights(ru ? 6 : 12, 7)) << c.name;
+  }
+}
+
+TEST(samples, TablesTakenDirectly) {
+  std::array<std::int32_t, 6> vowels{};
+  std::array<std::int32_t, 20> consonants{};
+  WeightsFromSamples(U"Bella", EngVowelLetters, EngConsonantLetters, vowels, consonants);
+  EXPECT_EQ(Of(vowels), (Weights{100, 100, 0, 0, 0, 0}));
+  EXPECT_EQ(consonants[0], 50);
+  EXPECT_EQ(consonants[8], 100);
+}
+
+// ---------------------------------------------------------------- presets
+
+struct PresetCase {
+  PresetId id;
+  Weights rusVowels, rusConsonants, engVowels, engConsonants;
+};
+
+TEST(presets, GiveTheirWeights) {
+  const std::vector<PresetCase> cases = {
+      {PresetId::Equal, Weights(12, 100), Weights(21, 100), Weights(6, 100), Weights(20, 100)},
+      {PresetId::Names,
+       {100, 36, 3, 75, 26, 3, 0, 1, 4, 20, 0, 9},
+       {4, 47, 27, 45, 2, 6, 29, 31, 90, 27, 100, 8, 76, 51, 49, 4, 2, 0, 2, 0, 0},
+       {100, 71, 51, 39, 10, 20},
+       {16, 32, 28, 1, 9, 42, 21, 12, 93, 32, 100, 11, 1, 65, 50, 36, 24, 8, 4, 5}},
+      {PresetId::Hiss, Weights(12, 100), Only(U"вжзйпстфхцчшщ", RusConsonantLetters),
+       Weights(6, 100), Only(U"cfhjpstvwz", EngConsonantLetters)},
+      {PresetId::Lala, Only(U"аеёиоуыэюя", RusVowelLetters), Only(U"л", RusConsonantLetters),
+       Weights(6, 100), Only(U"l", EngConsonantLetters)},
+      {PresetId::Zero, Weights(12, 0), Weights(21, 0), Weights(6, 0), Weights(20, 0)},
+  };
+  for (const PresetCase& c : cases) {
+    const Preset& preset = GetPreset(c.id);
+    WeightTables t = WeightTables::Filled(kInitialWeight);
+    WeightsFromSamples(preset.russian, Language::Russian, t);
+    WeightsFromSamples(preset.english, Language::English, t);
+    const int id = static_cast<int>(c.id);
+    EXPECT_EQ(Of(t.rweiVowels), c.rusVowels) << id;
+    EXPECT_EQ(Of(t.rweiConsonants), c.rusConsonants) << id;
+    EXPECT_EQ(Of(t.eweiVowels), c.engVowels) << id;
+    EXPECT_EQ(Of(t.eweiConsonants), c.engConsonants) << id;
+  }
+}
+
+TEST(presets, Texts) {
+  EXPECT_EQ(GetPreset(PresetId::Equal).russian, U"аеёиоуыэюя\r\nъь\r\nбвгджзйклм\r\nнпрстфхцчшщ");
+  EXPECT_EQ(GetPreset(PresetId::Equal).english, U"aeiouy\r\nbcdfghjklm\r\nnpqrstvwxz");
+  EXPECT_EQ(GetPreset(PresetId::Hiss).russian, U"аеёиоуыэюя\r\nъь\r\nвжзйпстфхц\r\nчшщ");
+  EXPECT_EQ(GetPreset(PresetId::Hiss).english, U"aeiouy\r\ncfhjpstvwz");
+  EXPECT_EQ(GetPreset(PresetId::Lala).russian, U"аеёиоуыэюя\r\nл");
+  EXPECT_EQ(GetPreset(PresetId::Lala).english, U"aeiouy\r\nl");
+  EXPECT_EQ(GetPreset(PresetId::Zero).russian, U"");
+  EXPECT_EQ(GetPreset(PresetId::Zero).english, U"");
+
+  // The first-name lists: every name followed by CR LF, in their order, odd spellings kept.
+  const auto lines = [](std::u32string_view text) {
+    std::vector<std::u32string> out;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find(U"\r\n", start);
+      EXPECT_NE(end, std::u32string_view::npos);
+      out.emplace_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return out;
+  };
+  const auto ru = lines(GetPreset(PresetId::Names).russian);
+  const auto en = lines(GetPreset(PresetId::Names).english);
+  ASSERT_EQ(ru.size(), 90u);
+  ASSERT_EQ(en.size(), 190u);
+  EXPECT_EQ(ru.front(), U"Александр");
+  EXPECT_EQ(ru[2], U"Алёна");
+  EXPECT_EQ(ru.back(), U"Ярослав");
+  EXPECT_EQ(en.front(), U"Aaliyah");
+  EXPECT_EQ(en[26], U"Averyv");
+  EXPECT_EQ(en[146], U"Nevaehv");
+  EXPECT_EQ(en.back(), U"Zoe");
+  EXPECT_TRUE(std::is_sorted(en.begin(), en.end()));
+}
+
+// ---------------------------------------------------------------- factor and scaling
+
+TEST(factor, ReadsDecimalNumbers) {
+  const std::vector<std::pair<const char*, double>> cases = {
+      {"0.5", 0.5},   {"2", 2.0},       {" 1.5 ", 1.5},  {"+3", 3.0},     {"-0.25", -0.25},
+      {"1e3", 1e3},   {"1E+2", 100.0},  {"2.5e-1", 0.25}, {".5", 0.5},    {"5.", 5.0},
+      {".", 0.0},     {"+.", 0.0},      {"-.", 0.0},      {"007", 7.0},   {"1e-400", 0.0},
+      {"0.1", 0.1},   {"  0  ", 0.0},   {"1.7976931348623157e308", 1.7976931348623157e308},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ReadFactor(text), value) << text;
+}
+
+TEST(factor, RefusesEverythingElse) {
+  const std::vector<std::string> cases = {
+      "0,5", "abc", "",     " ",      "+",   "-",     "e5",  "1e",   "1e+",   "1.2.3", "1 2",
+      "inf", "nan", "INF", "0x1p3", "0x10", "1e999", "-1e999", "1_000", "\t1", "1\n", "١",
+      "1'000", "−1",  // U+2212 minus sign
+  };
+  for (const std::string& text : cases)
+    EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }),
+              "'" + text + "' is not a valid floating point value")
+        << text;
+}
+
+TEST(factor, IgnoresTheLocale) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  const char* found = nullptr;
+  for (const char* name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.utf8"})
+    if ((found = std::setlocale(LC_ALL, name)) != nullptr) break;
+  if (found == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(ReadFactor("0.5"), 0.5);
+  EXPECT_NE(ThrownMessage([] { ReadFactor("0,5"); }), "<nothing thrown>");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+struct ScaleCase {
+  std::int32_t weight;
+  double factor;
+  std::int32_t expected;
+};
+
+TEST(scaling, RoundsTheExactProductHalfToEven) {
+  const std::vector<ScaleCase> cases = {
+      {10, 0.5, 5},   {15, 0.5, 8},    {25, 0.5, 12},  {100, 0.5, 50},  {1, 0.5, 0},
+      {3, 0.5, 2},    {60, 2, 100},    {37, 0, 0},     {37, -0.5, 0},   {100, -1e300, 0},
+      {37, 1, 37},    {1, 1e3, 100},   {0, 1e3, 0},    {5, 0.1, 1},     {5, 0.3, 1},
+      {5, 0.7, 3},    {10, 0.15, 1},   {100, 1e300, 100}, {1, 5e-324, 0}, {100, 0.005, 1},
+      {100, 0.015, 1}, {-5, 2, 0},     {-5, -2, 10},   {1, 99.5, 100},  {1, 100.5, 100},
+      {2, 0.75, 2},   {2, 1.25, 2},    {2, 1.75, 4},   {100, 1.0 / 3, 33},
+  };
+  for (const ScaleCase& c : cases)
+    EXPECT_EQ(ScaleWeight(c.weight, c.factor), c.expected) << c.weight << " x " << c.factor;
+}
+
+TEST(scaling, WholeTablesAndLanguages) {
+  std::array<std::int32_t, 4> t{10, 15, 25, 100};
+  ScaleWeights(t, 0.5);
+  EXPECT_EQ(Of(t), (Weights{5, 8, 12, 50}));
+  std::array<std::int32_t, 3> ones{1, 1, 1};
+  ScaleWeights(ones, 0.5);
+  EXPECT_EQ(Of(ones), (Weights{0, 0, 0}));
+
+  WeightTables w = WeightTables::Filled(10);
+  ScaleWeights(Language::English, 0.5, w);
+  EXPECT_EQ(Of(w.eweiVowels), Weights(6, 5));
+  EXPECT_EQ(Of(w.eweiConsonants), Weights(20, 5));
+  EXPECT_EQ(Of(w.rweiVowels), Weights(12, 10));
+  ScaleWeights(Language::Russian, 0.5, w);
+  ScaleWeights(Language::Russian, 0.5, w);
+  EXPECT_EQ(Of(w.rweiConsonants), Weights(21, 2));  // 10 -> 5 -> 2.5 -> 2
+}
+
+// ---------------------------------------------------------------- the .svs file
+
+namespace {
+
+std::vector<std::int32_t> AllValues(const WeightTables& t) {
+  std::vector<std::int32_t> v;
+  for (const auto table : {std::span<const std::int32_t>(t.rweiVowels),
+                           std::span<const std::int32_t>(t.rweiConsonants),
+                           std::span<const std::int32_t>(t.eweiVowels),
+                           std::span<const std::int32_t>(t.eweiConsonants)})
+    v.insert(v.end(), table.begin(), table.end());
+  return v;
+}
+
+// The first values the reader finds in `bytes`.
+std::vector<std::int32_t> FirstValues(std::string_view bytes, std::size_t n) {
+  const auto all = AllValues(ParseWeightFile(bytes));
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+WeightTables Numbered() {
+  WeightTables t;
+  std::int32_t n = 0;
+  for (const std::span<std::int32_t> table :
+       {std::span<std::int32_t>(t.rweiVowels), std::span<std::int32_t>(t.rweiConsonants),
+        std::span<std::int32_t>(t.eweiVowels), std::span<std::int32_t>(t.eweiConsonants)})
+    for (std::int32_t& w : table) w = n++ - 5;
+  return t;
+}
+
+}  // namespace
+
+TEST(file, WritesFiftyNineSignedLines) {
+  EXPECT_EQ(FormatWeightFile(WeightTables::Filled(10)), Repeat("10\r\n", 59));
+  const std::string numbered = FormatWeightFile(Numbered());
+  EXPECT_TRUE(numbered.starts_with("-5\r\n-4\r\n-3\r\n-2\r\n-1\r\n0\r\n1\r\n")) << numbered;
+  EXPECT_TRUE(numbered.ends_with("52\r\n53\r\n"));
+  EXPECT_EQ(ParseWeightFile(numbered), Numbered());
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::int32_t> first;
+};
+
+TEST(file, ReadingRules) {
+  const std::vector<ReadCase> cases = {
+      {"LF alone", "1\n2\n3\n", {1, 2, 3, 0}},
+      {"CR LF", "1\r\n2\r\n3\r\n", {1, 2, 3, 0}},
+      {"CR alone ends no line", "1\r2\r3\r", {1, 0, 0}},
+      {"blank lines skipped", "\r\n\r\n  \t7\r\n\r\n8", {7, 8, 0}},
+      {"rest of the line ignored", "25 extra\r\n26\tmore 27\r\n", {25, 26, 0}},
+      {"control characters are blanks", std::string("\x01\x02" "5\x7 x\n6", 8), {5, 6}},
+      {"signs", "+5\n-5\n-0\n", {5, -5, 0}},
+      {"limits", "2147483647\n-2147483648\n", {INT32_MAX, INT32_MIN}},
+      {"leading zeros", "0000000000000000000000000000042\n", {42}},
+      {"hex prefixes", "$FF\nx10\nX1f\n0x7fffffff\n0XaB\n", {255, 16, 31, 2147483647, 171}},
+      {"hex as a 32-bit pattern", "$FFFFFFFF\n$80000000\n-$FFFFFFFF\n-0x10\n+$10\n",
+       {-1, INT32_MIN, 1, -16, 16}},
+      {"Ctrl-Z ends the file", "5\r\n6\x1A" "7\r\n8\r\n", {5, 6, 0, 0}},
+      {"Ctrl-Z right after a value's line", "5\r\n\x1A" "7\r\n", {5, 0}},
+      {"empty file", "", {0, 0}},
+      {"a word ends at 32 characters",
+       std::string(32, '0') + "7\r\n9\r\n", {0, 9}},  // the 33rd character goes with its line
+      {"150 and -5 are read as they are", "150\r\n-5\r\n", {150, -5}},
+  };
+  for (const ReadCase& c : cases) EXPECT_EQ(FirstValues(c.bytes, c.first.size()), c.first) << c.name;
+}
+
+TEST(file, ShortFileLoadsTheRestAsZero) {
+  const WeightTables t = ParseWeightFile(Repeat("10\r\n", 33));
+  EXPECT_EQ(Of(t.rweiVowels), Weights(12, 10));
+  EXPECT_EQ(Of(t.rweiConsonants), Weights(21, 10));
+  EXPECT_EQ(Of(t.eweiVowels), Weights(6, 0));
+  EXPECT_EQ(Of(t.eweiConsonants), Weights(20, 0));
+  // Anything after the 59th value is ignored.
+  EXPECT_EQ(ParseWeightFile(Repeat("10\r\n", 59) + "garbage\r\n"), WeightTables::Filled(10));
+}
+
+TEST(file, RefusesWordsThatAreNoInteger) {
+  const std::vector<std::string> cases = {
+      "abc",    "1.5",        "2147483648", "-2147483649", "$",          "0x",
+      "x",      "-",          "+",          "$123456789", "0x000000001", "$FG",
+      "1a",     "--1",        "+-1",        "$-1",        "12,5",        "\xD0\x90",
+      "\x7F",   std::string(33, '1'),      "5\n6\nseven\n",
+  };
+  for (const std::string& bytes : cases)
+    EXPECT_EQ(ThrownMessage([&] { ParseWeightFile(bytes); }), "Invalid numeric input") << bytes;
+  // A bad value late in the file fails the whole read.
+  EXPECT_EQ(ThrownMessage([] { ParseWeightFile(Repeat("10\r\n", 58) + "x\r\n"); }),
+            "Invalid numeric input");
+}
+
+TEST(file, ClampsAsTheSlidersDo) {
+  WeightTables t = WeightTables::Filled(50);
+  t.rweiVowels[0] = 150;
+  t.rweiVowels[1] = -5;
+  t.eweiConsonants[19] = INT32_MIN;
+  const WeightTables c = ClampedWeights(t);
+  EXPECT_EQ(c.rweiVowels[0], 100);
+  EXPECT_EQ(c.rweiVowels[1], 0);
+  EXPECT_EQ(c.eweiConsonants[19], 0);
+  EXPECT_EQ(c.rweiVowels[2], 50);
+}
+
+TEST(file, SaveAndLoadRoundTrip) {
+  const TempDir dir;
+  const fs::path file = dir / "mix.svs";
+  SaveWeightFile(file, WeightTables::Filled(10));
+  EXPECT_EQ(ReadBytes(file), Repeat("10\r\n", 59));
+  SaveWeightFile(file, Numbered());
+  EXPECT_EQ(LoadWeightFile(file), Numbered());
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"mix.svs"});  // no temporary left
+}
+
+TEST(file, SaveKeepsPermissionsAndFollowsLinks) {
+  const TempDir dir;
+  const fs::path file = dir / "mix.svs";
+  WriteBytes(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  SaveWeightFile(file, WeightTables::Filled(3));
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const fs::path link = dir / "link.svs";
+  fs::create_symlink("mix.svs", link);
+  SaveWeightFile(link, WeightTables::Filled(4));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_EQ(LoadWeightFile(file), WeightTables::Filled(4));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.svs", "mix.svs"}));
+}
+
+TEST(file, FailedSaveLeavesEverythingAsItWas) {
+  const TempDir dir;
+  // A folder where the file should go.
+  fs::create_directory(dir / "taken.svs");
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "taken.svs", WeightTables{}); }),
+            "File access denied");
+  EXPECT_TRUE(fs::is_empty(dir / "taken.svs"));
+  // A folder that does not exist.
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "missing" / "x.svs", WeightTables{}); }),
+            "File not found");
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile("", WeightTables{}); }), "Invalid filename");
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / std::string(300, 'n'), WeightTables{}); }),
+            "Invalid filename");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.svs"});
+}
+
+TEST(file, SaveThatFailsWhileWritingKeepsTheOldFile) {
+  // A file size limit makes the write itself fail, even for root.
+  const TempDir dir;
+  const fs::path file = dir / "keep.svs";
+  WriteBytes(file, "42\r\n");
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const std::string message = ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); });
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(ReadBytes(file), "42\r\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.svs"});
+}
+
+TEST(file, SaveRefusedByPermissionsKeepsTheOldFile) {
+  if (IsRoot()) GTEST_SKIP() << "root may write anywhere";
+  const TempDir dir;
+  const fs::path file = dir / "keep.svs";
+  WriteBytes(file, "42\r\n");
+  // A read-only file in a writable folder.
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
+  EXPECT_EQ(ReadBytes(file), "42\r\n");
+  // A read-only folder.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
+  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "new.svs", WeightTables{}); }),
+            "File access denied");
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(file), "42\r\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.svs"});
+}
+
+TEST(file, LoadErrors) {
+  const TempDir dir;
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "missing.svs"); }), "File not found");
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "missing" / "x.svs"); }), "File not found");
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir.path()); }), "File access denied");
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(""); }), "Invalid filename");
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / std::string(300, 'n')); }),
+            "Invalid filename");
+  WriteBytes(dir / "binary.svs", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "binary.svs"); }), "Invalid numeric input");
+  WriteBytes(dir / "empty.svs", "");
+  EXPECT_EQ(LoadWeightFile(dir / "empty.svs"), WeightTables{});  // every missing value is 0
+}
+
+TEST(file, LoadRefusedByPermissions) {
+  if (IsRoot()) GTEST_SKIP() << "root may read anything";
+  const TempDir dir;
+  WriteBytes(dir / "secret.svs", "1\r\n");
+  fs::permissions(dir / "secret.svs", fs::perms::none);
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "secret.svs"); }), "File access denied");
+}
+
+TEST(file, SaveDialogExtension) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"mix.txt", "mix.txt.svs"},
+      {"MIX.SVS", "MIX.SVS"},
+      {"mix.Svs", "mix.Svs"},
+      {"weights", "weights.svs"},
+      {"/home/u/my.folder/weights", "/home/u/my.folder/weights.svs"},
+      {"/home/u/a.svs/weights", "/home/u/a.svs/weights.svs"},
+      {"archive.svs.bak", "archive.svs.bak.svs"},
+      {"trailing.", "trailing..svs"},
+      {".svs", ".svs"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(WithSvsExtension(path), expected) << path;
+}
+
+// ---------------------------------------------------------------- sample files and decoding
+
+TEST(text, Windows1251) {
+  EXPECT_EQ(DecodeWindows1251("\xC0\xE1\xFF\xA8\xB8 az\xB9\x98"), U"АбяЁё az№\u0098");
+  EXPECT_EQ(DecodeWindows1251(std::string_view("\0\x80\xBF", 3)), std::u32string(U"\0Ђї", 3));
+}
+
+TEST(text, SampleTextIsUtf8OrWindows1251) {
+  EXPECT_EQ(DecodeSampleText("\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA"), U"Бобик");
+  EXPECT_EQ(DecodeSampleText("\xEF\xBB\xBF\xD0\x91"), U"Б");  // byte order mark dropped
+  EXPECT_EQ(DecodeSampleText("\xC1\xEE\xE1\xE8\xEA"), U"Бобик");  // not UTF-8
+  EXPECT_EQ(DecodeSampleText("Bella"), U"Bella");
+}
+
+TEST(text, SampleFiles) {
+  const TempDir dir;
+  WriteBytes(dir / "utf8.txt", "\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA\r\n");
+  WriteBytes(dir / "cp1251.txt", "\xC1\xEE\xE1\xE8\xEA\r\n");
+  WriteBytes(dir / "binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
+  EXPECT_EQ(ReadSampleFile(dir / "utf8.txt"), U"Бобик\r\n");
+  EXPECT_EQ(ReadSampleFile(dir / "cp1251.txt"), U"Бобик\r\n");
+  EXPECT_EQ(ThrownMessage([&] { ReadSampleFile(dir / "binary"); }), "Not a text file");
+  EXPECT_EQ(ThrownMessage([&] { ReadSampleFile(dir / "missing"); }), "File not found");
+  EXPECT_EQ(ThrownMessage([&] { ReadSampleFile(dir.path()); }), "File access denied");
+}

@@ -1,0 +1,184 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "names/text.hpp"
+#include "weights/weights.hpp"
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's message for a failed file operation, from the system's error number.
+std::string FileErrorMessage(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "File not found";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:  // a folder where a file belongs, as Windows reports it
+      return "File access denied";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    case ENAMETOOLONG:
+    case EINVAL:
+      return "Invalid filename";
+    default:
+      return "I/O error " + std::to_string(error);
+  }
+}
+
+[[noreturn]] void ThrowFileError(int error) { throw WeightError(FileErrorMessage(error)); }
+
+// Closes on every path out, so an exception never leaks the descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closing reports the last write errors of some file systems, so a save checks it.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+void CheckName(const fs::path& path) {
+  if (path.empty()) ThrowFileError(EINVAL);
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+  CheckName(path);
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) ThrowFileError(errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) ThrowFileError(errno);
+  if (S_ISDIR(st.st_mode)) ThrowFileError(EISDIR);
+
+  std::string bytes;
+  std::size_t used = 0;
+  bytes.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16);
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowFileError(errno);
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A name no other save uses at the same moment: process id, clock and a counter mixed.
+std::string TemporaryName() {
+  static std::uint64_t counter = 0;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::uint64_t x = static_cast<std::uint64_t>(ts.tv_nsec) ^
+                    static_cast<std::uint64_t>(ts.tv_sec) << 30 ^
+                    static_cast<std::uint64_t>(::getpid()) << 20 ^ ++counter * 0x9E3779B97F4A7C15u;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 29;
+  char name[32];
+  std::snprintf(name, sizeof name, ".sorvane-%012llx.tmp",
+                static_cast<unsigned long long>(x & 0xFFFFFFFFFFFFu));
+  return name;
+}
+
+constexpr int kTemporaryNameAttempts = 100;
+
+// Writes `bytes` to a new temporary file in the target's folder and renames it over the
+// target once it is complete and on disk, so a failure at any step leaves the old file
+// untouched and removes the temporary. An existing target keeps its permission bits; a
+// target the user may not write is refused, as overwriting it in place would be.
+void WriteFileAtomically(fs::path target, std::string_view bytes) {
+  CheckName(target);
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    // Saving through a link replaces the file it points to, not the link.
+    if (fs::path resolved = fs::canonical(target, ec); !ec) target = std::move(resolved);
+  }
+
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) ThrowFileError(errno);
+  if (exists && S_ISDIR(old.st_mode)) ThrowFileError(EISDIR);
+  if (exists && ::access(target.c_str(), W_OK) != 0) ThrowFileError(errno);
+
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  fs::path temporary;
+  int raw = -1;
+  for (int attempt = 0; raw < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+    temporary = folder / TemporaryName();
+    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw < 0 && errno != EEXIST) ThrowFileError(errno);
+  }
+  if (raw < 0) ThrowFileError(EEXIST);
+  Fd fd(raw);
+
+  const auto fail = [&](int error) {
+    if (fd.get() >= 0) fd.Close();
+    ::unlink(temporary.c_str());
+    ThrowFileError(error);
+  };
+  if (exists) ::fchmod(fd.get(), old.st_mode & 07777);  // best effort, as a copy would
+  if (!WriteAll(fd.get(), bytes)) fail(errno);
+  if (::fsync(fd.get()) != 0) fail(errno);
+  if (fd.Close() != 0) fail(errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) fail(errno);
+
+  // Make the rename itself durable; the save has succeeded whatever this reports.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+}  // namespace
+
+void SaveWeightFile(const fs::path& path, const WeightTables& tables) {
+  WriteFileAtomically(path, FormatWeightFile(tables));
+}
+
+WeightTables LoadWeightFile(const fs::path& path) { return ParseWeightFile(ReadWholeFile(path)); }
+
+std::u32string ReadSampleFile(const fs::path& path) {
+  const std::string bytes = ReadWholeFile(path);
+  // Neither UTF-8 nor Windows-1251 text holds a NUL byte; counting the letters of a
+  // program or an image would only give nonsense weights.
+  if (bytes.find('\0') != std::string::npos) throw WeightError("Not a text file");
+  return DecodeSampleText(bytes);
+}
+
+}  // namespace sorvane
