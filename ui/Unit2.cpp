@@ -1,0 +1,412 @@
+#include "ui/Unit2.hpp"
+
+#include <QColor>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QTabWidget>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "ui/fonts.hpp"
+#include "ui/pictures.hpp"
+#include "ui/prompts.hpp"
+#include "weights/weights.hpp"
+
+namespace sorvane {
+
+namespace {
+
+// The designed layout in pixels: window client coordinates for the toolbar and the page
+// control, page coordinates for the rest. Both pages share the page layout.
+namespace layout {
+// 737 x 576 with a typical frame; Qt sizes the client area, the frame is the window manager's.
+constexpr QSize kClient{721, 537};
+constexpr QSize kToolButton{41, 41};
+constexpr QSize kToolPicture{32, 32};
+constexpr QRect kPageControl{3, 48, 710, 481};
+constexpr QRect kWeightsTitleRu{0, 0, 410, 13};
+constexpr QRect kWeightsTitleEn{0, 16, 338, 13};
+constexpr std::array kColumnX{0, 176, 352};
+constexpr int kRowsPerColumn = 12;
+constexpr int kRowPitch = 32;
+// Column headings and row 0, at column x = 0; later columns and rows are shifted copies.
+constexpr QRect kLetterHeadingRu{0, 32, 33, 13};
+constexpr QRect kWeightHeadingRu{40, 32, 121, 13};
+constexpr QRect kLetterHeadingEn{0, 48, 33, 13};
+constexpr QRect kWeightHeadingEn{40, 48, 121, 13};
+constexpr QRect kLetter{0, 64, 33, 17};
+constexpr QRect kValue{0, 80, 33, 17};
+constexpr QRect kSlider{32, 64, 137, 25};
+constexpr QRect kSamplesTitleRu{528, 0, 167, 13};
+constexpr QRect kSamplesTitleEn{527, 16, 152, 13};
+constexpr QRect kSampleList{528, 32, 169, 377};
+constexpr QRect kGetButton{528, 416, 169, 30};
+constexpr QSize kGear{16, 16};
+constexpr QRect kFactorLabel{368, 419, 33, 17};
+constexpr QRect kFactorField{400, 416, 65, 21};
+constexpr QRect kScaleButton{472, 405, 41, 41};
+}  // namespace layout
+
+const QColor kVowelColour{0x80, 0x00, 0x00};      // maroon
+const QColor kSignColour{0x00, 0x80, 0x00};       // green: ъ and ь sit among the vowels
+const QColor kConsonantColour{0x00, 0x00, 0x80};  // navy
+
+struct ToolbarButton {
+  const char* name;
+  int x;
+  const char* picture;
+  void (TForm2::*click)();
+};
+
+constexpr std::array<ToolbarButton, 7> kToolbar{{
+    {"BitBtn1", 0, "ring", &TForm2::BitBtn1Click},
+    {"BitBtn2", 48, "person", &TForm2::BitBtn2Click},
+    {"BitBtn3", 96, "snake", &TForm2::BitBtn3Click},
+    {"BitBtn4", 144, "laugh", &TForm2::BitBtn4Click},
+    {"BitBtn5", 192, "zero", &TForm2::BitBtn5Click},
+    {"BitBtn6", 248, "folder", &TForm2::BitBtn6Click},
+    {"BitBtn7", 296, "floppy", &TForm2::BitBtn7Click},
+}};
+
+struct PageSpec {
+  const char* tabSheet;
+  const char* caption;
+  const char* sampleList;
+  const char* getButton;
+  const char* factorField;
+  const char* scaleButton;
+  void (TForm2::*get)();
+  void (TForm2::*scale)();
+  const char16_t* samples;  // the sample list's first contents, one name per line
+};
+
+constexpr std::array<PageSpec, 2> kPages{{
+    {"TabSheet1", "RUS", "Memo1", "BitBtn8", "Edit1", "BitBtn10", &TForm2::BitBtn8Click,
+     &TForm2::BitBtn10Click, u"Барбос\nБобик\nРекс\nШарик"},
+    {"TabSheet2", "ENG", "Memo2", "BitBtn9", "Edit2", "BitBtn11", &TForm2::BitBtn9Click,
+     &TForm2::BitBtn11Click, u"Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy"},
+}};
+
+// The slider rows in table order, one entry per table. A run fills its first column top
+// to bottom and continues in the next; letter label n carries value label n + 1.
+struct LetterRun {
+  Language language;  // also the page: Russian letters on the first, English on the second
+  std::u32string_view letters;
+  std::span<std::int32_t> (*table)(WeightTables&);
+  bool vowels;
+  int firstTrackBar;
+  int firstLetterLabel;
+  int firstColumn;
+};
+
+constexpr std::array<LetterRun, 4> kLetterRuns{{
+    {Language::Russian, RusVowelLetters,
+     [](WeightTables& t) { return std::span<std::int32_t>(t.rweiVowels); }, true, 1, 1, 0},
+    {Language::Russian, RusConsonantLetters,
+     [](WeightTables& t) { return std::span<std::int32_t>(t.rweiConsonants); }, false, 13, 25, 1},
+    {Language::English, EngVowelLetters,
+     [](WeightTables& t) { return std::span<std::int32_t>(t.eweiVowels); }, true, 34, 83, 0},
+    {Language::English, EngConsonantLetters,
+     [](WeightTables& t) { return std::span<std::int32_t>(t.eweiConsonants); }, false, 46, 107, 1},
+}};
+
+const QStringList kWeightFileFilters{QStringLiteral("SVS (*.svs)"), QStringLiteral("*.* (*)")};
+
+QString Numbered(const char* stem, int number) {
+  return QString::fromLatin1(stem) + QString::number(number);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at,
+                  Qt::Alignment alignment, bool bold) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(at);
+  // Qt reports Wine's Tahoma with an ascent below the top of Ё and Й, so text at the top of
+  // its box would lose their marks; centred in the designed box it keeps them.
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  if (bold) {
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+  }
+  // The designed widths fit Tahoma; a wider fallback font would cut headings short.
+  if (alignment.testFlag(Qt::AlignLeft))
+    label->resize(std::max(at.width(), label->sizeHint().width()), at.height());
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& picture,
+                        QSize pictureSize) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setIcon(Picture(picture));
+  button->setIconSize(pictureSize);
+  // In a dialog Enter would otherwise press the first button, a preset that wipes the weights.
+  button->setAutoDefault(false);
+  return button;
+}
+
+// Qt hands out paths as text; the weight file functions want the file system's own bytes.
+std::filesystem::path LocalPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString Text(std::u32string_view text) {
+  return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Настройки/Settings"));
+  setWindowIcon(Picture(u"sorvane"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint);
+  setFont(WindowFont());
+  setModal(true);
+
+  buildToolbar();
+  auto* pageControl = new QTabWidget(this);
+  pageControl->setObjectName(QStringLiteral("PageControl1"));
+  anchors_.add(pageControl, layout::kPageControl,
+               Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+  std::vector<QWidget*> pages;
+  for (int i = 0; i < static_cast<int>(kPages.size()); ++i)
+    pages.push_back(buildPage(i, pageControl));
+  addLetterRows(pages);
+  pageControl->setCurrentIndex(0);
+  resize(layout::kClient);
+}
+
+void TForm2::buildToolbar() {
+  for (const ToolbarButton& spec : kToolbar) {
+    QPushButton* button =
+        MakeButton(this, spec.name, QString::fromLatin1(spec.picture), layout::kToolPicture);
+    button->setGeometry(QRect(QPoint(spec.x, 0), layout::kToolButton));
+    ConnectGuarded(button, &QPushButton::clicked, this,
+                   [this, click = spec.click] { (this->*click)(); });
+  }
+}
+
+QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
+  const PageSpec& spec = kPages[static_cast<std::size_t>(pageIndex)];
+  // Parented from the start, so the labels measure themselves in the window's font.
+  auto* page = new QWidget(pageControl);
+  page->setObjectName(QString::fromLatin1(spec.tabSheet));
+  pageControl->addTab(page, QString::fromLatin1(spec.caption));
+  // Names for the captions nobody refers to, unique per page so findChild stays unambiguous.
+  const auto name = [&](const QString& stem) {
+    return stem + QStringLiteral("Page") + QString::number(pageIndex + 1);
+  };
+  const Qt::Alignment left = Qt::AlignLeft;
+  const Qt::Alignment centred = Qt::AlignHCenter;
+
+  MakeLabel(page, name(QStringLiteral("weightsTitleRu")),
+            QStringLiteral("Настройка веса вероятности появления буквы в генерируемом имени"),
+            layout::kWeightsTitleRu, left, true);
+  MakeLabel(page, name(QStringLiteral("weightsTitleEn")),
+            QStringLiteral("Setting of weight of probability for letter in generated name"),
+            layout::kWeightsTitleEn, left, true);
+  for (const int x : layout::kColumnX) {
+    const QString column = QString::number(x);
+    MakeLabel(page, name(QStringLiteral("letterHeadingRu") + column), QStringLiteral("Буква"),
+              layout::kLetterHeadingRu.translated(x, 0), centred, false);
+    MakeLabel(page, name(QStringLiteral("weightHeadingRu") + column), QStringLiteral("Вес (0-100)"),
+              layout::kWeightHeadingRu.translated(x, 0), centred, false);
+    MakeLabel(page, name(QStringLiteral("letterHeadingEn") + column), QStringLiteral("Letter"),
+              layout::kLetterHeadingEn.translated(x, 0), centred, false);
+    MakeLabel(page, name(QStringLiteral("weightHeadingEn") + column),
+              QStringLiteral("Weight (0-100)"), layout::kWeightHeadingEn.translated(x, 0), centred,
+              false);
+  }
+  MakeLabel(page, name(QStringLiteral("samplesTitleRu")),
+            QStringLiteral("Получить вес из списка имен"), layout::kSamplesTitleRu, left, true);
+  MakeLabel(page, name(QStringLiteral("samplesTitleEn")),
+            QStringLiteral("Get weight from names list"), layout::kSamplesTitleEn, left, true);
+
+  auto* samples = new QPlainTextEdit(page);
+  samples->setObjectName(QString::fromLatin1(spec.sampleList));
+  samples->setPlainText(QString::fromUtf16(spec.samples));
+  samples->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  samples->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  samples->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  anchors_.add(samples, layout::kSampleList,
+               Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+
+  QPushButton* get = MakeButton(page, spec.getButton, QStringLiteral("gear"), layout::kGear);
+  get->setText(QStringLiteral("Получить/Get"));
+  anchors_.add(get, layout::kGetButton, Anchor::Left | Anchor::Right | Anchor::Bottom);
+  ConnectGuarded(get, &QPushButton::clicked, this, [this, click = spec.get] { (this->*click)(); });
+
+  MakeLabel(page, name(QStringLiteral("factorLabel")), QStringLiteral("N ="), layout::kFactorLabel,
+            centred, false);
+  auto* factor = new QLineEdit(QStringLiteral("0.5"), page);
+  factor->setObjectName(QString::fromLatin1(spec.factorField));
+  factor->setGeometry(layout::kFactorField);
+
+  QPushButton* scale =
+      MakeButton(page, spec.scaleButton, QStringLiteral("scale"), layout::kToolPicture);
+  scale->setGeometry(layout::kScaleButton);
+  ConnectGuarded(scale, &QPushButton::clicked, this,
+                 [this, click = spec.scale] { (this->*click)(); });
+
+  (pageIndex == 0 ? Memo1 : Memo2) = samples;
+  (pageIndex == 0 ? Edit1 : Edit2) = factor;
+  return page;
+}
+
+void TForm2::addLetterRows(const std::vector<QWidget*>& pages) {
+  for (const LetterRun& run : kLetterRuns) {
+    QWidget* page = pages[run.language == Language::Russian ? 0 : 1];
+    const std::span<std::int32_t> table = run.table(tables_);
+    for (std::size_t i = 0; i < run.letters.size(); ++i) {
+      const int index = static_cast<int>(i);
+      const int x = layout::kColumnX[static_cast<std::size_t>(run.firstColumn) +
+                                     i / static_cast<std::size_t>(layout::kRowsPerColumn)];
+      const int y = (index % layout::kRowsPerColumn) * layout::kRowPitch;
+      const char32_t letter = run.letters[i];
+      const int letterLabel = run.firstLetterLabel + 2 * index;
+
+      QLabel* shown = MakeLabel(page, Numbered("Label", letterLabel),
+                                Text(std::u32string(1, UpperRusEng(letter))),
+                                layout::kLetter.translated(x, y), Qt::AlignHCenter, true);
+      QPalette palette = shown->palette();
+      const bool sign = letter == U'ъ' || letter == U'ь';
+      palette.setColor(QPalette::WindowText, sign         ? kSignColour
+                                             : run.vowels ? kVowelColour
+                                                          : kConsonantColour);
+      shown->setPalette(palette);
+
+      QLabel* value =
+          MakeLabel(page, Numbered("Label", letterLabel + 1), QString::number(kInitialWeight),
+                    layout::kValue.translated(x, y), Qt::AlignHCenter, false);
+
+      auto* slider = new QSlider(Qt::Horizontal, page);
+      slider->setObjectName(Numbered("TrackBar", run.firstTrackBar + index));
+      slider->setGeometry(layout::kSlider.translated(x, y));
+      slider->setRange(kMinWeight, kMaxWeight);
+      slider->setValue(kInitialWeight);
+      slider->setTickPosition(QSlider::NoTicks);
+      ConnectGuarded(slider, &QSlider::valueChanged, this,
+                     [slider, value] { TBtoL(slider, value); });
+
+      weightSliders_.push_back({slider, &table[i], run.language});
+    }
+  }
+}
+
+void TForm2::slidersToTables(Language language) {
+  for (const WeightSlider& row : weightSliders_) {
+    if (row.language == language) *row.weight = row.slider->value();
+  }
+}
+
+void TForm2::tablesToSliders(Language language) {
+  for (const WeightSlider& row : weightSliders_) {
+    if (row.language == language) row.slider->setValue(*row.weight);
+  }
+}
+
+void TForm2::TBtorwei() {
+  slidersToTables(Language::Russian);
+}
+void TForm2::TBtoewei() {
+  slidersToTables(Language::English);
+}
+void TForm2::rweitoTB() {
+  tablesToSliders(Language::Russian);
+}
+void TForm2::eweitoTB() {
+  tablesToSliders(Language::English);
+}
+
+void TForm2::TBtoL(const QSlider* slider, QLabel* label) {
+  label->setText(QString::number(slider->value()));
+}
+
+void TForm2::applyPreset(PresetId preset) {
+  const Preset& texts = GetPreset(preset);
+  // The presets separate lines with CR LF; the editor keeps a CR as a visible character.
+  Memo1->setPlainText(Text(texts.russian).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  Memo2->setPlainText(Text(texts.english).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  BitBtn8Click();
+  BitBtn9Click();
+}
+
+void TForm2::BitBtn1Click() {
+  applyPreset(PresetId::Equal);
+}
+void TForm2::BitBtn2Click() {
+  applyPreset(PresetId::Names);
+}
+void TForm2::BitBtn3Click() {
+  applyPreset(PresetId::Hiss);
+}
+void TForm2::BitBtn4Click() {
+  applyPreset(PresetId::Lala);
+}
+void TForm2::BitBtn5Click() {
+  applyPreset(PresetId::Zero);
+}
+
+void TForm2::BitBtn6Click() {
+  const QString chosen = Prompts().openFileName(this, QStringLiteral("<= SVS"), kWeightFileFilters);
+  if (chosen.isEmpty()) return;
+  // Loading throws before returning anything unless all 59 values read, so a bad file
+  // leaves every slider where it was.
+  tables_ = ClampedWeights(LoadWeightFile(LocalPath(chosen)));
+  rweitoTB();
+  eweitoTB();
+}
+
+void TForm2::BitBtn7Click() {
+  const QString chosen = Prompts().saveFileName(this, QStringLiteral("SVS =>"), kWeightFileFilters);
+  if (chosen.isEmpty()) return;
+  TBtorwei();
+  TBtoewei();
+  SaveWeightFile(WithSvsExtension(LocalPath(chosen).string()), tables_);
+}
+
+void TForm2::BitBtn8Click() {
+  WeightsFromSamples(Memo1->toPlainText().toStdU32String(), RusVowelLetters, RusConsonantLetters,
+                     tables_.rweiVowels, tables_.rweiConsonants);
+  rweitoTB();
+}
+
+void TForm2::BitBtn9Click() {
+  WeightsFromSamples(Memo2->toPlainText().toStdU32String(), EngVowelLetters, EngConsonantLetters,
+                     tables_.eweiVowels, tables_.eweiConsonants);
+  eweitoTB();
+}
+
+void TForm2::BitBtn10Click() {
+  // Read first: an unreadable factor must leave the weights untouched.
+  const double factor = ReadFactor(Edit1->text().toStdString());
+  TBtorwei();
+  ScaleWeights(tables_.rweiVowels, factor);
+  ScaleWeights(tables_.rweiConsonants, factor);
+  rweitoTB();
+}
+
+void TForm2::BitBtn11Click() {
+  const double factor = ReadFactor(Edit2->text().toStdString());
+  TBtoewei();
+  ScaleWeights(tables_.eweiVowels, factor);
+  ScaleWeights(tables_.eweiConsonants, factor);
+  eweitoTB();
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  anchors_.apply(event->size() - layout::kClient);
+}
+
+}  // namespace sorvane

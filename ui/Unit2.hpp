@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <vector>
+
+#include "names/alphabet.hpp"
+#include "ui/anchors.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QResizeEvent;
+class QSlider;
+class QTabWidget;
+
+namespace sorvane {
+
+enum class PresetId;
+
+// The settings window: one slider per letter on the pages "RUS" and "ENG", the sample lists,
+// the presets, scaling and the weight file. The sliders are the lasting store of the
+// weights; the tables are scratch space refreshed from them before every read. Closing the
+// window only hides it, so everything persists between showings.
+class TForm2 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(QWidget* parent = nullptr);
+
+  // The program-wide weight tables. They are only as fresh as the last TBtorwei / TBtoewei,
+  // so a reader calls the one for its language first.
+  const WeightTables& tables() const { return tables_; }
+
+  // Sliders to tables: TBtorwei fills rweiVowels and rweiConsonants, TBtoewei the English two.
+  void TBtorwei();
+  void TBtoewei();
+  // Tables to sliders. A slider clamps to 0..100 and signals only when its position changes,
+  // so the value labels follow exactly the letters that moved.
+  void rweitoTB();
+  void eweitoTB();
+  static void TBtoL(const QSlider* slider, QLabel* label);
+
+  // Button handlers. They may throw; the buttons reach them through RunGuarded.
+  void BitBtn1Click();  // presets, in toolbar order
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+  void BitBtn5Click();
+  void BitBtn6Click();   // load a weight file
+  void BitBtn7Click();   // save a weight file
+  void BitBtn8Click();   // weights from the Russian sample list
+  void BitBtn9Click();   // weights from the English sample list
+  void BitBtn10Click();  // scale the Russian weights
+  void BitBtn11Click();  // scale the English weights
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct WeightSlider {
+    QSlider* slider;
+    std::int32_t* weight;  // its entry in tables_
+    Language language;
+  };
+
+  void buildToolbar();
+  QWidget* buildPage(int pageIndex, QTabWidget* pageControl);
+  void addLetterRows(const std::vector<QWidget*>& pages);
+  void applyPreset(PresetId preset);
+  void slidersToTables(Language language);
+  void tablesToSliders(Language language);
+
+  WeightTables tables_;
+  std::vector<WeightSlider> weightSliders_;  // in table (and file) order
+  AnchorSet anchors_;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+};
+
+}  // namespace sorvane
