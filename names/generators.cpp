@@ -173,10 +173,13 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
           len += taken;
           prev = Select(taken, prev, c);
           prevIsConsonant &= !taken;
-          if (taken & specialVowel[i] & (len - sylStart >= 2)) {
-            name[len] = c;
-            len += extraCoin();
-          }
+          // Nearly a coin itself (e or o after a leading consonant), so no jump either.
+          const bool toss = taken & specialVowel[i] & (len - sylStart >= 2);
+          const std::uint32_t afterToss = Step(seed);
+          seed = Select(toss, seed, afterToss);
+          draws += toss;
+          name[len] = c;
+          len += (toss & CoinGivesZero(afterToss)) ? 1u : 0u;
         } else {
           const bool place = taken & !(specialVowel[i] & (len == sylStart));
           name[len] = c;
