@@ -375,33 +375,30 @@ void TForm2::BitBtn7Click() {
   SaveWeightFile(WithSvsExtension(LocalPath(chosen).string()), tables_);
 }
 
-void TForm2::BitBtn8Click() {
-  WeightsFromSamples(Memo1->toPlainText().toStdU32String(), RusVowelLetters, RusConsonantLetters,
-                     tables_.rweiVowels, tables_.rweiConsonants);
-  rweitoTB();
+void TForm2::weightsFromSampleList(Language language, const QPlainTextEdit* samples) {
+  WeightsFromSamples(samples->toPlainText().toStdU32String(), language, tables_);
+  tablesToSliders(language);
 }
 
-void TForm2::BitBtn9Click() {
-  WeightsFromSamples(Memo2->toPlainText().toStdU32String(), EngVowelLetters, EngConsonantLetters,
-                     tables_.eweiVowels, tables_.eweiConsonants);
-  eweitoTB();
-}
-
-void TForm2::BitBtn10Click() {
+void TForm2::scaleWeights(Language language, const QLineEdit* factorField) {
   // Read first: an unreadable factor must leave the weights untouched.
-  const double factor = ReadFactor(Edit1->text().toStdString());
-  TBtorwei();
-  ScaleWeights(tables_.rweiVowels, factor);
-  ScaleWeights(tables_.rweiConsonants, factor);
-  rweitoTB();
+  const double factor = ReadFactor(factorField->text().toStdString());
+  slidersToTables(language);
+  ScaleWeights(language, factor, tables_);
+  tablesToSliders(language);
 }
 
+void TForm2::BitBtn8Click() {
+  weightsFromSampleList(Language::Russian, Memo1);
+}
+void TForm2::BitBtn9Click() {
+  weightsFromSampleList(Language::English, Memo2);
+}
+void TForm2::BitBtn10Click() {
+  scaleWeights(Language::Russian, Edit1);
+}
 void TForm2::BitBtn11Click() {
-  const double factor = ReadFactor(Edit2->text().toStdString());
-  TBtoewei();
-  ScaleWeights(tables_.eweiVowels, factor);
-  ScaleWeights(tables_.eweiConsonants, factor);
-  eweitoTB();
+  scaleWeights(Language::English, Edit2);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

@@ -68,6 +68,8 @@ class TForm2 : public QDialog {
   QWidget* buildPage(int pageIndex, QTabWidget* pageControl);
   void addLetterRows(const std::vector<QWidget*>& pages);
   void applyPreset(PresetId preset);
+  void weightsFromSampleList(Language language, const QPlainTextEdit* samples);
+  void scaleWeights(Language language, const QLineEdit* factorField);
   void slidersToTables(Language language);
   void tablesToSliders(Language language);
 
