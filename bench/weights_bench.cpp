@@ -35,21 +35,21 @@ void BM_WeightsFromSamples(benchmark::State& state) {
     benchmark::DoNotOptimize(tables);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SampleBytes().size()));
-  state.counters["chars/s"] = benchmark::Counter(
-      static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["chars/s"] =
+      benchmark::Counter(static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WeightsFromSamples)->Arg(0)->Arg(1)->ArgName("en")->Unit(benchmark::kMillisecond);
 
-// The command-line tool's --samples-ru: decoding the file's bytes, then counting.
-void BM_DecodeAndCount(benchmark::State& state) {
+// The command-line tool's --samples-ru once the file is read: decoding and counting.
+void BM_WeightsFromSampleBytes(benchmark::State& state) {
   WeightTables tables;
   for (auto _ : state) {
-    WeightsFromSamples(DecodeSampleText(SampleBytes()), Language::Russian, tables);
+    WeightsFromSampleBytes(SampleBytes(), Language::Russian, tables);
     benchmark::DoNotOptimize(tables);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SampleBytes().size()));
 }
-BENCHMARK(BM_DecodeAndCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeightsFromSampleBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

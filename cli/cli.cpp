@@ -68,7 +68,7 @@ void ApplyStep(const WeightStep& step, WeightTables& tables) {
       break;
     }
     case WeightStep::Kind::Samples:
-      WeightsFromSamples(ReadSampleFile(step.argument), step.language, tables);
+      WeightsFromSampleFile(step.argument, step.language, tables);
       break;
     case WeightStep::Kind::Scale:
       ScaleWeights(step.language, ReadFactor(step.argument), tables);

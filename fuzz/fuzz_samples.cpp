@@ -1,5 +1,6 @@
 // The sample counter over any decoded text: every weight lies in 0..100, a table with a
-// letter in the text has a 100, and counting the upper-cased text gives the same weights.
+// letter in the text has a 100, counting the upper-cased text gives the same weights, and
+// counting the raw bytes piece by piece gives the weights of the whole decoded text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +22,16 @@ void CheckTable(std::span<const std::int32_t> table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::u32string text =
-      sorvane::DecodeSampleText(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::u32string text = sorvane::DecodeSampleText(bytes);
   for (const auto language : {sorvane::Language::Russian, sorvane::Language::English}) {
     sorvane::WeightTables tables, upper;
     sorvane::WeightsFromSamples(text, language, tables);
     sorvane::WeightsFromSamples(sorvane::UpperRusEng(text), language, upper);
     if (tables != upper) std::abort();
+    sorvane::WeightTables fromBytes;
+    sorvane::WeightsFromSampleBytes(bytes, language, fromBytes);
+    if (fromBytes != tables) std::abort();
     CheckTable(tables.rweiVowels);
     CheckTable(tables.rweiConsonants);
     CheckTable(tables.eweiVowels);

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "weights/weights.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include "names/alphabet.hpp"
 #include "names/text.hpp"
 #include "tests/temp_dir.hpp"
-#include "weights/weights.hpp"
 
 using namespace sorvane;
 using namespace sorvane::testing_files;
@@ -26,7 +26,9 @@ namespace {
 
 using Weights = std::vector<std::int32_t>;
 
-Weights Of(std::span<const std::int32_t> table) { return {table.begin(), table.end()}; }
+Weights Of(std::span<const std::int32_t> table) {
+  return {table.begin(), table.end()};
+}
 
 // 100 for the letters of `chosen`, 0 for every other letter of `alphabet`.
 Weights Only(std::u32string_view chosen, std::u32string_view alphabet) {
@@ -50,7 +52,9 @@ std::string Repeat(std::string_view s, int n) {
   return out;
 }
 
-bool IsRoot() { return ::geteuid() == 0; }
+bool IsRoot() {
+  return ::geteuid() == 0;
+}
 
 }  // namespace
 
@@ -65,22 +69,35 @@ struct SampleCase {
 
 TEST(samples, CountsAndNormalisesEachTable) {
   const std::vector<SampleCase> cases = {
-      {"Bella", U"Bella", Language::English, {100, 100, 0, 0, 0, 0},
-       {50, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"1 and 8 give 12 and 100", U"aeeeeeeee", Language::English, {12, 100, 0, 0, 0, 0},
+      {"Bella", U"Bella", Language::English, {100, 100, 0, 0, 0, 0}, {50, 0,   0, 0, 0, 0, 0,
+                                                                      0,  100, 0, 0, 0, 0, 0,
+                                                                      0,  0,   0, 0, 0, 0}},
+      {"1 and 8 give 12 and 100",
+       U"aeeeeeeee",
+       Language::English,
+       {12, 100, 0, 0, 0, 0},
        Weights(20, 0)},
-      {"3 and 8 give 38 and 100", U"aaaEEEEEEEE", Language::English, {38, 100, 0, 0, 0, 0},
+      {"3 and 8 give 38 and 100",
+       U"aaaEEEEEEEE",
+       Language::English,
+       {38, 100, 0, 0, 0, 0},
        Weights(20, 0)},
       {"case-blind, ё", U"ЁЛКА ёлка", Language::Russian, Only(U"ёа", RusVowelLetters),
        Only(U"лк", RusConsonantLetters)},
-      {"default Russian list", U"Барбос\r\nБобик\r\nРекс\r\nШарик", Language::Russian,
+      {"default Russian list",
+       U"Барбос\r\nБобик\r\nРекс\r\nШарик",
+       Language::Russian,
        {100, 50, 0, 100, 100, 0, 0, 0, 0, 0, 0, 0},
        {100, 0, 0, 0, 0, 0, 0, 75, 0, 0, 0, 0, 75, 50, 0, 0, 0, 0, 0, 25, 0}},
       {"default English list",
-       U"Bella\r\nCharlie\r\nLuna\r\nLucy\r\nMax\r\nBailey\r\nCooper\r\nDaisy", Language::English,
+       U"Bella\r\nCharlie\r\nLuna\r\nLucy\r\nMax\r\nBailey\r\nCooper\r\nDaisy",
+       Language::English,
        {100, 67, 50, 33, 33, 50},
        {33, 50, 17, 0, 0, 17, 0, 0, 100, 17, 17, 17, 0, 33, 17, 0, 0, 0, 17, 0}},
-      {"signs count as vowels", U"ъъьа", Language::Russian, {50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 50},
+      {"signs count as vowels",
+       U"ъъьа",
+       Language::Russian,
+       {50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 50},
        Weights(21, 0)},
       {"Latin ignored in the Russian list", U"Bella 123 !", Language::Russian, Weights(12, 0),
        Weights(21, 0)},
@@ -181,19 +198,21 @@ TEST(presets, Texts) {
 
 TEST(factor, ReadsDecimalNumbers) {
   const std::vector<std::pair<const char*, double>> cases = {
-      {"0.5", 0.5},   {"2", 2.0},       {" 1.5 ", 1.5},  {"+3", 3.0},     {"-0.25", -0.25},
-      {"1e3", 1e3},   {"1E+2", 100.0},  {"2.5e-1", 0.25}, {".5", 0.5},    {"5.", 5.0},
-      {".", 0.0},     {"+.", 0.0},      {"-.", 0.0},      {"007", 7.0},   {"1e-400", 0.0},
-      {"0.1", 0.1},   {"  0  ", 0.0},   {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"0.5", 0.5},    {"2", 2.0},       {" 1.5 ", 1.5},
+      {"+3", 3.0},     {"-0.25", -0.25}, {"1e3", 1e3},
+      {"1E+2", 100.0}, {"2.5e-1", 0.25}, {".5", 0.5},
+      {"5.", 5.0},     {".", 0.0},       {"+.", 0.0},
+      {"-.", 0.0},     {"007", 7.0},     {"1e-400", 0.0},
+      {"0.1", 0.1},    {"  0  ", 0.0},   {"1.7976931348623157e308", 1.7976931348623157e308},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(ReadFactor(text), value) << text;
 }
 
 TEST(factor, RefusesEverythingElse) {
   const std::vector<std::string> cases = {
-      "0,5", "abc", "",     " ",      "+",   "-",     "e5",  "1e",   "1e+",   "1.2.3", "1 2",
-      "inf", "nan", "INF", "0x1p3", "0x10", "1e999", "-1e999", "1_000", "\t1", "1\n", "١",
-      "1'000", "−1",  // U+2212 minus sign
+      "0,5",   "abc",    "",      " ",   "+",   "-",   "e5",    "1e",
+      "1e+",   "1.2.3",  "1 2",   "inf", "nan", "INF", "0x1p3", "0x10",
+      "1e999", "-1e999", "1_000", "\t1", "1\n", "١",   "1'000", "−1",  // U+2212 minus sign
   };
   for (const std::string& text : cases)
     EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }),
@@ -221,12 +240,12 @@ struct ScaleCase {
 
 TEST(scaling, RoundsTheExactProductHalfToEven) {
   const std::vector<ScaleCase> cases = {
-      {10, 0.5, 5},   {15, 0.5, 8},    {25, 0.5, 12},  {100, 0.5, 50},  {1, 0.5, 0},
-      {3, 0.5, 2},    {60, 2, 100},    {37, 0, 0},     {37, -0.5, 0},   {100, -1e300, 0},
-      {37, 1, 37},    {1, 1e3, 100},   {0, 1e3, 0},    {5, 0.1, 1},     {5, 0.3, 1},
-      {5, 0.7, 3},    {10, 0.15, 1},   {100, 1e300, 100}, {1, 5e-324, 0}, {100, 0.005, 1},
-      {100, 0.015, 1}, {-5, 2, 0},     {-5, -2, 10},   {1, 99.5, 100},  {1, 100.5, 100},
-      {2, 0.75, 2},   {2, 1.25, 2},    {2, 1.75, 4},   {100, 1.0 / 3, 33},
+      {10, 0.5, 5},    {15, 0.5, 8},  {25, 0.5, 12},     {100, 0.5, 50},     {1, 0.5, 0},
+      {3, 0.5, 2},     {60, 2, 100},  {37, 0, 0},        {37, -0.5, 0},      {100, -1e300, 0},
+      {37, 1, 37},     {1, 1e3, 100}, {0, 1e3, 0},       {5, 0.1, 1},        {5, 0.3, 1},
+      {5, 0.7, 3},     {10, 0.15, 1}, {100, 1e300, 100}, {1, 5e-324, 0},     {100, 0.005, 1},
+      {100, 0.015, 1}, {-5, 2, 0},    {-5, -2, 10},      {1, 99.5, 100},     {1, 100.5, 100},
+      {2, 0.75, 2},    {2, 1.25, 2},  {2, 1.75, 4},      {100, 1.0 / 3, 33},
   };
   for (const ScaleCase& c : cases)
     EXPECT_EQ(ScaleWeight(c.weight, c.factor), c.expected) << c.weight << " x " << c.factor;
@@ -303,21 +322,34 @@ TEST(file, ReadingRules) {
       {"CR alone ends no line", "1\r2\r3\r", {1, 0, 0}},
       {"blank lines skipped", "\r\n\r\n  \t7\r\n\r\n8", {7, 8, 0}},
       {"rest of the line ignored", "25 extra\r\n26\tmore 27\r\n", {25, 26, 0}},
-      {"control characters are blanks", std::string("\x01\x02" "5\x7 x\n6", 8), {5, 6}},
+      {"control characters are blanks",
+       std::string("\x01\x02"
+                   "5\x7 x\n6",
+                   8),
+       {5, 6}},
       {"signs", "+5\n-5\n-0\n", {5, -5, 0}},
       {"limits", "2147483647\n-2147483648\n", {INT32_MAX, INT32_MIN}},
       {"leading zeros", "0000000000000000000000000000042\n", {42}},
       {"hex prefixes", "$FF\nx10\nX1f\n0x7fffffff\n0XaB\n", {255, 16, 31, 2147483647, 171}},
-      {"hex as a 32-bit pattern", "$FFFFFFFF\n$80000000\n-$FFFFFFFF\n-0x10\n+$10\n",
+      {"hex as a 32-bit pattern",
+       "$FFFFFFFF\n$80000000\n-$FFFFFFFF\n-0x10\n+$10\n",
        {-1, INT32_MIN, 1, -16, 16}},
-      {"Ctrl-Z ends the file", "5\r\n6\x1A" "7\r\n8\r\n", {5, 6, 0, 0}},
-      {"Ctrl-Z right after a value's line", "5\r\n\x1A" "7\r\n", {5, 0}},
+      {"Ctrl-Z ends the file",
+       "5\r\n6\x1A"
+       "7\r\n8\r\n",
+       {5, 6, 0, 0}},
+      {"Ctrl-Z right after a value's line",
+       "5\r\n\x1A"
+       "7\r\n",
+       {5, 0}},
       {"empty file", "", {0, 0}},
       {"a word ends at 32 characters",
-       std::string(32, '0') + "7\r\n9\r\n", {0, 9}},  // the 33rd character goes with its line
+       std::string(32, '0') + "7\r\n9\r\n",
+       {0, 9}},  // the 33rd character goes with its line
       {"150 and -5 are read as they are", "150\r\n-5\r\n", {150, -5}},
   };
-  for (const ReadCase& c : cases) EXPECT_EQ(FirstValues(c.bytes, c.first.size()), c.first) << c.name;
+  for (const ReadCase& c : cases)
+    EXPECT_EQ(FirstValues(c.bytes, c.first.size()), c.first) << c.name;
 }
 
 TEST(file, ShortFileLoadsTheRestAsZero) {
@@ -332,10 +364,27 @@ TEST(file, ShortFileLoadsTheRestAsZero) {
 
 TEST(file, RefusesWordsThatAreNoInteger) {
   const std::vector<std::string> cases = {
-      "abc",    "1.5",        "2147483648", "-2147483649", "$",          "0x",
-      "x",      "-",          "+",          "$123456789", "0x000000001", "$FG",
-      "1a",     "--1",        "+-1",        "$-1",        "12,5",        "\xD0\x90",
-      "\x7F",   std::string(33, '1'),      "5\n6\nseven\n",
+      "abc",
+      "1.5",
+      "2147483648",
+      "-2147483649",
+      "$",
+      "0x",
+      "x",
+      "-",
+      "+",
+      "$123456789",
+      "0x000000001",
+      "$FG",
+      "1a",
+      "--1",
+      "+-1",
+      "$-1",
+      "12,5",
+      "\xD0\x90",
+      "\x7F",
+      std::string(33, '1'),
+      "5\n6\nseven\n",
   };
   for (const std::string& bytes : cases)
     EXPECT_EQ(ThrownMessage([&] { ParseWeightFile(bytes); }), "Invalid numeric input") << bytes;
@@ -446,7 +495,9 @@ TEST(file, LoadErrors) {
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(""); }), "Invalid filename");
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / std::string(300, 'n')); }),
             "Invalid filename");
-  WriteBytes(dir / "binary.svs", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
+  WriteBytes(dir / "binary.svs", std::string("\x7F"
+                                             "ELF\x02\x01\x01\0\0\0",
+                                             10));
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "binary.svs"); }), "Invalid numeric input");
   WriteBytes(dir / "empty.svs", "");
   EXPECT_EQ(LoadWeightFile(dir / "empty.svs"), WeightTables{});  // every missing value is 0
@@ -484,19 +535,55 @@ TEST(text, Windows1251) {
 
 TEST(text, SampleTextIsUtf8OrWindows1251) {
   EXPECT_EQ(DecodeSampleText("\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA"), U"Бобик");
-  EXPECT_EQ(DecodeSampleText("\xEF\xBB\xBF\xD0\x91"), U"Б");  // byte order mark dropped
+  EXPECT_EQ(DecodeSampleText("\xEF\xBB\xBF\xD0\x91"), U"Б");      // byte order mark dropped
   EXPECT_EQ(DecodeSampleText("\xC1\xEE\xE1\xE8\xEA"), U"Бобик");  // not UTF-8
   EXPECT_EQ(DecodeSampleText("Bella"), U"Bella");
 }
 
 TEST(text, SampleFiles) {
   const TempDir dir;
-  WriteBytes(dir / "utf8.txt", "\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA\r\n");
+  WriteBytes(dir / "utf8.txt", "\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA\r\n");  // Бобик
   WriteBytes(dir / "cp1251.txt", "\xC1\xEE\xE1\xE8\xEA\r\n");
-  WriteBytes(dir / "binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10));
-  EXPECT_EQ(ReadSampleFile(dir / "utf8.txt"), U"Бобик\r\n");
-  EXPECT_EQ(ReadSampleFile(dir / "cp1251.txt"), U"Бобик\r\n");
-  EXPECT_EQ(ThrownMessage([&] { ReadSampleFile(dir / "binary"); }), "Not a text file");
-  EXPECT_EQ(ThrownMessage([&] { ReadSampleFile(dir / "missing"); }), "File not found");
-  EXPECT_EQ(ThrownMessage([&] { ReadSampleFile(dir.path()); }), "File access denied");
+  WriteBytes(dir / "binary", std::string("\x7F"
+                                         "ELF\x02\x01\x01\0\0\0",
+                                         10));
+  WriteBytes(dir / "empty", "");
+  const Weights bobikVowels = Only(U"ио", RusVowelLetters),
+                bobikConsonants = {100, 0, 0, 0, 0, 0, 0, 50, 0, 0, 0,
+                                   0,   0, 0, 0, 0, 0, 0, 0,  0, 0};
+  for (const char* name : {"utf8.txt", "cp1251.txt"}) {
+    WeightTables t = WeightTables::Filled(10);
+    WeightsFromSampleFile(dir / name, Language::Russian, t);
+    EXPECT_EQ(Of(t.rweiVowels), bobikVowels) << name;
+    EXPECT_EQ(Of(t.rweiConsonants), bobikConsonants) << name;
+    EXPECT_EQ(Of(t.eweiVowels), Weights(6, 10)) << name;
+  }
+  WeightTables t = WeightTables::Filled(10);
+  WeightsFromSampleFile(dir / "empty", Language::English, t);
+  EXPECT_EQ(Of(t.eweiVowels), Weights(6, 0));
+  t = WeightTables::Filled(10);
+  const auto failure = [&](const fs::path& path) {
+    return ThrownMessage([&] { WeightsFromSampleFile(path, Language::English, t); });
+  };
+  EXPECT_EQ(failure(dir / "binary"), "Not a text file");
+  EXPECT_EQ(failure(dir / "missing"), "File not found");
+  EXPECT_EQ(failure(dir.path()), "File access denied");
+  EXPECT_EQ(t, WeightTables::Filled(10));  // nothing changed
+}
+
+// A file is counted in pieces: characters cut by a piece boundary, and a file that turns
+// out not to be UTF-8 long after its start, count exactly as the whole decoded text does.
+TEST(text, LargeSampleTextsCountInPieces) {
+  std::string utf8 = "\xEF\xBB\xBF";
+  for (int i = 0; i < 40000; ++i)
+    utf8 += i % 3 == 0 ? "\xD1\x91" : i % 3 == 1 ? "a\xF0\x9F\x98\x80" : "\xD0\xBB ";
+  std::string notUtf8 = utf8 + "\xC1\xEE\xE1\xE8\xEA";
+  for (const std::string* bytes : {&utf8, &notUtf8}) {
+    for (const Language language : {Language::Russian, Language::English}) {
+      WeightTables pieces, whole;
+      WeightsFromSampleBytes(*bytes, language, pieces);
+      WeightsFromSamples(DecodeSampleText(*bytes), language, whole);
+      EXPECT_EQ(pieces, whole) << bytes->size();
+    }
+  }
 }

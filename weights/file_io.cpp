@@ -9,7 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "names/text.hpp"
 #include "weights/weights.hpp"
 
 namespace sorvane {
@@ -41,7 +40,9 @@ std::string FileErrorMessage(int error) {
   }
 }
 
-[[noreturn]] void ThrowFileError(int error) { throw WeightError(FileErrorMessage(error)); }
+[[noreturn]] void ThrowFileError(int error) {
+  throw WeightError(FileErrorMessage(error));
+}
 
 // Closes on every path out, so an exception never leaks the descriptor.
 class Fd {
@@ -171,14 +172,16 @@ void SaveWeightFile(const fs::path& path, const WeightTables& tables) {
   WriteFileAtomically(path, FormatWeightFile(tables));
 }
 
-WeightTables LoadWeightFile(const fs::path& path) { return ParseWeightFile(ReadWholeFile(path)); }
+WeightTables LoadWeightFile(const fs::path& path) {
+  return ParseWeightFile(ReadWholeFile(path));
+}
 
-std::u32string ReadSampleFile(const fs::path& path) {
+void WeightsFromSampleFile(const fs::path& path, Language language, WeightTables& tables) {
   const std::string bytes = ReadWholeFile(path);
   // Neither UTF-8 nor Windows-1251 text holds a NUL byte; counting the letters of a
   // program or an image would only give nonsense weights.
   if (bytes.find('\0') != std::string::npos) throw WeightError("Not a text file");
-  return DecodeSampleText(bytes);
+  WeightsFromSampleBytes(bytes, language, tables);
 }
 
 }  // namespace sorvane

@@ -56,6 +56,8 @@ constexpr std::array<Preset, 5> kPresets = {{
 
 }  // namespace
 
-const Preset& GetPreset(PresetId id) { return kPresets.at(static_cast<std::size_t>(id)); }
+const Preset& GetPreset(PresetId id) {
+  return kPresets.at(static_cast<std::size_t>(id));
+}
 
 }  // namespace sorvane

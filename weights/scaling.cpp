@@ -14,7 +14,9 @@ namespace {
   throw WeightError("'" + std::string(text) + "' is not a valid floating point value");
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view s, std::size_t i) {
   while (i < s.size() && IsDigit(s[i])) ++i;
@@ -33,7 +35,8 @@ double ReadFactor(std::string_view text) {
   const std::size_t mantissaStart = i;
   const std::size_t intEnd = SkipDigits(text, i);
   std::size_t fracStart = intEnd, fracEnd = intEnd;
-  if (intEnd < text.size() && text[intEnd] == '.') fracEnd = SkipDigits(text, fracStart = intEnd + 1);
+  if (intEnd < text.size() && text[intEnd] == '.')
+    fracEnd = SkipDigits(text, fracStart = intEnd + 1);
   // A lone "." counts as a number (it reads 0); a sign alone or nothing does not.
   if (fracEnd == mantissaStart) ThrowNotAFactor(text);
   std::size_t end = fracEnd;

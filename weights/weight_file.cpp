@@ -14,9 +14,13 @@ constexpr std::size_t kMaxHexDigits = 8;
 // Ctrl-Z marks the end of a text file, wherever it stands.
 constexpr char kEndOfFile = '\x1A';
 
-[[noreturn]] void ThrowInvalidNumber() { throw WeightError("Invalid numeric input"); }
+[[noreturn]] void ThrowInvalidNumber() {
+  throw WeightError("Invalid numeric input");
+}
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlankOrControl(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -133,8 +137,9 @@ std::string WithSvsExtension(std::string path) {
   const std::size_t dot = path.rfind('.');
   std::string extension =
       dot != std::string::npos && dot >= nameStart ? path.substr(dot) : std::string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   if (extension != ".SVS") path += ".svs";
   return path;
 }

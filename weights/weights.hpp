@@ -33,6 +33,11 @@ void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLette
 // The same for one language's two tables of `tables`, as its "Get" button does.
 void WeightsFromSamples(std::u32string_view text, Language language, WeightTables& tables);
 
+// One language's weights from the bytes of a sample file: UTF-8, or Windows-1251 when the
+// bytes are not valid UTF-8 (the text DecodeSampleText gives), decoded piece by piece so
+// that a large file never exists as one decoded text.
+void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables);
+
 // The five toolbar presets, in toolbar order: the two sample texts each one puts into
 // the sample lists (lines separated by CR LF).
 enum class PresetId { Equal, Names, Hiss, Lala, Zero };
@@ -68,10 +73,12 @@ void SaveWeightFile(const std::filesystem::path& path, const WeightTables& table
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.
 WeightTables LoadWeightFile(const std::filesystem::path& path);
 
-// The text of a file of sample names: UTF-8, or Windows-1251 when it is not valid UTF-8.
-// Throws WeightError with the file messages above, or "Not a text file" for a file that
-// holds NUL bytes (a program, an image, UTF-16 text).
-std::u32string ReadSampleFile(const std::filesystem::path& path);
+// One language's weights from a file of sample names: UTF-8, or Windows-1251 when it is
+// not valid UTF-8. The file is read in pieces, so its size is not limited by memory. Throws
+// WeightError with the file messages above, or "Not a text file" for a file that holds NUL
+// bytes (a program, an image, UTF-16 text); on an error `tables` is unchanged.
+void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
+                           WeightTables& tables);
 
 // Every value moved into 0..100, as the sliders store them.
 WeightTables ClampedWeights(WeightTables tables);
