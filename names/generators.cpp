@@ -82,7 +82,8 @@ struct NameMaker::Impl {
   }
 
   template <bool kEnglish>
-  Outcome MakeName(std::uint32_t& seedRef, char32_t* name, std::size_t& lenOut) const;
+  Outcome MakeName(std::uint32_t& seedRef, char32_t* name, std::size_t& lenOut,
+                   std::uint64_t& drawsOut) const;
 };
 
 // Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss; at
@@ -96,8 +97,9 @@ struct NameMaker::Impl {
 // for those that do, so the buffer needs kMaxNameLength places and no more).
 template <bool kEnglish>
 NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name,
-                                             std::size_t& lenOut) const {
+                                             std::size_t& lenOut, std::uint64_t& drawsOut) const {
   lenOut = 0;
+  drawsOut = 0;
   if (vowels.total == 0 && consonants.total == 0) return Outcome::Empty;
   const bool haveVowels = vowels.total > 0;
   const bool haveConsonants = consonants.total > 0;
@@ -137,6 +139,7 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
   do {
     if (draws >= kDrawBudget) {
       seedRef = seed;
+      drawsOut = draws;
       return Outcome::Impossible;
     }
     seed = Step(seed);
@@ -197,6 +200,7 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
   name[0] = UpperRusEng(name[0]);
   seedRef = seed;
   lenOut = len;
+  drawsOut = draws;
   return Outcome::Made;
 }
 
@@ -206,8 +210,14 @@ NameMaker::NameMaker(Language language, const WeightTables& tables)
 NameMaker::~NameMaker() = default;
 
 NameMaker::Outcome NameMaker::Make(char32_t* out, std::size_t& length) {
-  return impl_->language == Language::English ? impl_->MakeName<true>(RandSeed, out, length)
-                                              : impl_->MakeName<false>(RandSeed, out, length);
+  std::uint64_t draws = 0;
+  return MakeFrom(RandSeed, out, length, draws);
+}
+
+NameMaker::Outcome NameMaker::MakeFrom(std::uint32_t& seed, char32_t* out, std::size_t& length,
+                                       std::uint64_t& draws) const {
+  return impl_->language == Language::English ? impl_->MakeName<true>(seed, out, length, draws)
+                                              : impl_->MakeName<false>(seed, out, length, draws);
 }
 
 GeneratedName NameMaker::Make() {

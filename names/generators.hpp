@@ -50,6 +50,11 @@ class NameMaker {
   // The same, as text.
   GeneratedName Make();
 
+  // The same on a stream state of the caller's instead of RandSeed: `seed` is advanced and
+  // `draws` tells how many steps the name took. Safe to call from several threads at once.
+  Outcome MakeFrom(std::uint32_t& seed, char32_t* out, std::size_t& length,
+                   std::uint64_t& draws) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "names/alphabet.hpp"
+#include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "names/text.hpp"
@@ -380,4 +381,58 @@ TEST(text, Utf8RoundTripAndRejects) {
   for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD0",
                           "\x80", "\xCF\xF0\xE8\xE2\xE5\xF2"})
     EXPECT_FALSE(DecodeUtf8(bad).has_value()) << bad;
+}
+
+TEST(bulk, SkipDrawsEqualsDrawing) {
+  for (const std::uint64_t steps : {0ull, 1ull, 2ull, 7ull, 1000ull, 123457ull}) {
+    std::uint32_t seed = 99;
+    for (std::uint64_t i = 0; i < steps; ++i) NextRandom(seed, 1);
+    EXPECT_EQ(SkipDraws(99, steps), seed) << steps;
+  }
+}
+
+namespace {
+struct RecordingSink : NameSink {
+  std::vector<std::u32string> names;
+  void Put(const char32_t* name, std::size_t length) override { names.emplace_back(name, length); }
+};
+}  // namespace
+
+// The two-thread bulk path must give exactly the names, and the final state, of one call
+// after another, whatever the weights and however the rounds fall.
+TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
+  std::uint32_t state = 11;
+  for (int setting = 0; setting < 12; ++setting) {
+    const WeightTables t = setting == 0 ? WeightTables::Filled(10) : RandomTables(state);
+    for (const Language lang : {Language::English, Language::Russian}) {
+      const NameMaker maker(lang, t);
+      const std::uint64_t count = 5000 + static_cast<std::uint64_t>(setting) * 37;
+      const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
+      RandSeed = seed;
+      RecordingSink bulk;
+      std::uint64_t fromSecondThread = 0;
+      ASSERT_TRUE(MakeNames(maker, count, bulk,
+                            {.round = 512, .secondThreadFirst = true,
+                             .fromSecondThread = &fromSecondThread}));
+      EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
+      const std::uint32_t bulkEnd = RandSeed;
+      RandSeed = seed;
+      NameMaker sequential(lang, t);
+      std::vector<std::u32string> want;
+      for (std::uint64_t i = 0; i < count; ++i) want.push_back(*sequential.Make());
+      ASSERT_EQ(bulk.names.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(want[i])) << "setting " << setting << " name " << i;
+      EXPECT_EQ(bulkEnd, RandSeed);
+    }
+  }
+}
+
+TEST(bulk, ImpossibleWeightsStopTheBulkPath) {
+  WeightTables t = WeightTables::Filled(0);
+  t.rweiVowels[10] = 10;  // only ъ
+  RecordingSink sink;
+  RandSeed = 3;
+  EXPECT_FALSE(MakeNames(NameMaker(Language::Russian, t), 5000, sink, {.round = 512}));
+  EXPECT_TRUE(sink.names.empty());
 }
