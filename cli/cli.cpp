@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "names/alphabet.hpp"
+#include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "sorvane/version.hpp"
@@ -118,14 +119,23 @@ class NameWriter {
   std::size_t used_ = 0;
 };
 
-void PutNames(NameMaker& maker, Language language, std::uint64_t count, NameWriter& writer) {
-  std::array<char32_t, kMaxNameLength> name{};
-  for (std::uint64_t i = 0; i < count; ++i) {
-    std::size_t length = 0;
-    if (maker.Make(name.data(), length) == NameMaker::Outcome::Impossible)
-      throw InputError(NoNameMessage(language));
-    writer.Put(language, name.data(), length);
+// Hands one language's names to the writer.
+class LanguageSink : public NameSink {
+ public:
+  LanguageSink(Language language, NameWriter& writer) : language_(language), writer_(writer) {}
+  void Put(const char32_t* name, std::size_t length) override {
+    writer_.Put(language_, name, length);
   }
+
+ private:
+  Language language_;
+  NameWriter& writer_;
+};
+
+void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
+              NameWriter& writer) {
+  LanguageSink sink(language, writer);
+  if (!MakeNames(maker, count, sink)) throw InputError(NoNameMessage(language));
 }
 
 void Generate(const Options& options, const WeightTables& tables, std::FILE* out) {
