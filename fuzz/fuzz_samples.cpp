@@ -1,6 +1,7 @@
 // The sample counter over any decoded text: every weight lies in 0..100, a table with a
 // letter in the text has a 100, counting the upper-cased text gives the same weights, and
-// counting the raw bytes piece by piece gives the weights of the whole decoded text.
+// counting the raw bytes piece by piece gives the weights of the whole decoded text, also
+// when piece boundaries fall inside characters.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckTable(tables.rweiConsonants);
     CheckTable(tables.eweiVowels);
     CheckTable(tables.eweiConsonants);
+  }
+  if (size > 0) {
+    // Small pieces put their boundaries inside characters; the first byte chooses the size.
+    sorvane::WeightTables pieces;
+    sorvane::WeightsFromSampleBytes(bytes.substr(1), sorvane::Language::Russian, pieces,
+                                    data[0] % 16u + 1u);
+    sorvane::WeightTables whole;
+    sorvane::WeightsFromSamples(sorvane::DecodeSampleText(bytes.substr(1)),
+                                sorvane::Language::Russian, whole);
+    if (pieces != whole) std::abort();
   }
   return 0;
 }

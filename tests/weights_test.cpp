@@ -580,10 +580,14 @@ TEST(text, LargeSampleTextsCountInPieces) {
   std::string notUtf8 = utf8 + "\xC1\xEE\xE1\xE8\xEA";
   for (const std::string* bytes : {&utf8, &notUtf8}) {
     for (const Language language : {Language::Russian, Language::English}) {
-      WeightTables pieces, whole;
-      WeightsFromSampleBytes(*bytes, language, pieces);
+      WeightTables whole;
       WeightsFromSamples(DecodeSampleText(*bytes), language, whole);
-      EXPECT_EQ(pieces, whole) << bytes->size();
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{4}, std::size_t{5},
+                                      std::size_t{6}, std::size_t{7}, kSamplePieceBytes}) {
+        WeightTables pieces;
+        WeightsFromSampleBytes(*bytes, language, pieces, piece);
+        EXPECT_EQ(pieces, whole) << bytes->size() << " in pieces of " << piece;
+      }
     }
   }
 }

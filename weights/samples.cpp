@@ -14,9 +14,6 @@ namespace {
 // is its own upper case and a direct look-up table covers all the case pairs.
 constexpr char32_t kLookupRange = 0x500;
 
-// Bytes decoded at a time when counting a file: small enough to stay in the cache.
-constexpr std::size_t kBytesPerPiece = 1 << 16;
-
 // The length of the longest start of `bytes` that ends on a character boundary of UTF-8:
 // an incomplete sequence at the very end is left for the next piece.
 std::size_t WholeCharacters(std::string_view bytes) {
@@ -125,21 +122,23 @@ void SampleCounter::Weights(Language language, WeightTables& tables) const {
 
 }  // namespace
 
-void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables) {
+void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables,
+                            std::size_t pieceBytes) {
+  // A piece of 4 bytes holds a whole character, so every piece makes progress.
+  pieceBytes = std::max<std::size_t>(pieceBytes, 4);
   SampleCounter counter(language);
   // The byte order mark belongs to the start of the file only.
   const bool bom = bytes.starts_with("\xEF\xBB\xBF");
   for (std::string_view rest = bytes.substr(bom ? 3 : 0); !rest.empty();) {
-    const std::size_t cut = rest.size() <= kBytesPerPiece
-                                ? rest.size()
-                                : WholeCharacters(rest.substr(0, kBytesPerPiece));
+    const std::size_t cut =
+        rest.size() <= pieceBytes ? rest.size() : WholeCharacters(rest.substr(0, pieceBytes));
     const std::string_view piece = rest.substr(0, cut);
     // A piece beginning with the mark would lose it: U+FEFF, no letter, so the count holds.
     const auto text = DecodeUtf8(piece);
     if (!text) {
       counter.Clear();
-      for (std::size_t i = 0; i < bytes.size(); i += kBytesPerPiece)
-        counter.Add(DecodeWindows1251(bytes.substr(i, kBytesPerPiece)));
+      for (std::size_t i = 0; i < bytes.size(); i += pieceBytes)
+        counter.Add(DecodeWindows1251(bytes.substr(i, pieceBytes)));
       break;
     }
     counter.Add(*text);

@@ -35,8 +35,11 @@ void WeightsFromSamples(std::u32string_view text, Language language, WeightTable
 
 // One language's weights from the bytes of a sample file: UTF-8, or Windows-1251 when the
 // bytes are not valid UTF-8 (the text DecodeSampleText gives), decoded piece by piece so
-// that a large file never exists as one decoded text.
-void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables);
+// that a large file never exists as one decoded text. Tests pass small pieces (at least 4
+// bytes are taken) to put piece boundaries inside characters.
+inline constexpr std::size_t kSamplePieceBytes = 1 << 16;
+void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables,
+                            std::size_t pieceBytes = kSamplePieceBytes);
 
 // The five toolbar presets, in toolbar order: the two sample texts each one puts into
 // the sample lists (lines separated by CR LF).
