@@ -432,6 +432,28 @@ TEST(file, SaveKeepsPermissionsAndFollowsLinks) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.svs", "mix.svs"}));
 }
 
+TEST(file, SaveToAPipeWritesIntoIt) {
+  // Whatever is not a regular file (a pipe, a terminal, /dev/null) is written in place,
+  // never replaced by a file, whether named directly or through a link.
+  const TempDir dir;
+  const fs::path fifo = dir / "pipe", link = dir / "link";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, link);
+  for (const fs::path& target : {fifo, link}) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SaveWeightFile(target, WeightTables::Filled(7));
+    std::string got(1024, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, Repeat("7\r\n", 59)) << target;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link", "pipe"}));
+}
+
 TEST(file, FailedSaveLeavesEverythingAsItWas) {
   const TempDir dir;
   // A folder where the file should go.

@@ -121,23 +121,36 @@ std::string TemporaryName() {
 
 constexpr int kTemporaryNameAttempts = 100;
 
+// Writes into something that is not a file of its own (a terminal, a pipe, /dev/null), where
+// nothing can be replaced; it is opened and written like any stream.
+void WriteInPlace(const fs::path& target, std::string_view bytes) {
+  Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd.get() < 0) ThrowFileError(errno);
+  if (!WriteAll(fd.get(), bytes)) ThrowFileError(errno);
+  if (fd.Close() != 0) ThrowFileError(errno);
+}
+
 // Writes `bytes` to a new temporary file in the target's folder and renames it over the
 // target once it is complete and on disk, so a failure at any step leaves the old file
 // untouched and removes the temporary. An existing target keeps its permission bits; a
-// target the user may not write is refused, as overwriting it in place would be.
+// target the user may not write is refused, as overwriting it in place would be. Only a
+// regular file (or a new name) is ever replaced: a link is followed to its file, and a
+// device or pipe is written in place.
 void WriteFileAtomically(fs::path target, std::string_view bytes) {
   CheckName(target);
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    // Saving through a link replaces the file it points to, not the link.
-    if (fs::path resolved = fs::canonical(target, ec); !ec) target = std::move(resolved);
-  }
-
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) ThrowFileError(errno);
   if (exists && S_ISDIR(old.st_mode)) ThrowFileError(EISDIR);
   if (exists && ::access(target.c_str(), W_OK) != 0) ThrowFileError(errno);
+  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(target, bytes);
+  if (exists) {
+    // The file itself, not a link to it, is what the rename replaces.
+    std::error_code ec;
+    fs::path resolved = fs::canonical(target, ec);
+    if (ec) return WriteInPlace(target, bytes);  // a file without a name of its own
+    target = std::move(resolved);
+  }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   fs::path temporary;
