@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -49,10 +50,16 @@ struct Options {
 };
 
 // The toolbar presets by their option names, in toolbar order.
-const std::map<std::string, PresetId> kPresetNames = {
+const std::vector<std::pair<std::string, PresetId>> kPresetNames = {
     {"equal", PresetId::Equal}, {"names", PresetId::Names}, {"hiss", PresetId::Hiss},
     {"lala", PresetId::Lala},   {"zero", PresetId::Zero},
 };
+
+PresetId PresetNamed(const std::string& name) {
+  const auto found = std::find_if(kPresetNames.begin(), kPresetNames.end(),
+                                  [&](const auto& entry) { return entry.first == name; });
+  return found->second;  // the option's check lets only these names through
+}
 
 void ApplyStep(const WeightStep& step, WeightTables& tables) {
   switch (step.kind) {
@@ -63,7 +70,7 @@ void ApplyStep(const WeightStep& step, WeightTables& tables) {
       SaveWeightFile(step.argument, tables);
       break;
     case WeightStep::Kind::Preset: {
-      const Preset& preset = GetPreset(kPresetNames.at(step.argument));
+      const Preset& preset = GetPreset(PresetNamed(step.argument));
       WeightsFromSamples(preset.russian, Language::Russian, tables);
       WeightsFromSamples(preset.english, Language::English, tables);
       break;
@@ -200,7 +207,7 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
       ->type_name("FILE");
   addStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
       ->type_name("NAME")
-      ->check(CLI::IsMember({"equal", "names", "hiss", "lala", "zero"}));
+      ->check(CLI::IsMember(kPresetNames));
   addStep("--samples-ru", "Russian weights from a file of sample names (UTF-8 or Windows-1251)",
           Kind::Samples, Language::Russian)
       ->type_name("FILE");

@@ -69,7 +69,8 @@ std::string FormatWeightFile(const WeightTables& tables);
 WeightTables ParseWeightFile(std::string_view bytes);
 
 // Writes atomically: a temporary file in the target's folder renamed over the target, so a
-// failure leaves the old file as it was and no temporary behind. Throws WeightError.
+// failure leaves the old file as it was and no temporary behind (a device or a pipe, which
+// cannot be replaced, is written in place). Throws WeightError.
 void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables);
 
 // Reads and parses the whole file before returning; throws WeightError ("File not found",
@@ -77,7 +78,7 @@ void SaveWeightFile(const std::filesystem::path& path, const WeightTables& table
 WeightTables LoadWeightFile(const std::filesystem::path& path);
 
 // One language's weights from a file of sample names: UTF-8, or Windows-1251 when it is
-// not valid UTF-8. The file is read in pieces, so its size is not limited by memory. Throws
+// not valid UTF-8. Only the file's bytes are held whole, never its decoded text. Throws
 // WeightError with the file messages above, or "Not a text file" for a file that holds NUL
 // bytes (a program, an image, UTF-16 text); on an error `tables` is unchanged.
 void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
