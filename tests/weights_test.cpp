@@ -220,6 +220,13 @@ TEST(factor, RefusesEverythingElse) {
         << text;
 }
 
+TEST(factor, RefusesTextWithANulByte) {
+  // The message quotes the text; what() shows it up to the NUL (found by the fuzzer,
+  // whose check had compared the whole text).
+  const std::string_view text("1\0" "5", 3);
+  EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }), "'1");
+}
+
 TEST(factor, IgnoresTheLocale) {
   const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
