@@ -12,19 +12,12 @@
 #include <functional>
 #include <stdexcept>
 
+#include "tests/ui/recording_prompts.hpp"
 #include "weights/weights.hpp"
 
 using namespace sorvane;
 
 namespace {
-
-class RecordingPrompts final : public UiPrompts {
- public:
-  QStringList errors;
-  QString openFileName(QWidget*, const QString&, const QStringList&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QStringList&) override { return {}; }
-  void showError(QWidget*, const QString& message) override { errors << message; }
-};
 
 // Runs `inspect` on the modal dialog that `open` brings up, then closes that dialog.
 template <class Dialog>

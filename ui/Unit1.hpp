@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "names/alphabet.hpp"
+#include "names/generators.hpp"
+
+class QEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QShowEvent;
+
+namespace sorvane {
+
+class TForm2;
+
+// The main window: five Russian and five English names, the button that replaces them, the
+// header picture that opens the settings window and the maker's logo. It keeps no data of
+// its own; every batch reads the weights from the settings window's sliders.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Creates the settings window as well, hidden, after the main window's own controls.
+  explicit TForm1(QWidget* parent = nullptr);
+
+  // Where the first show takes its seed from: milliseconds since boot unless replaced, so
+  // a test can fix the first batch.
+  void setTickSource(std::function<std::uint32_t()> source);
+
+  // Handlers. They may throw; events reach them through RunGuarded.
+  void FormShow();         // first show: caption, seed, first batch
+  void BitBtn1Click();     // a new batch
+  void Image4Click();      // the maker's web page
+  void Image5MouseDown();  // the settings window, modally
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildHeader();
+  void buildBody();
+  GeneratedName makeName(Language language);
+  void fillColumn(Language language, std::span<QLineEdit* const> fields, QStringList& failures);
+
+  std::function<std::uint32_t()> tickSource_;
+  bool shownBefore_ = false;
+  std::array<QLineEdit*, 10> fields_{};  // Edit1..Edit10
+  QFrame* Bevel1 = nullptr;
+  QLabel* Image4 = nullptr;
+  QLabel* Image5 = nullptr;
+  TForm2* Form2 = nullptr;
+};
+
+// The program's version as "major.minor.release.build", or "" for a build without one.
+QString FileVersionText();
+
+// Start-up short of showing: titles the application, registers the fonts and creates
+// Form1, which creates the hidden Form2. Needs the QApplication.
+std::unique_ptr<TForm1> CreateWindows();
+
+}  // namespace sorvane
