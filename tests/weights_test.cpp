@@ -223,7 +223,10 @@ TEST(factor, RefusesEverythingElse) {
 TEST(factor, RefusesTextWithANulByte) {
   // The message quotes the text; what() shows it up to the NUL (found by the fuzzer,
   // whose check had compared the whole text).
-  const std::string_view text("1\0" "5", 3);
+  const std::string_view text(
+      "1\0"
+      "5",
+      3);
   EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }), "'1");
 }
 
