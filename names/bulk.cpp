@@ -67,9 +67,21 @@ class AheadWorker {
     stopped_.store(true, std::memory_order_release);
   }
 
+  // Progress is published, and the limit read, once per batch of names: touched for every
+  // name, the shared counters bounce between the two cores and cost more than they save.
+  static constexpr std::uint64_t kBatch = 256;
+
   void Produce(std::uint32_t seed, std::uint64_t position) {
+    std::uint64_t limit = limit_.load(std::memory_order_acquire);
     for (std::uint64_t i = 0; i < records_.size(); ++i) {
-      if (i >= limit_.load(std::memory_order_acquire)) return;
+      if (i % kBatch == 0) {
+        published_.store(i, std::memory_order_release);
+        limit = limit_.load(std::memory_order_acquire);
+      }
+      if (i >= limit) {
+        published_.store(i, std::memory_order_release);
+        return;
+      }
       NameRecord& r = records_[i];
       r.start = position;
       std::size_t length = 0;
@@ -80,17 +92,20 @@ class AheadWorker {
       r.length = static_cast<std::uint8_t>(length);
       r.endSeed = seed;
       position += draws;
-      published_.store(i + 1, std::memory_order_release);
-      if (r.impossible) return;
+      if (r.impossible) {
+        published_.store(i + 1, std::memory_order_release);
+        return;
+      }
     }
+    published_.store(records_.size(), std::memory_order_release);
   }
 
   const NameMaker& maker_;
   std::vector<NameRecord> records_;
   std::vector<char32_t> names_;
-  std::atomic<std::uint64_t> published_{0};
-  std::atomic<std::uint64_t> limit_{0};
-  std::atomic<bool> stopped_{false};
+  alignas(64) std::atomic<std::uint64_t> published_{0};
+  alignas(64) std::atomic<std::uint64_t> limit_{0};
+  alignas(64) std::atomic<bool> stopped_{false};
   std::thread thread_;
 };
 
@@ -148,10 +163,11 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
     if (options.secondThreadFirst) worker.WaitUntilStopped();
 
     // Make names here until one begins where one of the worker's names begins.
-    std::uint64_t made = 0, position = 0, w = 0;
+    std::uint64_t made = 0, position = 0, w = 0, published = 0;
     bool joined = false;
     while (made < want) {
-      const std::uint64_t published = worker.Published();
+      // Asked again only once this thread has passed every name it knows of.
+      if (w >= published) published = worker.Published();
       while (w < published && worker.Record(w).start < position) ++w;
       if (w < published && worker.Record(w).start == position) {
         joined = true;
