@@ -69,7 +69,10 @@ QFont WithPixels(int pixels, bool bold) {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The designed boxes are exactly one line of Tahoma high with Windows' metrics, whose
+  // ascent is larger than the one Qt reads from Wine's Tahoma; the descents agree, so text
+  // set on the bottom edge lands on the designed baseline and clears the label above.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   label->setGeometry(at);
   return label;
 }
@@ -260,6 +263,8 @@ QString FileVersionText() {
 
 std::unique_ptr<TForm1> CreateWindows() {
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
+  // Lets the desktop match the windows to the installed menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
   RegisterFonts();
   return std::make_unique<TForm1>();
 }

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Builds the Debian package of a build directory with CPack into a scratch folder and checks
+# its control fields and contents. Exit status 77: dpkg's tools are missing.
+# Usage: check-deb.sh BUILD_DIR
+set -eu
+build=$1
+
+for tool in dpkg-deb dpkg-shlibdeps cpack; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool not found (Debian packages dpkg-dev and cmake)"
+    exit 77
+  fi
+done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
+  cat "$out/cpack.log"
+  exit 1
+}
+deb=$(ls "$out"/*.deb)
+dpkg-deb --field "$deb" Package Version Depends Recommends
+
+status=0
+expect() {  # field, pattern
+  if ! dpkg-deb --field "$deb" "$1" | grep -Eq "$2"; then
+    echo "$1 lacks $2"
+    status=1
+  fi
+}
+expect Package '^sorvane$'
+expect Version '^1\.2\.0\.7$'
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libc6 libstdc\\+\\+6; do
+  expect Depends "(^|, )$package( |,|$)"
+done
+expect Recommends '^fonts-wine$'
+
+contents=$(dpkg-deb --contents "$deb")
+for file in usr/bin/sorvane usr/bin/sorvane-cli usr/share/applications/sorvane.desktop \
+    usr/share/icons/hicolor/scalable/apps/sorvane.svg \
+    usr/share/metainfo/works.ondrel.Sorvane.metainfo.xml usr/share/man/man1/sorvane-cli.1.gz; do
+  if ! echo "$contents" | grep -q " \./$file\$"; then
+    echo "not in the package: /$file"
+    status=1
+  fi
+done
+exit "$status"
