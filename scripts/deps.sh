@@ -8,7 +8,7 @@ packages="
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
-  xvfb xauth fonts-wine
+  xvfb xauth fonts-wine qt6-wayland time
   desktop-file-utils appstream dpkg-dev file
 "
 

@@ -54,11 +54,6 @@ constexpr int kTitlePixels = 24;
 constexpr int kFieldPixels = 19;
 const QColor kShadowColour{0xAA, 0xAA, 0xAA};
 
-// A one-pixel frame in place of the style's sunken or rounded one, on any platform style.
-const QString kFieldStyle = QStringLiteral(
-    "QLineEdit { background: #ffffff; color: #000000; border: 1px solid #7a7a7a;"
-    " padding: 0px 1px; }");
-
 QFont WithPixels(int pixels, bool bold) {
   QFont font = WindowFont();
   font.setPixelSize(pixels);
@@ -161,7 +156,12 @@ void TForm1::buildBody() {
     field->setGeometry(
         QRect(QPoint(layout::kColumnX[i / rows], layout::kRowY[i % rows]), layout::kField));
     field->setFont(fieldFont);
-    field->setStyleSheet(kFieldStyle);
+    // The style's own thin frame: a style sheet would look the same on every desktop but
+    // costs start-up time and memory for ten fields.
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    field->setPalette(colours);
     setTabOrder(previous, field);
     previous = field;
     fields_[i] = field;
