@@ -64,9 +64,9 @@ QFont WithPixels(int pixels, bool bold) {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
-  // The designed boxes are exactly one line of Tahoma high with Windows' metrics, whose
-  // ascent is larger than the one Qt reads from Wine's Tahoma; the descents agree, so text
-  // set on the bottom edge lands on the designed baseline and clears the label above.
+  // The designed boxes are exactly one line of Tahoma high by the font's win ascent and
+  // descent. Qt takes a smaller ascent from Wine's Tahoma but the same descent, so text set
+  // on the bottom edge lands on the designed baseline and clears the label above.
   label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   label->setGeometry(at);
   return label;
