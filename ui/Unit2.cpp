@@ -76,7 +76,7 @@ constexpr std::array<ToolbarButton, 7> kToolbar{{
     {"BitBtn7", 296, "floppy", &TForm2::BitBtn7Click},
 }};
 
-struct PageSpec {
+struct PageLayout {
   const char* tabSheet;
   const char* caption;
   const char* sampleList;
@@ -88,7 +88,7 @@ struct PageSpec {
   const char16_t* samples;  // the sample list's first contents, one name per line
 };
 
-constexpr std::array<PageSpec, 2> kPages{{
+constexpr std::array<PageLayout, 2> kPages{{
     {"TabSheet1", "RUS", "Memo1", "BitBtn8", "Edit1", "BitBtn10", &TForm2::BitBtn8Click,
      &TForm2::BitBtn10Click, u"Барбос\nБобик\nРекс\nШарик"},
     {"TabSheet2", "ENG", "Memo2", "BitBtn9", "Edit2", "BitBtn11", &TForm2::BitBtn9Click,
@@ -187,21 +187,21 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm2::buildToolbar() {
-  for (const ToolbarButton& spec : kToolbar) {
+  for (const ToolbarButton& tool : kToolbar) {
     QPushButton* button =
-        MakeButton(this, spec.name, QString::fromLatin1(spec.picture), layout::kToolPicture);
-    button->setGeometry(QRect(QPoint(spec.x, 0), layout::kToolButton));
+        MakeButton(this, tool.name, QString::fromLatin1(tool.picture), layout::kToolPicture);
+    button->setGeometry(QRect(QPoint(tool.x, 0), layout::kToolButton));
     ConnectGuarded(button, &QPushButton::clicked, this,
-                   [this, click = spec.click] { (this->*click)(); });
+                   [this, click = tool.click] { (this->*click)(); });
   }
 }
 
 QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
-  const PageSpec& spec = kPages[static_cast<std::size_t>(pageIndex)];
+  const PageLayout& pageLayout = kPages[static_cast<std::size_t>(pageIndex)];
   // Parented from the start, so the labels measure themselves in the window's font.
   auto* page = new QWidget(pageControl);
-  page->setObjectName(QString::fromLatin1(spec.tabSheet));
-  pageControl->addTab(page, QString::fromLatin1(spec.caption));
+  page->setObjectName(QString::fromLatin1(pageLayout.tabSheet));
+  pageControl->addTab(page, QString::fromLatin1(pageLayout.caption));
   // Names for the captions nobody refers to, unique per page so findChild stays unambiguous.
   const auto name = [&](const QString& stem) {
     return stem + QStringLiteral("Page") + QString::number(pageIndex + 1);
@@ -233,30 +233,31 @@ QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
             QStringLiteral("Get weight from names list"), layout::kSamplesTitleEn, left, true);
 
   auto* samples = new QPlainTextEdit(page);
-  samples->setObjectName(QString::fromLatin1(spec.sampleList));
-  samples->setPlainText(QString::fromUtf16(spec.samples));
+  samples->setObjectName(QString::fromLatin1(pageLayout.sampleList));
+  samples->setPlainText(QString::fromUtf16(pageLayout.samples));
   samples->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   samples->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   samples->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   anchors_.add(samples, layout::kSampleList,
                Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
-  QPushButton* get = MakeButton(page, spec.getButton, QStringLiteral("gear"), layout::kGear);
+  QPushButton* get = MakeButton(page, pageLayout.getButton, QStringLiteral("gear"), layout::kGear);
   get->setText(QStringLiteral("Получить/Get"));
   anchors_.add(get, layout::kGetButton, Anchor::Left | Anchor::Right | Anchor::Bottom);
-  ConnectGuarded(get, &QPushButton::clicked, this, [this, click = spec.get] { (this->*click)(); });
+  ConnectGuarded(get, &QPushButton::clicked, this,
+                 [this, click = pageLayout.get] { (this->*click)(); });
 
   MakeLabel(page, name(QStringLiteral("factorLabel")), QStringLiteral("N ="), layout::kFactorLabel,
             centred, false);
   auto* factor = new QLineEdit(QStringLiteral("0.5"), page);
-  factor->setObjectName(QString::fromLatin1(spec.factorField));
+  factor->setObjectName(QString::fromLatin1(pageLayout.factorField));
   factor->setGeometry(layout::kFactorField);
 
   QPushButton* scale =
-      MakeButton(page, spec.scaleButton, QStringLiteral("scale"), layout::kToolPicture);
+      MakeButton(page, pageLayout.scaleButton, QStringLiteral("scale"), layout::kToolPicture);
   scale->setGeometry(layout::kScaleButton);
   ConnectGuarded(scale, &QPushButton::clicked, this,
-                 [this, click = spec.scale] { (this->*click)(); });
+                 [this, click = pageLayout.scale] { (this->*click)(); });
 
   (pageIndex == 0 ? Memo1 : Memo2) = samples;
   (pageIndex == 0 ? Edit1 : Edit2) = factor;

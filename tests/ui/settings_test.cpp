@@ -64,9 +64,9 @@ const QList<Row> kRows = [] {
 // 59 weights in table order from "а100 е50 ..." for each language; unnamed letters get `rest`.
 QList<int> Weights(const QString& russian, const QString& english, int rest = 0) {
   QList<int> weights(static_cast<qsizetype>(kWeightCount), rest);
-  const auto fill = [&](const QString& spec, std::u32string_view vowels,
+  const auto fill = [&](const QString& values, std::u32string_view vowels,
                         std::u32string_view consonants, qsizetype offset) {
-    for (const QString& item : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& item : values.split(u' ', Qt::SkipEmptyParts)) {
       const char32_t letter = item.toStdU32String().front();
       const std::size_t v = vowels.find(letter);
       const std::size_t c = consonants.find(letter);
