@@ -12,9 +12,9 @@ namespace sorvane {
 
 // Every generator call gets this many random draws. Settings from which no name of two
 // letters can be drawn would otherwise retry forever. The rarest settings that can still
-// succeed (English vowels 0, b 1, c 1, q 100) need about 10^5 draws per name on average,
-// so a budget 40 times that fails them with odds around e^-40, while an impossible
-// setting is refused in a few milliseconds.
+// succeed (English vowels 0, b 1, c 1, q 100) take about 8 000 draws per name on average
+// and near 100 000 at the worst of 20 000 names, so this budget leaves them a margin of
+// 40 times their worst case, while an impossible setting is refused in a few milliseconds.
 inline constexpr std::uint64_t kDrawBudget = 4'000'000;
 
 // A generated name: the name itself, an empty name when every weight of the language is
