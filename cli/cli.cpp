@@ -146,7 +146,7 @@ void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
 }
 
 void Generate(const Options& options, const WeightTables& tables, std::FILE* out) {
-  RandSeed = options.seed ? *options.seed : TickCount();
+  RandSeed = *options.seed;  // RunCli has filled it in from the tick count when not given
   NameWriter writer(out);
   try {
     if (options.language) {
