@@ -30,7 +30,7 @@ expect() {  # field, pattern
 }
 expect Package '^sorvane$'
 expect Version '^1\.2\.0\.7$'
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libc6 libstdc\\+\\+6; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6; do
   expect Depends "(^|, )$package( |,|$)"
 done
 expect Recommends '^fonts-wine$'

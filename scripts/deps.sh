@@ -7,7 +7,7 @@ packages="
   ca-certificates g++ cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-wine qt6-wayland time
   desktop-file-utils appstream dpkg-dev file
 "
