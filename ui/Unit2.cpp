@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "ui/fonts.hpp"
 #include "ui/pictures.hpp"
@@ -172,7 +173,11 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setFont(WindowFont());
   setModal(true);
+  resize(layout::kClient);
+}
 
+void TForm2::buildControls() {
+  if (std::exchange(built_, true)) return;
   buildToolbar();
   auto* pageControl = new QTabWidget(this);
   pageControl->setObjectName(QStringLiteral("PageControl1"));
@@ -183,7 +188,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     pages.push_back(buildPage(i, pageControl));
   addLetterRows(pages);
   pageControl->setCurrentIndex(0);
-  resize(layout::kClient);
+  // In case the window was resized before it had anything to place.
+  anchors_.apply(size() - layout::kClient);
+}
+
+void TForm2::setVisible(bool visible) {
+  if (visible) buildControls();
+  QDialog::setVisible(visible);
 }
 
 void TForm2::buildToolbar() {
@@ -287,14 +298,14 @@ void TForm2::addLetterRows(const std::vector<QWidget*>& pages) {
       shown->setPalette(palette);
 
       QLabel* value =
-          MakeLabel(page, Numbered("Label", letterLabel + 1), QString::number(kInitialWeight),
+          MakeLabel(page, Numbered("Label", letterLabel + 1), QString::number(table[i]),
                     layout::kValue.translated(x, y), Qt::AlignHCenter, false);
 
       auto* slider = new QSlider(Qt::Horizontal, page);
       slider->setObjectName(Numbered("TrackBar", run.firstTrackBar + index));
       slider->setGeometry(layout::kSlider.translated(x, y));
       slider->setRange(kMinWeight, kMaxWeight);
-      slider->setValue(kInitialWeight);
+      slider->setValue(table[i]);
       slider->setTickPosition(QSlider::NoTicks);
       ConnectGuarded(slider, &QSlider::valueChanged, this,
                      [slider, value] { TBtoL(slider, value); });
@@ -334,6 +345,7 @@ void TForm2::TBtoL(const QSlider* slider, QLabel* label) {
 }
 
 void TForm2::applyPreset(PresetId preset) {
+  buildControls();
   const Preset& texts = GetPreset(preset);
   // The presets separate lines with CR LF; the editor keeps a CR as a visible character.
   Memo1->setPlainText(Text(texts.russian).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -390,15 +402,19 @@ void TForm2::scaleWeights(Language language, const QLineEdit* factorField) {
 }
 
 void TForm2::BitBtn8Click() {
+  buildControls();  // the list and the factor are controls
   weightsFromSampleList(Language::Russian, Memo1);
 }
 void TForm2::BitBtn9Click() {
+  buildControls();
   weightsFromSampleList(Language::English, Memo2);
 }
 void TForm2::BitBtn10Click() {
+  buildControls();
   scaleWeights(Language::Russian, Edit1);
 }
 void TForm2::BitBtn11Click() {
+  buildControls();
   scaleWeights(Language::English, Edit2);
 }
 

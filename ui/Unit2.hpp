@@ -22,11 +22,20 @@ enum class PresetId;
 // the presets, scaling and the weight file. The sliders are the lasting store of the
 // weights; the tables are scratch space refreshed from them before every read. Closing the
 // window only hides it, so everything persists between showings.
+//
+// The window is created at start-up but its controls only when it is first shown or a
+// handler needs them: the main window must appear quickly, and most runs never open the
+// settings. Until then no slider exists and the tables hold the weights, which is what the
+// sliders would have held; the sliders start from them when they are built.
 class TForm2 : public QDialog {
   Q_OBJECT
 
  public:
   explicit TForm2(QWidget* parent = nullptr);
+
+  // Builds the controls unless they exist. Showing the window does this by itself.
+  void buildControls();
+  bool hasControls() const { return built_; }
 
   // The program-wide weight tables. They are only as fresh as the last TBtorwei / TBtoewei,
   // so a reader calls the one for its language first.
@@ -54,6 +63,9 @@ class TForm2 : public QDialog {
   void BitBtn10Click();  // scale the Russian weights
   void BitBtn11Click();  // scale the English weights
 
+ public:
+  void setVisible(bool visible) override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -73,7 +85,8 @@ class TForm2 : public QDialog {
   void slidersToTables(Language language);
   void tablesToSliders(Language language);
 
-  WeightTables tables_;
+  bool built_ = false;
+  WeightTables tables_ = WeightTables::Filled(kInitialWeight);
   std::vector<WeightSlider> weightSliders_;  // in table (and file) order
   AnchorSet anchors_;
   QPlainTextEdit* Memo1 = nullptr;

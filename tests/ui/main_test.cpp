@@ -68,6 +68,7 @@ class MainWindowTest : public QObject {
   }
   TForm2* settings() const { return find<TForm2>(QStringLiteral("Form2")); }
   QSlider* trackBar(int n) const {
+    settings()->buildControls();
     return settings()->findChild<QSlider*>(QStringLiteral("TrackBar%1").arg(n));
   }
   QStringList fieldTexts() const {

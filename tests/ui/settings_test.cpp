@@ -514,6 +514,37 @@ class SettingsWindowTest : public QObject {
     verifyShown(before);
   }
 
+  // The window is created long before it is first shown; weights loaded in between must be
+  // the ones the sliders start from, and a handler that needs the controls builds them.
+  void weightsBeforeFirstShowReachTheSliders() {
+    QList<int> mix;
+    for (int i = 0; i < 59; ++i) mix << (i * 37) % 101;
+    QFile file(path("mix.svs"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Lines(mix));
+    file.close();
+
+    form = std::make_unique<TForm2>();
+    QVERIFY(!form->hasControls());
+    prompts.nextSave = path("start.svs");
+    form->BitBtn7Click();
+    prompts.nextOpen = file.fileName();
+    form->BitBtn6Click();
+    QVERIFY(prompts.errors.isEmpty());
+    QFile start(path("start.svs"));
+    QVERIFY(start.open(QIODevice::ReadOnly));
+    QCOMPARE(start.readAll(), Lines(QList<int>(59, 10)));
+
+    form->BitBtn10Click();  // Russian weights times 0.5, half to even
+    QVERIFY(form->hasControls());
+    QList<int> expected = mix;
+    for (qsizetype i = 0; i < 33; ++i) {
+      const int half = mix[i] / 2;
+      expected[i] = mix[i] % 2 == 0 ? half : half + half % 2;  // k.5 goes to the even neighbour
+    }
+    verifyShown(expected);
+  }
+
   void cancelledChoosersDoNothing() {
     click("BitBtn6");
     click("BitBtn7");
