@@ -54,6 +54,33 @@ constexpr int kTitlePixels = 24;
 constexpr int kFieldPixels = 19;
 const QColor kShadowColour{0xAA, 0xAA, 0xAA};
 
+// A name field: white with a thin flat frame drawn here rather than by the style, whose
+// frames are sunken or rounded depending on the desktop and took a noticeable share of
+// start-up to draw ten times.
+class NameField final : public QLineEdit {
+ public:
+  explicit NameField(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    // The text keeps the inset it has in a field with the style's frame.
+    setTextMargins(kFieldInset, 0, kFieldInset, 0);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    setPalette(colours);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  static constexpr int kFieldInset = 2;
+};
+
 QFont WithPixels(int pixels, bool bold) {
   QFont font = WindowFont();
   font.setPixelSize(pixels);
@@ -150,18 +177,12 @@ void TForm1::buildBody() {
   const QFont fieldFont = WithPixels(kFieldPixels, false);
   QWidget* previous = button;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    auto* field = new QLineEdit(this);
+    auto* field = new NameField(this);
     field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
     const std::size_t rows = layout::kRowY.size();
     field->setGeometry(
         QRect(QPoint(layout::kColumnX[i / rows], layout::kRowY[i % rows]), layout::kField));
     field->setFont(fieldFont);
-    // The style's own thin frame: a style sheet would look the same on every desktop but
-    // costs start-up time and memory for ten fields.
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    field->setPalette(colours);
     setTabOrder(previous, field);
     previous = field;
     fields_[i] = field;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +180,22 @@ class MainWindowTest : public QObject {
       QVERIFY(control->width() >= designed.width());
     else
       QCOMPARE(control->width(), designed.width());
+  }
+
+  // The pictures are rendered at build time; a broken step would leave them empty or with
+  // their colour channels mixed up.
+  void picturesShowTheirDrawings() {
+    start(2);
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"}) {
+      const auto* picture = find<QLabel>(QString::fromLatin1(name));
+      QVERIFY2(!picture->pixmap().isNull(), name);
+      QCOMPARE(picture->pixmap().size(), picture->size());
+    }
+    const QImage flag = find<QLabel>(QStringLiteral("Image2"))->pixmap().toImage();
+    const QColor blue = flag.pixelColor(8, 16);
+    const QColor red = flag.pixelColor(8, 21);
+    QVERIFY2(blue.blue() > 2 * blue.red(), qPrintable(blue.name()));
+    QVERIFY2(red.red() > 2 * red.blue(), qPrintable(red.name()));
   }
 
   void focusRunsFromButtonThroughFields() {
