@@ -1,12 +1,13 @@
 #include "ui/pictures.hpp"
 
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QHash>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <QResource>
 #include <QString>
+#include <QtEndian>
+#include <cstring>
 
 // The resources live in this static library; a program linking it drops their registration
 // unless something refers to it, hence the explicit initialisation.
@@ -18,15 +19,24 @@ namespace sorvane {
 
 namespace {
 
+// The build's rendering of a drawing: width and height as 32-bit little-endian numbers, then
+// premultiplied RGBA rows. A missing or malformed one is a build fault and shows as no picture.
 QPixmap Rendering(QStringView name, QStringView suffix) {
-  QResource resource(QStringLiteral(":/images/%1%2.png").arg(name, suffix));
-  QByteArray bytes = resource.uncompressedData();
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "png");
-  // Told the format, the reader would still try every image plugin on the data first,
-  // loading libraries at start-up that a PNG never needs.
-  reader.setAutoDetectImageFormat(false);
-  return QPixmap::fromImage(reader.read());
+  const QResource resource(QStringLiteral(":/images/%1%2.rgba").arg(name, suffix));
+  const QByteArray bytes = resource.uncompressedData();
+  if (bytes.size() < 8) return {};
+  const auto width = qFromLittleEndian<quint32>(bytes.constData());
+  const auto height = qFromLittleEndian<quint32>(bytes.constData() + 4);
+  if (width == 0 || width > 4096 || height == 0 || height > 4096 ||
+      bytes.size() != 8 + static_cast<qsizetype>(width) * height * 4)
+    return {};
+  QImage image(static_cast<int>(width), static_cast<int>(height),
+               QImage::Format_RGBA8888_Premultiplied);
+  const auto rowBytes = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(image.scanLine(y), bytes.constData() + 8 + rowBytes * static_cast<std::size_t>(y),
+                rowBytes);
+  return QPixmap::fromImage(std::move(image));
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// Build step: draws one of the windows' SVG pictures into a PNG at the drawing's own size
-// times a scale. The program then shows ready pixels: no SVG renderer is loaded and nothing
-// is parsed while a user waits for the window.
-// Usage: render_picture DRAWING.svg OUT.png SCALE
+// Build step: draws one of the windows' SVG pictures at the drawing's own size times a
+// scale, as raw pixels. The program then shows ready pixels: no SVG renderer or image
+// decoder is loaded and nothing is parsed while a user waits for the window.
+// Usage: render_picture DRAWING.svg OUT.rgba SCALE
+//
+// OUT.rgba: width and height as 32-bit little-endian numbers, then the rows top to bottom,
+// each pixel as the bytes red, green, blue, alpha, premultiplied by alpha.
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -16,7 +21,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s DRAWING.svg OUT.png SCALE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DRAWING.svg OUT.rgba SCALE\n", argv[0]);
     return 2;
   }
   const QString drawing = QString::fromLocal8Bit(argv[1]);
@@ -38,7 +43,17 @@ int main(int argc, char** argv) {
   QPainter painter(&image);
   renderer.render(&painter);
   painter.end();
-  if (!image.save(out, "PNG")) {
+  image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+
+  QByteArray bytes(8, '\0');
+  qToLittleEndian<quint32>(static_cast<quint32>(image.width()), bytes.data());
+  qToLittleEndian<quint32>(static_cast<quint32>(image.height()), bytes.data() + 4);
+  const auto rowBytes = static_cast<qsizetype>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y)
+    bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+  QFile file(out);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+      !file.flush()) {
     std::fprintf(stderr, "render_picture: cannot write %s\n", argv[2]);
     return 1;
   }
