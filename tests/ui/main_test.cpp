@@ -183,17 +183,20 @@ class MainWindowTest : public QObject {
   }
 
   // The pictures are rendered at build time; a broken step would leave them empty or with
-  // their colour channels mixed up.
+  // their colour channels mixed up. Also run with QT_SCALE_FACTOR=2 (ui.main.hidpi), where
+  // the double-size renderings must be the ones shown.
   void picturesShowTheirDrawings() {
     start(2);
+    const qreal ratio = qApp->devicePixelRatio();
     for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"}) {
       const auto* picture = find<QLabel>(QString::fromLatin1(name));
       QVERIFY2(!picture->pixmap().isNull(), name);
-      QCOMPARE(picture->pixmap().size(), picture->size());
+      QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), picture->size());
+      QCOMPARE(picture->pixmap().devicePixelRatio(), ratio);
     }
     const QImage flag = find<QLabel>(QStringLiteral("Image2"))->pixmap().toImage();
-    const QColor blue = flag.pixelColor(8, 16);
-    const QColor red = flag.pixelColor(8, 21);
+    const QColor blue = flag.pixelColor(QPoint(8, 16) * ratio);
+    const QColor red = flag.pixelColor(QPoint(8, 21) * ratio);
     QVERIFY2(blue.blue() > 2 * blue.red(), qPrintable(blue.name()));
     QVERIFY2(red.red() > 2 * red.blue(), qPrintable(red.name()));
   }
