@@ -401,8 +401,9 @@ void TForm2::scaleWeights(Language language, const QLineEdit* factorField) {
   tablesToSliders(language);
 }
 
+// The sample lists and the factor fields are controls, so these build them first.
 void TForm2::BitBtn8Click() {
-  buildControls();  // the list and the factor are controls
+  buildControls();
   weightsFromSampleList(Language::Russian, Memo1);
 }
 void TForm2::BitBtn9Click() {
