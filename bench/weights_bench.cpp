@@ -3,7 +3,7 @@
 #include <string>
 
 #include "names/alphabet.hpp"
-#include "names/text.hpp"
+#include "weights/text.hpp"
 #include "weights/weights.hpp"
 
 using namespace sorvane;
@@ -34,7 +34,7 @@ void BM_WeightsFromSamples(benchmark::State& state) {
     WeightsFromSamples(text, language, tables);
     benchmark::DoNotOptimize(tables);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SampleBytes().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SampleBytes().size()));
   state.counters["chars/s"] =
       benchmark::Counter(static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
@@ -48,7 +48,7 @@ void BM_WeightsFromSampleBytes(benchmark::State& state) {
     WeightsFromSampleBytes(SampleBytes(), Language::Russian, tables);
     benchmark::DoNotOptimize(tables);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SampleBytes().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(SampleBytes().size()));
 }
 BENCHMARK(BM_WeightsFromSampleBytes)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "names/text.hpp"
+#include "weights/text.hpp"
 #include "weights/weights.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "names/text.hpp"
+#include "weights/text.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
-#include "names/text.hpp"
+#include "weights/text.hpp"
 
 using namespace sorvane;
 
@@ -313,10 +313,10 @@ TEST(generators, OneOrTwoWeightedLetters) {
     EXPECT_EQ(ToUtf8(Eng(only(Language::English, {U'b'}))), "Bb");
     EXPECT_EQ(ToUtf8(Rus(only(Language::Russian, {U'б'}))), "Бб");
     const std::u32string a = Eng(only(Language::English, {U'a'}));
-    EXPECT_EQ(a, U"A" + std::u32string(a.size() - 1, U'a'));
+    EXPECT_EQ(a, std::u32string(U"A").append(a.size() - 1, U'a'));
     lengths.push_back(a.size());
     const std::u32string ra = Rus(only(Language::Russian, {U'а'}));
-    EXPECT_EQ(ra, U"А" + std::u32string(ra.size() - 1, U'а'));
+    EXPECT_EQ(ra, std::u32string(U"А").append(ra.size() - 1, U'а'));
     EXPECT_TRUE(ra.size() >= 2 && ra.size() <= 6) << ToUtf8(ra);
     const std::u32string yo = Rus(only(Language::Russian, {U'ё'}));
     EXPECT_EQ(yo[0], U'Ё');
@@ -372,15 +372,6 @@ TEST(generators, RareButPossibleWeightsStillMakeNames) {
     EXPECT_EQ(name->size(), 2u);
     EXPECT_TRUE(In(U"BC", (*name)[0]) && In(U"bc", (*name)[1])) << U8(name);
   }
-}
-
-TEST(text, Utf8RoundTripAndRejects) {
-  const std::u32string all = U"Ёж hedgehog ъ\r\n\U0001F600";
-  EXPECT_EQ(DecodeUtf8(ToUtf8(all)), all);
-  EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF" "abc"), U"abc");
-  for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD0",
-                          "\x80", "\xCF\xF0\xE8\xE2\xE5\xF2"})
-    EXPECT_FALSE(DecodeUtf8(bad).has_value()) << bad;
 }
 
 TEST(bulk, SkipDrawsEqualsDrawing) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "names/alphabet.hpp"
-#include "names/text.hpp"
 #include "tests/temp_dir.hpp"
+#include "weights/text.hpp"
 
 using namespace sorvane;
 using namespace sorvane::testing_files;
@@ -559,6 +559,15 @@ TEST(file, SaveDialogExtension) {
 }
 
 // ---------------------------------------------------------------- sample files and decoding
+
+TEST(text, Utf8RoundTripAndRejects) {
+  const std::u32string all = U"Ёж hedgehog ъ\r\n\U0001F600";
+  EXPECT_EQ(DecodeUtf8(ToUtf8(all)), all);
+  EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF" "abc"), U"abc");
+  for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD0",
+                          "\x80", "\xCF\xF0\xE8\xE2\xE5\xF2"})
+    EXPECT_FALSE(DecodeUtf8(bad).has_value()) << bad;
+}
 
 TEST(text, Windows1251) {
   EXPECT_EQ(DecodeWindows1251("\xC0\xE1\xFF\xA8\xB8 az\xB9\x98"), U"АбяЁё az№\u0098");

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "names/text.hpp"
+#include "weights/text.hpp"
 #include "weights/weights.hpp"
 
 namespace sorvane {

@@ -1,4 +1,4 @@
-#include "names/text.hpp"
+#include "weights/text.hpp"
 
 #include <array>
 #include <cstdint>
