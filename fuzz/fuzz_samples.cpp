@@ -33,10 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sorvane::WeightTables fromBytes;
     sorvane::WeightsFromSampleBytes(bytes, language, fromBytes);
     if (fromBytes != tables) std::abort();
-    CheckTable(tables.rweiVowels);
-    CheckTable(tables.rweiConsonants);
-    CheckTable(tables.eweiVowels);
-    CheckTable(tables.eweiConsonants);
+    for (const std::span<const std::int32_t> table : tables.all()) CheckTable(table);
   }
   if (size > 0) {
     // Small pieces put their boundaries inside characters; the first byte chooses the size.

@@ -18,11 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (sorvane::ParseWeightFile(sorvane::FormatWeightFile(tables)) != tables) std::abort();
   const sorvane::WeightTables clamped = sorvane::ClampedWeights(tables);
-  for (const auto t : {std::span<const std::int32_t>(clamped.rweiVowels),
-                       std::span<const std::int32_t>(clamped.rweiConsonants),
-                       std::span<const std::int32_t>(clamped.eweiVowels),
-                       std::span<const std::int32_t>(clamped.eweiConsonants)})
-    for (const std::int32_t w : t)
+  for (const std::span<const std::int32_t> table : clamped.all())
+    for (const std::int32_t w : table)
       if (w < sorvane::kMinWeight || w > sorvane::kMaxWeight) std::abort();
   return 0;
 }

@@ -1,15 +1,13 @@
 #include "names/alphabet.hpp"
 
+#include <algorithm>
 #include <numeric>
 
 namespace sorvane {
 
 WeightTables WeightTables::Filled(std::int32_t weight) {
   WeightTables t;
-  t.rweiVowels.fill(weight);
-  t.rweiConsonants.fill(weight);
-  t.eweiVowels.fill(weight);
-  t.eweiConsonants.fill(weight);
+  for (const std::span<std::int32_t> table : t.all()) std::fill(table.begin(), table.end(), weight);
   return t;
 }
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace sorvane {
 
@@ -32,6 +34,19 @@ using RusConsonantTable = std::array<std::int32_t, kRusConsonantCount>;
 using EngVowelTable = std::array<std::int32_t, kEngVowelCount>;
 using EngConsonantTable = std::array<std::int32_t, kEngConsonantCount>;
 
+enum class Language { Russian, English };
+
+// One language's letters, each string in the index order of its table.
+struct Alphabet {
+  std::u32string_view vowels;
+  std::u32string_view consonants;
+};
+
+constexpr Alphabet AlphabetOf(Language language) {
+  return language == Language::Russian ? Alphabet{RusVowelLetters, RusConsonantLetters}
+                                       : Alphabet{EngVowelLetters, EngConsonantLetters};
+}
+
 // The four tables together, in file order. A table may briefly hold values outside
 // 0..100 (straight after reading a file); whoever stores them clamps.
 struct WeightTables {
@@ -43,10 +58,41 @@ struct WeightTables {
   // Every letter at the same weight, as at program start (10) or after a preset.
   static WeightTables Filled(std::int32_t weight);
 
-  bool operator==(const WeightTables&) const = default;
-};
+  // One language's tables, matching AlphabetOf(language).
+  std::span<std::int32_t> vowels(Language language) { return VowelsOf(*this, language); }
+  std::span<const std::int32_t> vowels(Language language) const {
+    return VowelsOf(*this, language);
+  }
+  std::span<std::int32_t> consonants(Language language) { return ConsonantsOf(*this, language); }
+  std::span<const std::int32_t> consonants(Language language) const {
+    return ConsonantsOf(*this, language);
+  }
 
-enum class Language { Russian, English };
+  // All four in file order: Russian vowels and consonants, then English ones.
+  std::array<std::span<std::int32_t>, 4> all() { return AllOf(*this); }
+  std::array<std::span<const std::int32_t>, 4> all() const { return AllOf(*this); }
+
+  bool operator==(const WeightTables&) const = default;
+
+ private:
+  // One body for the const and the mutable accessors: Self is WeightTables or const WeightTables.
+  template <class Self>
+  using Span = std::span<std::remove_reference_t<decltype(std::declval<Self&>().rweiVowels[0])>>;
+
+  template <class Self>
+  static Span<Self> VowelsOf(Self& self, Language language) {
+    return language == Language::Russian ? Span<Self>(self.rweiVowels) : Span<Self>(self.eweiVowels);
+  }
+  template <class Self>
+  static Span<Self> ConsonantsOf(Self& self, Language language) {
+    return language == Language::Russian ? Span<Self>(self.rweiConsonants)
+                                         : Span<Self>(self.eweiConsonants);
+  }
+  template <class Self>
+  static std::array<Span<Self>, 4> AllOf(Self& self) {
+    return {self.rweiVowels, self.rweiConsonants, self.eweiVowels, self.eweiConsonants};
+  }
+};
 
 // Sum of a table as a 32-bit integer; 0 means none of its letters can be drawn.
 std::int32_t TableSum(std::span<const std::int32_t> table);

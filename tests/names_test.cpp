@@ -28,21 +28,21 @@ std::u32string Rus(const WeightTables& t) {
   return n.value_or(U"");
 }
 
-template <class Table>
-void SetLetter(Table& table, std::u32string_view alphabet, char32_t letter, std::int32_t w) {
-  table[alphabet.find(letter)] = w;
+// Sets a letter's weight in whichever of its language's two tables holds it.
+void SetLetter(WeightTables& t, Language lang, char32_t letter, std::int32_t w) {
+  const Alphabet letters = AlphabetOf(lang);
+  if (const std::size_t v = letters.vowels.find(letter); v != std::u32string_view::npos)
+    t.vowels(lang)[v] = w;
+  else
+    t.consonants(lang)[letters.consonants.find(letter)] = w;
 }
 
 // A straightforward transcription of the generators: linear-scan draws through
 // WeightedDraw and Random on the global stream, no look-up tables, no draw budget.
 std::u32string ReferenceName(Language lang, const WeightTables& t) {
   const bool eng = lang == Language::English;
-  const std::u32string_view vl = eng ? EngVowelLetters : RusVowelLetters;
-  const std::u32string_view cl = eng ? EngConsonantLetters : RusConsonantLetters;
-  const std::span<const std::int32_t> vw = eng ? std::span<const std::int32_t>(t.eweiVowels)
-                                               : std::span<const std::int32_t>(t.rweiVowels);
-  const std::span<const std::int32_t> cw = eng ? std::span<const std::int32_t>(t.eweiConsonants)
-                                               : std::span<const std::int32_t>(t.rweiConsonants);
+  const std::u32string_view vl = AlphabetOf(lang).vowels, cl = AlphabetOf(lang).consonants;
+  const std::span<const std::int32_t> vw = t.vowels(lang), cw = t.consonants(lang);
   const std::int32_t vs = TableSum(vw), cs = TableSum(cw);
   if (vs == 0 && cs == 0) return U"";
   std::u32string name;
@@ -91,16 +91,12 @@ std::u32string ReferenceName(Language lang, const WeightTables& t) {
 WeightTables RandomTables(std::uint32_t& state) {
   WeightTables t;
   // Sparse and skewed tables reach the rules (q, signs, й, ц) far more often than uniform ones.
-  auto fill = [&](auto& table) {
-    for (auto& w : table) {
+  for (const std::span<std::int32_t> table : t.all()) {
+    for (std::int32_t& w : table) {
       const std::uint32_t r = NextRandom(state, 4);
       w = r == 0 ? 0 : static_cast<std::int32_t>(NextRandom(state, r == 1 ? 4 : 101));
     }
-  };
-  fill(t.rweiVowels);
-  fill(t.rweiConsonants);
-  fill(t.eweiVowels);
-  fill(t.eweiConsonants);
+  }
   t.rweiVowels[0] = std::max(t.rweiVowels[0], 1);  // keep every setting possible
   t.eweiVowels[0] = std::max(t.eweiVowels[0], 1);
   return t;
@@ -128,6 +124,14 @@ TEST(alphabet, TablesAndSums) {
   const auto t = WeightTables::Filled(10);
   EXPECT_EQ(TableSum(t.rweiConsonants), 210);
   EXPECT_EQ(TableSum(WeightTables::Filled(0).eweiVowels), 0);
+  // A language's tables and its alphabet go together, and the four tables keep file order.
+  for (const Language lang : {Language::Russian, Language::English}) {
+    EXPECT_EQ(t.vowels(lang).size(), AlphabetOf(lang).vowels.size());
+    EXPECT_EQ(t.consonants(lang).size(), AlphabetOf(lang).consonants.size());
+  }
+  const std::array<const std::int32_t*, 4> fileOrder{
+      t.rweiVowels.data(), t.rweiConsonants.data(), t.eweiVowels.data(), t.eweiConsonants.data()};
+  for (std::size_t i = 0; i < fileOrder.size(); ++i) EXPECT_EQ(t.all()[i].data(), fileOrder[i]);
 }
 
 TEST(random, StreamFromSeedZero) {
@@ -297,15 +301,7 @@ TEST(generators, OneOrTwoWeightedLetters) {
   RandSeed = 3;
   auto only = [](Language lang, std::initializer_list<char32_t> letters) {
     WeightTables t = WeightTables::Filled(0);
-    for (const char32_t c : letters) {
-      if (lang == Language::English) {
-        if (In(EngVowelLetters, c)) SetLetter(t.eweiVowels, EngVowelLetters, c, 10);
-        else SetLetter(t.eweiConsonants, EngConsonantLetters, c, 10);
-      } else {
-        if (In(RusVowelLetters, c)) SetLetter(t.rweiVowels, RusVowelLetters, c, 10);
-        else SetLetter(t.rweiConsonants, RusConsonantLetters, c, 10);
-      }
-    }
+    for (const char32_t c : letters) SetLetter(t, lang, c, 10);
     return t;
   };
   std::vector<std::size_t> lengths;
@@ -343,14 +339,7 @@ TEST(generators, ImpossibleWeightsAreRefused) {
   };
   for (const auto& c : cases) {
     WeightTables t = WeightTables::Filled(0);
-    for (const auto& [letter, w] : c.weights) {
-      if (c.lang == Language::English)
-        In(EngVowelLetters, letter) ? SetLetter(t.eweiVowels, EngVowelLetters, letter, w)
-                                    : SetLetter(t.eweiConsonants, EngConsonantLetters, letter, w);
-      else
-        In(RusVowelLetters, letter) ? SetLetter(t.rweiVowels, RusVowelLetters, letter, w)
-                                    : SetLetter(t.rweiConsonants, RusConsonantLetters, letter, w);
-    }
+    for (const auto& [letter, w] : c.weights) SetLetter(t, c.lang, letter, w);
     RandSeed = 77;
     const GeneratedName name = c.lang == Language::English
                                    ? MakeEngName(t.eweiVowels, t.eweiConsonants)
@@ -362,9 +351,9 @@ TEST(generators, ImpossibleWeightsAreRefused) {
 // Rare but possible: the second letter needs a long run of equal draws.
 TEST(generators, RareButPossibleWeightsStillMakeNames) {
   WeightTables t = WeightTables::Filled(0);
-  SetLetter(t.eweiConsonants, EngConsonantLetters, U'b', 1);
-  SetLetter(t.eweiConsonants, EngConsonantLetters, U'c', 1);
-  SetLetter(t.eweiConsonants, EngConsonantLetters, U'q', 100);
+  SetLetter(t, Language::English, U'b', 1);
+  SetLetter(t, Language::English, U'c', 1);
+  SetLetter(t, Language::English, U'q', 100);
   RandSeed = 0;
   for (int i = 0; i < 20; ++i) {
     const GeneratedName name = MakeEngName(t.eweiVowels, t.eweiConsonants);

@@ -108,11 +108,11 @@ TEST(samples, CountsAndNormalisesEachTable) {
   for (const SampleCase& c : cases) {
     WeightTables t = WeightTables::Filled(7);
     WeightsFromSamples(c.text, c.language, t);
-    const bool ru = c.language == Language::Russian;
-    EXPECT_EQ(ru ? Of(t.rweiVowels) : Of(t.eweiVowels), c.vowels) << c.name;
-    EXPECT_EQ(ru ? Of(t.rweiConsonants) : Of(t.eweiConsonants), c.consonants) << c.name;
+    EXPECT_EQ(Of(t.vowels(c.language)), c.vowels) << c.name;
+    EXPECT_EQ(Of(t.consonants(c.language)), c.consonants) << c.name;
     // The other language is left alone.
-    EXPECT_EQ(ru ? Of(t.eweiVowels) : Of(t.rweiVowels), Weights(ru ? 6 : 12, 7)) << c.name;
+    const Language other = c.language == Language::Russian ? Language::English : Language::Russian;
+    EXPECT_EQ(Of(t.vowels(other)), Weights(AlphabetOf(other).vowels.size(), 7)) << c.name;
   }
 }
 
@@ -285,11 +285,7 @@ namespace {
 
 std::vector<std::int32_t> AllValues(const WeightTables& t) {
   std::vector<std::int32_t> v;
-  for (const auto table : {std::span<const std::int32_t>(t.rweiVowels),
-                           std::span<const std::int32_t>(t.rweiConsonants),
-                           std::span<const std::int32_t>(t.eweiVowels),
-                           std::span<const std::int32_t>(t.eweiConsonants)})
-    v.insert(v.end(), table.begin(), table.end());
+  for (const std::span<const std::int32_t> table : t.all()) v.insert(v.end(), table.begin(), table.end());
   return v;
 }
 
@@ -302,9 +298,7 @@ std::vector<std::int32_t> FirstValues(std::string_view bytes, std::size_t n) {
 WeightTables Numbered() {
   WeightTables t;
   std::int32_t n = 0;
-  for (const std::span<std::int32_t> table :
-       {std::span<std::int32_t>(t.rweiVowels), std::span<std::int32_t>(t.rweiConsonants),
-        std::span<std::int32_t>(t.eweiVowels), std::span<std::int32_t>(t.eweiConsonants)})
+  for (const std::span<std::int32_t> table : t.all())
     for (std::int32_t& w : table) w = n++ - 5;
   return t;
 }

@@ -86,8 +86,7 @@ SampleCounter::SampleCounter(std::u32string_view vowelLetters, std::u32string_vi
 }
 
 SampleCounter::SampleCounter(Language language)
-    : SampleCounter(language == Language::Russian ? RusVowelLetters : EngVowelLetters,
-                    language == Language::Russian ? RusConsonantLetters : EngConsonantLetters) {}
+    : SampleCounter(AlphabetOf(language).vowels, AlphabetOf(language).consonants) {}
 
 std::size_t SampleCounter::SlotOf(char32_t upper) const {
   if (const auto p = vowels_.find(upper); p != std::u32string::npos) return p;
@@ -114,10 +113,7 @@ void SampleCounter::Weights(std::span<std::int32_t> vowelTable,
 }
 
 void SampleCounter::Weights(Language language, WeightTables& tables) const {
-  if (language == Language::Russian)
-    Weights(tables.rweiVowels, tables.rweiConsonants);
-  else
-    Weights(tables.eweiVowels, tables.eweiConsonants);
+  Weights(tables.vowels(language), tables.consonants(language));
 }
 
 }  // namespace

@@ -111,13 +111,8 @@ void ScaleWeights(std::span<std::int32_t> table, double factor) {
 }
 
 void ScaleWeights(Language language, double factor, WeightTables& tables) {
-  if (language == Language::Russian) {
-    ScaleWeights(tables.rweiVowels, factor);
-    ScaleWeights(tables.rweiConsonants, factor);
-  } else {
-    ScaleWeights(tables.eweiVowels, factor);
-    ScaleWeights(tables.eweiConsonants, factor);
-  }
+  ScaleWeights(tables.vowels(language), factor);
+  ScaleWeights(tables.consonants(language), factor);
 }
 
 }  // namespace sorvane

@@ -107,28 +107,19 @@ void Clamp(std::span<std::int32_t> table) {
 
 std::string FormatWeightFile(const WeightTables& tables) {
   std::string out;
-  AppendLines(out, tables.rweiVowels);
-  AppendLines(out, tables.rweiConsonants);
-  AppendLines(out, tables.eweiVowels);
-  AppendLines(out, tables.eweiConsonants);
+  for (const std::span<const std::int32_t> table : tables.all()) AppendLines(out, table);
   return out;
 }
 
 WeightTables ParseWeightFile(std::string_view bytes) {
   WeightReader reader(bytes);
   WeightTables tables;
-  reader.ReadInto(tables.rweiVowels);
-  reader.ReadInto(tables.rweiConsonants);
-  reader.ReadInto(tables.eweiVowels);
-  reader.ReadInto(tables.eweiConsonants);
+  for (const std::span<std::int32_t> table : tables.all()) reader.ReadInto(table);
   return tables;
 }
 
 WeightTables ClampedWeights(WeightTables tables) {
-  Clamp(tables.rweiVowels);
-  Clamp(tables.rweiConsonants);
-  Clamp(tables.eweiVowels);
-  Clamp(tables.eweiConsonants);
+  for (const std::span<std::int32_t> table : tables.all()) Clamp(table);
   return tables;
 }
 
