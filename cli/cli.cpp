@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,8 +30,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 1;
 constexpr int kExitUsage = 2;
 
-// A failure of the user's input (file, number, weights); its text is the program's message.
-struct InputError : std::runtime_error {
+// Whatever ends a run with exit status 1, bad input (a file, a number, weights that make no
+// name) or a failed write; its text is the message that follows the program's name.
+struct RunError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -61,7 +64,17 @@ PresetId PresetNamed(const std::string& name) {
   return found->second;  // the option's check lets only these names through
 }
 
-void ApplyStep(const WeightStep& step, WeightTables& tables) {
+// "<file>: <message>", with the system's own reason where the program's message is one of
+// several it shares (a folder and a read-only disk are both "File access denied").
+std::string FileMessage(const std::string& path, const WeightError& error) {
+  std::string message = path + ": " + error.what();
+  const int code = error.systemError();
+  if (code != 0 && code != ENOENT && code != EACCES && code != ENOSPC)
+    message += std::string(" (") + std::strerror(code) + ")";
+  return message;
+}
+
+void ApplyWeightStep(const WeightStep& step, WeightTables& tables) {
   switch (step.kind) {
     case WeightStep::Kind::Load:
       tables = ClampedWeights(LoadWeightFile(step.argument));
@@ -81,6 +94,17 @@ void ApplyStep(const WeightStep& step, WeightTables& tables) {
     case WeightStep::Kind::Scale:
       ScaleWeights(step.language, ReadFactor(step.argument), tables);
       break;
+  }
+}
+
+void ApplyStep(const WeightStep& step, WeightTables& tables) {
+  try {
+    ApplyWeightStep(step, tables);
+  } catch (const WeightError& e) {
+    const bool namesAFile = step.kind == WeightStep::Kind::Load ||
+                            step.kind == WeightStep::Kind::Save ||
+                            step.kind == WeightStep::Kind::Samples;
+    throw RunError(namesAFile ? FileMessage(step.argument, e) : e.what());
   }
 }
 
@@ -113,7 +137,7 @@ class NameWriter {
 
   void Flush() {
     if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_)
-      throw InputError(std::string("cannot write the names: ") + std::strerror(errno));
+      throw RunError(std::string("cannot write the names: ") + std::strerror(errno));
     used_ = 0;
   }
 
@@ -142,7 +166,7 @@ class LanguageSink : public NameSink {
 void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
               NameWriter& writer) {
   LanguageSink sink(language, writer);
-  if (!MakeNames(maker, count, sink)) throw InputError(NoNameMessage(language));
+  if (!MakeNames(maker, count, sink)) throw RunError(NoNameMessage(language));
 }
 
 void Generate(const Options& options, const WeightTables& tables, std::FILE* out) {
@@ -166,12 +190,33 @@ void Generate(const Options& options, const WeightTables& tables, std::FILE* out
   }
   writer.Flush();
   if (std::fflush(out) != 0)
-    throw InputError(std::string("cannot write the names: ") + std::strerror(errno));
+    throw RunError(std::string("cannot write the names: ") + std::strerror(errno));
 }
 
-}  // namespace
+// Digits only, at most `max`: the number parser would read "" as 0 and wrap "-1" round.
+CLI::Validator WholeNumber(std::uint64_t max) {
+  return CLI::Validator(
+      [max](const std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (stop != end || error != std::errc() || value > max)
+          return "'" + text + "' is not a whole number from 0 to " + std::to_string(max);
+        return {};
+      },
+      "");
+}
 
-int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+// Help and version text fail as loudly as names do when the output cannot take them.
+int PrintText(const std::string& text, const char* what, std::FILE* out, std::FILE* err) {
+  if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
+    std::fprintf(err, "%s: cannot write the %s: %s\n", kProgram, what, std::strerror(errno));
+    return kExitBadInput;
+  }
+  return kExitOk;
+}
+
+int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   CLI::App app{"Sorvane invents pronounceable random names from letter weights.\n"
                "A batch is 5 Russian names, then 5 English names, one per line.",
                kProgram};
@@ -182,13 +227,16 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   std::string lang;
   auto* seedOption =
       app.add_option("--seed", seed, "Seed the random source (0..4294967295); default: "
-                                     "milliseconds since boot, printed to stderr");
+                                     "milliseconds since boot, printed to stderr")
+          ->check(WholeNumber(UINT32_MAX));
   auto* batchesOption =
-      app.add_option("--batches", options.batches, "Number of batches (default 1)");
+      app.add_option("--batches", options.batches, "Number of batches (default 1)")
+          ->check(WholeNumber(UINT64_MAX));
   auto* langOption = app.add_option("--lang", lang, "Only one language: ru or en")
                          ->check(CLI::IsMember({"ru", "en"}));
   auto* countOption = app.add_option("--count", options.count,
-                                     "With --lang: this many names (default 5)");
+                                     "With --lang: this many names (default 5)")
+                          ->check(WholeNumber(UINT64_MAX));
   countOption->needs(langOption);
   batchesOption->excludes(langOption);
 
@@ -224,11 +272,9 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), out);
-    return kExitOk;
+    return PrintText(app.help(), "help", out, err);
   } catch (const CLI::CallForVersion& e) {
-    std::fprintf(out, "%s\n", e.what());
-    return kExitOk;
+    return PrintText(std::string(e.what()) + "\n", "version", out, err);
   } catch (const CLI::ParseError& e) {
     std::fprintf(err, "%s: %s (see --help)\n", kProgram, e.what());
     return kExitUsage;
@@ -257,14 +303,22 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     WeightTables tables = WeightTables::Filled(kInitialWeight);
     for (const WeightStep& step : options.steps) ApplyStep(step, tables);
     Generate(options, tables, out);
-  } catch (const InputError& e) {
-    std::fprintf(err, "%s: %s\n", kProgram, e.what());
-    return kExitBadInput;
-  } catch (const WeightError& e) {
+  } catch (const RunError& e) {
     std::fprintf(err, "%s: %s\n", kProgram, e.what());
     return kExitBadInput;
   }
   return kExitOk;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  try {
+    return Run(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "%s: out of memory\n", kProgram);
+    return kExitBadInput;
+  }
 }
 
 }  // namespace sorvane

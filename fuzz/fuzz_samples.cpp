@@ -1,7 +1,7 @@
 // The sample counter over any decoded text: every weight lies in 0..100, a table with a
 // letter in the text has a 100, counting the upper-cased text gives the same weights, and
 // counting the raw bytes piece by piece gives the weights of the whole decoded text, also
-// when piece boundaries fall inside characters.
+// when piece boundaries fall inside characters; bytes with a NUL are refused, changing nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,17 @@ void CheckTable(std::span<const std::int32_t> table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.find('\0') != std::string_view::npos) {
+    sorvane::WeightTables tables;
+    try {
+      sorvane::WeightsFromSampleBytes(bytes, sorvane::Language::Russian, tables, 7);
+    } catch (const sorvane::WeightError& e) {
+      if (std::string_view(e.what()) != "Not a text file" || tables != sorvane::WeightTables{})
+        std::abort();
+      return 0;
+    }
+    std::abort();
+  }
   const std::u32string text = sorvane::DecodeSampleText(bytes);
   for (const auto language : {sorvane::Language::Russian, sorvane::Language::English}) {
     sorvane::WeightTables tables, upper;

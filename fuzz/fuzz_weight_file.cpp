@@ -1,4 +1,4 @@
-// The .svs reader: any bytes either parse into 59 values or throw the one reader message,
+// The .svs reader: any bytes either parse into 59 values or throw one of the reader's messages,
 // and whatever parses survives a write and a second read unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     tables = sorvane::ParseWeightFile(bytes);
   } catch (const sorvane::WeightError& e) {
-    if (std::string_view(e.what()) != "Invalid numeric input") std::abort();
+    const std::string_view message = e.what();
+    if (message != "Invalid numeric input" &&
+        message != "Not a weight file: no 59 values in its first 1 MiB")
+      std::abort();
     return 0;
   }
   if (sorvane::ParseWeightFile(sorvane::FormatWeightFile(tables)) != tables) std::abort();

@@ -26,9 +26,10 @@ std::string ReadAll(std::FILE* f) {
   return s;
 }
 
-CliRun Cli(std::vector<const char*> args) {
+// `outPath`, when given, is opened as the output instead of a file the test reads back.
+CliRun Cli(std::vector<const char*> args, const char* outPath = nullptr) {
   args.insert(args.begin(), "sorvane-cli");
-  std::FILE* out = std::tmpfile();
+  std::FILE* out = outPath ? std::fopen(outPath, "w") : std::tmpfile();
   std::FILE* err = std::tmpfile();
   const int status = sorvane::RunCli(static_cast<int>(args.size()), args.data(), out, err);
   return {status, ReadAll(out), ReadAll(err)};
@@ -66,27 +67,6 @@ TEST(output, WithoutSeedTheSeedIsReported) {
   ASSERT_EQ(std::sscanf(r.err.c_str(), "seed: %u\n", &seed), 1) << r.err;
   const std::string seedText = std::to_string(seed);
   EXPECT_EQ(Cli({"--seed", seedText.c_str(), "--lang", "en", "--count", "1"}).out, r.out);
-}
-
-TEST(usage, BadUsageExitsTwoWithOneLine) {
-  const std::vector<std::vector<const char*>> cases = {
-      {"--frobnicate"},
-      {"--lang", "en", "--count", "abc"},
-      {"--lang", "fr"},
-      {"--seed", "4294967296"},
-      {"--seed", "-1"},
-      {"--seed"},
-      {"--count", "3"},                   // --count belongs to --lang
-      {"--lang", "en", "--batches", "2"},  // one language or batches, not both
-      {"stray"},
-  };
-  for (const auto& args : cases) {
-    const CliRun r = Cli(args);
-    EXPECT_EQ(r.status, 2) << args[0];
-    EXPECT_EQ(r.out, "") << args[0];
-    EXPECT_TRUE(r.err.starts_with("sorvane-cli: ")) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  }
 }
 
 TEST(usage, HelpAndVersion) {
@@ -206,7 +186,7 @@ TEST(weights, AFailedStepStopsTheRun) {
   const CliRun r = Steps({"--preset", "names", "--load", missing.c_str(), "--save", out.c_str()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sorvane-cli: File not found\n");
+  EXPECT_EQ(r.err, "sorvane-cli: " + missing + ": File not found\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{});
 }
 
@@ -224,32 +204,90 @@ TEST(weights, ABadFactorStopsTheRun) {
   EXPECT_EQ(ReadBytes(out), "old");
 }
 
-TEST(weights, BadInputGetsTheProgramsMessage) {
+// ---------------------------------------------------------------- faults
+
+namespace {
+
+struct FaultCase {
+  std::vector<std::string> args;  // "$D" stands for the test's folder
+  int status;
+  // The one line on stderr after "sorvane-cli: "; for bad usage, its start.
+  std::string message;
+  const char* outPath = nullptr;  // the output, when not a file the test reads back
+};
+
+std::string InFolder(std::string text, const std::string& folder) {
+  for (std::size_t at; (at = text.find("$D")) != std::string::npos;) text.replace(at, 2, folder);
+  return text;
+}
+
+}  // namespace
+
+TEST(faults, EachEndsWithItsStatusAndOneLine) {
   const TempDir dir;
-  const std::string folder = dir.path().string(), missing = (dir / "missing").string(),
-                    binary = (dir / "binary").string(), text = (dir / "text.txt").string(),
-                    noFolder = (dir / "no" / "x.svs").string();
-  WriteBytes(binary, std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14));
-  WriteBytes(text, "Bella\n");
-  const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
-      {{"--load", missing.c_str()}, "File not found"},
-      {{"--samples-ru", missing.c_str()}, "File not found"},
-      {{"--load", folder.c_str()}, "File access denied"},
-      {{"--samples-en", folder.c_str()}, "File access denied"},
-      {{"--load", binary.c_str()}, "Invalid numeric input"},
-      {{"--load", text.c_str()}, "Invalid numeric input"},
-      {{"--samples-en", binary.c_str()}, "Not a text file"},
-      {{"--save", folder.c_str()}, "File access denied"},
-      {{"--save", noFolder.c_str()}, "File not found"},
-      {{"--save", ""}, "Invalid filename"},
+  WriteBytes(dir / "binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14));
+  WriteBytes(dir / "text.txt", "Bella\n");
+  fs::create_symlink("l1", dir / "l1");  // a link to itself
+  const std::vector<FaultCase> cases = {
+      // Bad usage: exit 2 and a one-line hint.
+      {{"--frobnicate"}, 2, "The following argument was not expected: --frobnicate"},
+      {{"stray"}, 2, "The following argument was not expected: stray"},
+      {{"--lang", "fr"}, 2, "--lang: fr not in {ru,en}"},
+      {{"--seed"}, 2, "--seed: 1 required"},
+      {{"--count", "3"}, 2, "--count requires --lang"},  // --count belongs to --lang
+      {{"--lang", "en", "--batches", "2"}, 2, "--batches excludes --lang"},
+      {{"--preset", "loud"}, 2, "--preset: loud not in"},
+      {{"--seed", "4294967296"}, 2, "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
+      {{"--seed", "-1"}, 2, "--seed: '-1' is not a whole number"},
+      {{"--seed", ""}, 2, "--seed: '' is not a whole number"},
+      {{"--batches", "-1"}, 2, "--batches: '-1' is not a whole number"},
+      {{"--batches", "18446744073709551616"}, 2, "--batches: '18446744073709551616' is not"},
+      {{"--batches", ""}, 2, "--batches: '' is not a whole number"},
+      {{"--lang", "ru", "--count", "1000000000000000000000000000000"}, 2, "--count: '1000"},
+      {{"--count=-1", "--lang=en"}, 2, "--count: '-1' is not a whole number"},
+      {{"--lang", "ru", "--count", ""}, 2, "--count: '' is not a whole number"},
+      {{"--lang", "en", "--count", "abc"}, 2, "--count: 'abc' is not a whole number"},
+      {{"--lang", "en", "--count", "+5"}, 2, "--count: '+5' is not a whole number"},
+      // Bad input: exit 1, the file and the reason.
+      {{"--load", "$D/missing"}, 1, "$D/missing: File not found"},
+      {{"--samples-ru", "$D/missing"}, 1, "$D/missing: File not found"},
+      {{"--load", "$D/text.txt/x"}, 1, "$D/text.txt/x: File not found (Not a directory)"},
+      {{"--load", "$D/l1"}, 1, "$D/l1: I/O error 40 (Too many levels of symbolic links)"},
+      {{"--load", "$D"}, 1, "$D: File access denied (Is a directory)"},
+      {{"--samples-en", "$D"}, 1, "$D: File access denied (Is a directory)"},
+      {{"--load", "$D/binary"}, 1, "$D/binary: Invalid numeric input"},
+      {{"--load", "$D/text.txt"}, 1, "$D/text.txt: Invalid numeric input"},
+      {{"--load", "/dev/zero"}, 1, "/dev/zero: Not a weight file: no 59 values in its first 1 MiB"},
+      {{"--samples-en", "$D/binary"}, 1, "$D/binary: Not a text file"},
+      {{"--samples-ru", "/dev/zero"}, 1, "/dev/zero: Not a text file"},
+      {{"--save", "$D"}, 1, "$D: File access denied (Is a directory)"},
+      {{"--save", "$D/no/x.svs"}, 1, "$D/no/x.svs: File not found"},
+      {{"--save", ""}, 1, ": Invalid filename"},
+      // Output that cannot be written: exit 1.
+      {{"--lang", "en"}, 1, "cannot write the names: No space left on device", "/dev/full"},
+      {{"--help"}, 1, "cannot write the help: No space left on device", "/dev/full"},
+      {{"--version"}, 1, "cannot write the version: No space left on device", "/dev/full"},
   };
-  for (const auto& [args, message] : cases) {
-    const CliRun r = Steps(args);
-    EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "sorvane-cli: " + message + "\n") << args[0] << " " << args[1];
+  const std::string folder = dir.path().string();
+  for (const FaultCase& c : cases) {
+    std::vector<std::string> args = {"--seed", "1"};
+    if (c.status == 2) args.clear();  // bad usage is found before the seed
+    for (const std::string& arg : c.args) args.push_back(InFolder(arg, folder));
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    const CliRun r = Cli(argv, c.outPath);
+    const std::string expected = "sorvane-cli: " + InFolder(c.message, folder);
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    if (!c.outPath) EXPECT_EQ(r.out, "") << c.args[0];
+    if (c.status == 2) {
+      EXPECT_TRUE(r.err.starts_with(expected)) << r.err;
+      EXPECT_TRUE(r.err.ends_with(" (see --help)\n")) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    } else {
+      EXPECT_EQ(r.err, expected + "\n");
+    }
   }
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "text.txt"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "l1", "text.txt"}));
 }
 
 TEST(weights, EmptyFilesGiveZeroWeights) {
@@ -274,11 +312,11 @@ TEST(weights, PermissionsAreRespected) {
   fs::permissions(secret, fs::perms::none);
   CliRun r = Steps({"--load", secret.c_str()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "sorvane-cli: File access denied\n");
+  EXPECT_EQ(r.err, "sorvane-cli: " + secret + ": File access denied\n");
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
   r = Steps({"--save", target.c_str()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "sorvane-cli: File access denied\n");
+  EXPECT_EQ(r.err, "sorvane-cli: " + target + ": File access denied\n");
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"secret.svs"});
 }
@@ -298,10 +336,4 @@ TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
                  "en"})
                 .out,
             std::string(5, '\n'));
-}
-
-TEST(weights, UnknownPresetIsBadUsage) {
-  const CliRun r = Cli({"--preset", "loud"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.starts_with("sorvane-cli: ")) << r.err;
 }

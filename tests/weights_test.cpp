@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "names/alphabet.hpp"
@@ -529,6 +530,87 @@ TEST(file, LoadErrors) {
   EXPECT_EQ(LoadWeightFile(dir / "empty.svs"), WeightTables{});  // every missing value is 0
 }
 
+namespace {
+
+// An input that never ends: `head` once, then `body` for ever; counts the bytes handed out.
+struct EndlessSource {
+  std::string head, body;
+  std::size_t handedOut = 0;
+  std::string_view operator()() {
+    const std::string_view piece = handedOut == 0 && !head.empty() ? head : body;
+    handedOut += piece.size();
+    return piece;
+  }
+};
+
+}  // namespace
+
+TEST(file, ReadersStopOnAnEndlessInput) {
+  // The weight reader stops at its last value, or refuses soon after its size limit.
+  EndlessSource values{"", "7\r\n"};
+  EXPECT_EQ(ReadWeightFile(std::ref(values)), WeightTables::Filled(7));
+  EXPECT_LT(values.handedOut, 200u);
+  for (const std::string body : {std::string(" \r\n"), std::string(4096, '\0')}) {
+    EndlessSource blanks{"1\r\n", body};
+    EXPECT_EQ(ThrownMessage([&] { ReadWeightFile(std::ref(blanks)); }),
+              "Not a weight file: no 59 values in its first 1 MiB");
+    EXPECT_LE(blanks.handedOut, kMaxWeightFileBytes + body.size());
+  }
+  // The sample reader stops at the first NUL byte.
+  EndlessSource binary{"Bella\n", std::string("\0", 1)};
+  WeightTables t = WeightTables::Filled(10);
+  EXPECT_EQ(ThrownMessage([&] { WeightsFromSamplePieces(std::ref(binary), Language::English, t); }),
+            "Not a text file");
+  EXPECT_EQ(t, WeightTables::Filled(10));
+  // Endless devices, through the file functions.
+  EXPECT_EQ(ThrownMessage([] { LoadWeightFile("/dev/zero"); }),
+            "Not a weight file: no 59 values in its first 1 MiB");
+  EXPECT_EQ(ThrownMessage([&] { WeightsFromSampleFile("/dev/zero", Language::Russian, t); }),
+            "Not a text file");
+}
+
+TEST(file, ReadersTakePipes) {
+  // A pipe fed by another thread, named as the shell's <(...) names it; the writer of the
+  // endless one sees the reader go away (SIGPIPE ignored, so as EPIPE).
+  const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+  const auto piped = [](std::string bytes, bool endless, const auto& read) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    std::thread writer([&, in = fds[1]] {
+      do {
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+          const ssize_t n = ::write(in, rest.data(), rest.size());
+          if (n <= 0) {
+            endless = false;
+            break;
+          }
+          rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+      } while (endless);
+      ::close(in);
+    });
+    std::string message = ThrownMessage([&] { read("/dev/fd/" + std::to_string(fds[0])); });
+    ::close(fds[0]);
+    writer.join();
+    return message;
+  };
+  WeightTables loaded;
+  EXPECT_EQ(piped(Repeat("3\r\n", 59), false, [&](const std::string& p) { loaded = LoadWeightFile(p); }),
+            "<nothing thrown>");
+  EXPECT_EQ(loaded, WeightTables::Filled(3));
+  EXPECT_EQ(piped("  \r\n", true, [](const std::string& p) { LoadWeightFile(p); }),
+            "Not a weight file: no 59 values in its first 1 MiB");
+  WeightTables sampled = WeightTables::Filled(10);
+  EXPECT_EQ(piped("Bella\n", false,
+                  [&](const std::string& p) {
+                    WeightsFromSampleFile(p, Language::English, sampled);
+                  }),
+            "<nothing thrown>");
+  EXPECT_EQ(Of(sampled.eweiVowels), Only(U"ae", EngVowelLetters));
+  std::signal(SIGPIPE, previousHandler);
+}
+
 TEST(file, LoadRefusedByPermissions) {
   if (IsRoot()) GTEST_SKIP() << "root may read anything";
   const TempDir dir;
@@ -604,6 +686,20 @@ TEST(text, SampleFiles) {
   EXPECT_EQ(failure(dir / "missing"), "File not found");
   EXPECT_EQ(failure(dir.path()), "File access denied");
   EXPECT_EQ(t, WeightTables::Filled(10));  // nothing changed
+}
+
+TEST(text, AByteOrderMarkIsNeverCounted) {
+  // The mark's bytes read as Windows-1251 would be "п»ї"; here the rest is not UTF-8.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, kSamplePieceBytes}) {
+    WeightTables t;
+    WeightsFromSampleBytes("\xEF\xBB\xBF\xE0\n", Language::Russian, t, piece);
+    EXPECT_EQ(Of(t.rweiVowels), Only(U"а", RusVowelLetters)) << piece;
+    EXPECT_EQ(Of(t.rweiConsonants), Weights(21, 0)) << piece;
+  }
+  // Only at the very start: later, the same bytes are letters.
+  WeightTables t;
+  WeightsFromSampleBytes("\xE0\xEF\xBB\xBF", Language::Russian, t);
+  EXPECT_EQ(Of(t.rweiConsonants), Only(U"п", RusConsonantLetters));
 }
 
 // A file is counted in pieces: characters cut by a piece boundary, and a file that turns

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -41,7 +42,7 @@ std::string FileErrorMessage(int error) {
 }
 
 [[noreturn]] void ThrowFileError(int error) {
-  throw WeightError(FileErrorMessage(error));
+  throw WeightError(FileErrorMessage(error), error);
 }
 
 // Closes on every path out, so an exception never leaks the descriptor.
@@ -66,31 +67,36 @@ class Fd {
 };
 
 void CheckName(const fs::path& path) {
-  if (path.empty()) ThrowFileError(EINVAL);
+  if (path.empty()) throw WeightError(FileErrorMessage(EINVAL));
 }
 
-std::string ReadWholeFile(const fs::path& path) {
-  CheckName(path);
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowFileError(errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowFileError(errno);
-  if (S_ISDIR(st.st_mode)) ThrowFileError(EISDIR);
+// A file read in pieces of a fixed size into one buffer, so reading costs the same memory
+// whatever the file's size; a pipe or a device reads like a file.
+class PieceReader {
+ public:
+  static constexpr std::size_t kPieceBytes = 1 << 16;
 
-  std::string bytes;
-  std::size_t used = 0;
-  bytes.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16);
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowFileError(errno);
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+  explicit PieceReader(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_.get() < 0) ThrowFileError(errno);
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0) ThrowFileError(errno);
+    if (S_ISDIR(st.st_mode)) ThrowFileError(EISDIR);
   }
-  bytes.resize(used);
-  return bytes;
-}
+
+  // The next piece; empty at the end of the file.
+  std::string_view Next() {
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), buffer_.get(), kPieceBytes);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ThrowFileError(errno);
+      return {buffer_.get(), static_cast<std::size_t>(n)};
+    }
+  }
+
+ private:
+  Fd fd_;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kPieceBytes);
+};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -186,15 +192,15 @@ void SaveWeightFile(const fs::path& path, const WeightTables& tables) {
 }
 
 WeightTables LoadWeightFile(const fs::path& path) {
-  return ParseWeightFile(ReadWholeFile(path));
+  CheckName(path);
+  PieceReader file(path);
+  return ReadWeightFile([&] { return file.Next(); });
 }
 
 void WeightsFromSampleFile(const fs::path& path, Language language, WeightTables& tables) {
-  const std::string bytes = ReadWholeFile(path);
-  // Neither UTF-8 nor Windows-1251 text holds a NUL byte; counting the letters of a
-  // program or an image would only give nonsense weights.
-  if (bytes.find('\0') != std::string::npos) throw WeightError("Not a text file");
-  WeightsFromSampleBytes(bytes, language, tables);
+  CheckName(path);
+  PieceReader file(path);
+  WeightsFromSamplePieces([&] { return file.Next(); }, language, tables);
 }
 
 }  // namespace sorvane

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -13,21 +16,6 @@ namespace {
 // Every character that UpperRusEng changes lies below this, so any character at or above it
 // is its own upper case and a direct look-up table covers all the case pairs.
 constexpr char32_t kLookupRange = 0x500;
-
-// The length of the longest start of `bytes` that ends on a character boundary of UTF-8:
-// an incomplete sequence at the very end is left for the next piece.
-std::size_t WholeCharacters(std::string_view bytes) {
-  for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-    const auto b = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
-    if ((b & 0xC0) == 0x80) continue;  // a continuation byte
-    const std::size_t length = (b & 0xE0) == 0xC0   ? 2
-                               : (b & 0xF0) == 0xE0 ? 3
-                               : (b & 0xF8) == 0xF0 ? 4
-                                                    : 1;
-    return length > back ? bytes.size() - back : bytes.size();
-  }
-  return bytes.size();
-}
 
 double RoundHalfEven(double v) {
   const double r = std::round(v);  // ties away from zero
@@ -50,7 +38,10 @@ class SampleCounter {
   explicit SampleCounter(Language language);
 
   void Add(std::u32string_view text);
-  void Clear() { std::fill(counts_.begin(), counts_.end(), 0); }
+  void Add(char32_t c, std::uint64_t times) {
+    counts_[c < kLookupRange ? slot_[c] : lettersBeyondTable_ ? SlotOf(c) : counts_.size() - 1] +=
+        times;
+  }
   // The weights of all text added so far: each table normalised by its own maximum.
   void Weights(std::span<std::int32_t> vowelTable, std::span<std::int32_t> consonantTable) const;
   void Weights(Language language, WeightTables& tables) const;
@@ -116,31 +107,101 @@ void SampleCounter::Weights(Language language, WeightTables& tables) const {
   Weights(tables.vowels(language), tables.consonants(language));
 }
 
+// Counts the letters of a sample file's bytes as they arrive, as UTF-8 and as Windows-1251
+// at once: the UTF-8 count decodes character by character, carrying a character cut by the
+// end of a piece into the next; the Windows-1251 count is a count of each byte value, turned
+// into letters at the end. So the file is read once, whichever encoding it turns out to be.
+class SampleBytesCounter {
+ public:
+  explicit SampleBytesCounter(Language language) : utf8_(language), language_(language) {}
+
+  void Add(std::string_view piece) {
+    // Neither UTF-8 nor Windows-1251 text holds a NUL byte; counting the letters of a
+    // program or an image would only give nonsense weights.
+    if (std::memchr(piece.data(), '\0', piece.size()) != nullptr)
+      throw WeightError("Not a text file");
+    for (std::size_t i = 0; start_.size() < 3 && i < piece.size(); ++i) start_ += piece[i];
+    for (const char c : piece) ++byteCounts_[static_cast<std::uint8_t>(c)];
+    if (utf8Valid_) DecodeUtf8(piece);
+  }
+
+  void Weights(WeightTables& tables) {
+    if (utf8Valid_ && missing_ == 0) {  // the mark decodes to U+FEFF, which is no letter
+      utf8_.Weights(language_, tables);
+      return;
+    }
+    if (start_ == "\xEF\xBB\xBF")
+      for (const char c : start_) --byteCounts_[static_cast<std::uint8_t>(c)];
+    SampleCounter legacy(language_);
+    for (std::size_t b = 0; b < byteCounts_.size(); ++b)
+      if (byteCounts_[b] != 0)
+        legacy.Add(DecodeWindows1251(std::string(1, static_cast<char>(b)))[0], byteCounts_[b]);
+    legacy.Weights(language_, tables);
+  }
+
+ private:
+  // Well-formed UTF-8 only: no overlong forms, surrogates or values above U+10FFFF.
+  void DecodeUtf8(std::string_view piece) {
+    for (const char byte : piece) {
+      const auto b = static_cast<std::uint8_t>(byte);
+      if (missing_ == 0) {
+        if (b < 0x80) {
+          utf8_.Add(b, 1);
+          continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+          code_ = b & 0x1Fu, missing_ = 1, least_ = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+          code_ = b & 0x0Fu, missing_ = 2, least_ = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+          code_ = b & 0x07u, missing_ = 3, least_ = 0x10000;
+        } else {
+          utf8Valid_ = false;
+          return;
+        }
+        continue;
+      }
+      if ((b & 0xC0) != 0x80) {
+        utf8Valid_ = false;
+        return;
+      }
+      code_ = code_ << 6 | (b & 0x3Fu);
+      if (--missing_ != 0) continue;
+      if (code_ < least_ || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF)) {
+        utf8Valid_ = false;
+        return;
+      }
+      utf8_.Add(code_, 1);
+    }
+  }
+
+  SampleCounter utf8_;
+  Language language_;
+  bool utf8Valid_ = true;
+  char32_t code_ = 0, least_ = 0;  // the character being decoded, and its least value
+  int missing_ = 0;                // its continuation bytes still to come
+  std::string start_;              // the first three bytes, to know a byte order mark
+  std::array<std::uint64_t, 256> byteCounts_{};
+};
+
 }  // namespace
+
+void WeightsFromSamplePieces(const PieceSource& next, Language language, WeightTables& tables) {
+  SampleBytesCounter counter(language);
+  for (std::string_view piece = next(); !piece.empty(); piece = next()) counter.Add(piece);
+  counter.Weights(tables);
+}
 
 void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables,
                             std::size_t pieceBytes) {
-  // A piece of 4 bytes holds a whole character, so every piece makes progress.
-  pieceBytes = std::max<std::size_t>(pieceBytes, 4);
-  SampleCounter counter(language);
-  // The byte order mark belongs to the start of the file only.
-  const bool bom = bytes.starts_with("\xEF\xBB\xBF");
-  for (std::string_view rest = bytes.substr(bom ? 3 : 0); !rest.empty();) {
-    const std::size_t cut =
-        rest.size() <= pieceBytes ? rest.size() : WholeCharacters(rest.substr(0, pieceBytes));
-    const std::string_view piece = rest.substr(0, cut);
-    // A piece beginning with the mark would lose it: U+FEFF, no letter, so the count holds.
-    const auto text = DecodeUtf8(piece);
-    if (!text) {
-      counter.Clear();
-      for (std::size_t i = 0; i < bytes.size(); i += pieceBytes)
-        counter.Add(DecodeWindows1251(bytes.substr(i, pieceBytes)));
-      break;
-    }
-    counter.Add(*text);
-    rest.remove_prefix(cut);
-  }
-  counter.Weights(language, tables);
+  pieceBytes = std::max<std::size_t>(pieceBytes, 1);
+  WeightsFromSamplePieces(
+      [&] {
+        const std::string_view piece = bytes.substr(0, pieceBytes);
+        bytes.remove_prefix(piece.size());
+        return piece;
+      },
+      language, tables);
 }
 
 void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLetters,

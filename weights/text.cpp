@@ -95,6 +95,7 @@ std::u32string DecodeWindows1251(std::string_view bytes) {
 
 std::u32string DecodeSampleText(std::string_view bytes) {
   if (auto text = DecodeUtf8(bytes)) return std::move(*text);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   return DecodeWindows1251(bytes);
 }
 

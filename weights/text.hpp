@@ -19,7 +19,8 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 // as Windows itself decodes it, so distinct bytes always give distinct characters.
 std::u32string DecodeWindows1251(std::string_view bytes);
 
-// A sample file's text: UTF-8 when the bytes are well-formed UTF-8, Windows-1251 otherwise.
+// A sample file's text: UTF-8 when the bytes are well-formed UTF-8, Windows-1251 otherwise;
+// a UTF-8 byte order mark at the start is dropped in both cases.
 std::u32string DecodeSampleText(std::string_view bytes);
 
 }  // namespace sorvane

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,9 @@ constexpr std::size_t kMaxWordLength = 32;
 constexpr std::size_t kMaxHexDigits = 8;
 // Ctrl-Z marks the end of a text file, wherever it stands.
 constexpr char kEndOfFile = '\x1A';
+
+static_assert(kWeightCount == 59 && kMaxWeightFileBytes == 1 << 20, "the message names both");
+constexpr const char* kNotAWeightFile = "Not a weight file: no 59 values in its first 1 MiB";
 
 [[noreturn]] void ThrowInvalidNumber() {
   throw WeightError("Invalid numeric input");
@@ -64,32 +68,69 @@ std::int32_t ParseWord(std::string_view word) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-// Reads the values one per line, as a text file is read value by value.
-class WeightReader {
+// Reads the values one per line, as a text file is read value by value, from bytes that
+// arrive in pieces: a number word may be cut between two pieces, so the parser keeps its
+// place (skipping blanks, inside a word, or skipping the rest of a line) from one to the next.
+class WeightFileParser {
  public:
-  explicit WeightReader(std::string_view bytes) : data_(bytes.substr(0, bytes.find(kEndOfFile))) {}
-
-  // One number, then the rest of its line up to and including LF (a CR alone ends no line).
-  // At the end of the file the value is 0.
-  std::int32_t ReadLine() {
-    while (pos_ < data_.size() && IsBlankOrControl(data_[pos_])) ++pos_;
-    if (pos_ == data_.size()) return 0;
-    const std::size_t start = pos_;
-    while (pos_ < data_.size() && pos_ - start < kMaxWordLength && !IsBlankOrControl(data_[pos_]))
-      ++pos_;
-    const std::int32_t value = ParseWord(data_.substr(start, pos_ - start));
-    const std::size_t lf = data_.find('\n', pos_);
-    pos_ = lf == std::string_view::npos ? data_.size() : lf + 1;
-    return value;
+  // Takes the bytes of `piece` up to the end of the last value; true once all values are read
+  // or the file has ended (Ctrl-Z), so nothing more is needed and Finish follows. Throws at a word that is no
+  // number, and when more than kMaxWeightFileBytes pass before the last value.
+  bool Feed(std::string_view piece) {
+    for (const char c : piece) {
+      ++bytesSeen_;
+      if (c == kEndOfFile) {
+        if (state_ == State::Word) EndWord();
+        state_ = State::Done;
+        return true;
+      }
+      if (state_ == State::Word) {
+        if (!IsBlankOrControl(c) && wordLength_ < kMaxWordLength) {
+          word_[wordLength_++] = c;
+          continue;
+        }
+        // The character that ended the word belongs to the word's line.
+        if (EndWord()) return true;
+      }
+      if (state_ == State::RestOfLine) {
+        if (c == '\n') state_ = State::Blank;
+      } else if (!IsBlankOrControl(c)) {
+        word_[0] = c;
+        wordLength_ = 1;
+        state_ = State::Word;
+      }
+      if (bytesSeen_ > kMaxWeightFileBytes) throw WeightError(kNotAWeightFile);
+    }
+    return false;
   }
 
-  void ReadInto(std::span<std::int32_t> table) {
-    for (std::int32_t& w : table) w = ReadLine();
+  // At the end of the input, whether the values are complete or not: a word that runs to
+  // the end is a value, and every value not read is 0.
+  WeightTables Finish() {
+    if (state_ == State::Word) EndWord();
+    WeightTables tables;
+    std::size_t i = 0;
+    for (const std::span<std::int32_t> table : tables.all())
+      for (std::int32_t& w : table) w = values_[i++];
+    return tables;
   }
 
  private:
-  std::string_view data_;
-  std::size_t pos_ = 0;
+  enum class State { Blank, Word, RestOfLine, Done };
+
+  // True when that was the last value.
+  bool EndWord() {
+    values_[count_++] = ParseWord(std::string_view(word_.data(), wordLength_));
+    state_ = count_ == kWeightCount ? State::Done : State::RestOfLine;
+    return state_ == State::Done;
+  }
+
+  std::array<std::int32_t, kWeightCount> values_{};
+  std::size_t count_ = 0;
+  State state_ = State::Blank;
+  std::array<char, kMaxWordLength> word_{};
+  std::size_t wordLength_ = 0;
+  std::size_t bytesSeen_ = 0;
 };
 
 void AppendLines(std::string& out, std::span<const std::int32_t> table) {
@@ -111,11 +152,17 @@ std::string FormatWeightFile(const WeightTables& tables) {
   return out;
 }
 
+WeightTables ReadWeightFile(const PieceSource& next) {
+  WeightFileParser parser;
+  for (std::string_view piece = next(); !piece.empty(); piece = next())
+    if (parser.Feed(piece)) break;
+  return parser.Finish();
+}
+
 WeightTables ParseWeightFile(std::string_view bytes) {
-  WeightReader reader(bytes);
-  WeightTables tables;
-  for (const std::span<std::int32_t> table : tables.all()) reader.ReadInto(table);
-  return tables;
+  WeightFileParser parser;
+  parser.Feed(bytes);
+  return parser.Finish();
 }
 
 WeightTables ClampedWeights(WeightTables tables) {

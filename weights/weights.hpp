@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,19 @@ namespace sorvane {
 // (the window's error box adds the full stop).
 class WeightError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // `systemError` is the errno of a failed system call, 0 for the program's own findings.
+  explicit WeightError(const std::string& message, int systemError = 0)
+      : std::runtime_error(message), systemError_(systemError) {}
+  int systemError() const { return systemError_; }
+
+ private:
+  int systemError_;
 };
+
+// Hands out the bytes of an input piece by piece and an empty piece at its end; a piece
+// stays valid until the next call. The readers below take only what they need and hold no
+// more than a piece at a time, so an endless input (/dev/zero, a pipe) costs no memory.
+using PieceSource = std::function<std::string_view()>;
 
 // Counts the letters of `text` case-blind and normalises each table by its own maximum
 // (the most frequent letter gets 100), rounding half to even. A table with no letter in
@@ -34,9 +46,14 @@ void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLette
 void WeightsFromSamples(std::u32string_view text, Language language, WeightTables& tables);
 
 // One language's weights from the bytes of a sample file: UTF-8, or Windows-1251 when the
-// bytes are not valid UTF-8 (the text DecodeSampleText gives), decoded piece by piece so
-// that a large file never exists as one decoded text. Tests pass small pieces (at least 4
-// bytes are taken) to put piece boundaries inside characters.
+// bytes are not valid UTF-8 (the text DecodeSampleText gives; a UTF-8 byte order mark at the
+// start is never counted). Both counts are kept side by side while the pieces pass, and the
+// choice is made at the end. Throws WeightError("Not a text file") at the first NUL byte,
+// which neither encoding holds (a program, an image, UTF-16 text); `tables` is then unchanged.
+void WeightsFromSamplePieces(const PieceSource& next, Language language, WeightTables& tables);
+
+// The same over bytes in memory, cut into pieces of `pieceBytes` (tests put the cuts inside
+// characters).
 inline constexpr std::size_t kSamplePieceBytes = 1 << 16;
 void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables,
                             std::size_t pieceBytes = kSamplePieceBytes);
@@ -64,8 +81,11 @@ void ScaleWeights(Language language, double factor, WeightTables& tables);
 // The weight file: 59 signed decimal lines (CR LF) in table order.
 std::string FormatWeightFile(const WeightTables& tables);
 
-// Parses all 59 values or throws WeightError("Invalid numeric input"); values are returned
-// as read, not clamped.
+// Reads the 59 values and stops; values are returned as read, not clamped. Throws
+// WeightError("Invalid numeric input") for a word that is no number, and refuses an input
+// that runs past kMaxWeightFileBytes before its last value (a real file has under 400 bytes).
+inline constexpr std::size_t kMaxWeightFileBytes = 1 << 20;
+WeightTables ReadWeightFile(const PieceSource& next);
 WeightTables ParseWeightFile(std::string_view bytes);
 
 // Writes atomically: a temporary file in the target's folder renamed over the target, so a
@@ -73,14 +93,13 @@ WeightTables ParseWeightFile(std::string_view bytes);
 // cannot be replaced, is written in place). Throws WeightError.
 void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables);
 
-// Reads and parses the whole file before returning; throws WeightError ("File not found",
+// Reads and parses the file before returning; throws WeightError ("File not found",
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.
 WeightTables LoadWeightFile(const std::filesystem::path& path);
 
-// One language's weights from a file of sample names: UTF-8, or Windows-1251 when it is
-// not valid UTF-8. Only the file's bytes are held whole, never its decoded text. Throws
-// WeightError with the file messages above, or "Not a text file" for a file that holds NUL
-// bytes (a program, an image, UTF-16 text); on an error `tables` is unchanged.
+// One language's weights from a file of sample names, read in pieces as
+// WeightsFromSamplePieces reads them. Throws WeightError with the file messages above, or
+// "Not a text file"; on an error `tables` is unchanged.
 void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
                            WeightTables& tables);
 
