@@ -278,7 +278,9 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
     const CliRun r = Cli(argv, c.outPath);
     const std::string expected = "sorvane-cli: " + InFolder(c.message, folder);
     EXPECT_EQ(r.status, c.status) << c.args[0];
-    if (!c.outPath) EXPECT_EQ(r.out, "") << c.args[0];
+    if (!c.outPath) {
+      EXPECT_EQ(r.out, "") << c.args[0];
+    }
     if (c.status == 2) {
       EXPECT_TRUE(r.err.starts_with(expected)) << r.err;
       EXPECT_TRUE(r.err.ends_with(" (see --help)\n")) << r.err;

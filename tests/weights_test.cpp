@@ -550,7 +550,7 @@ TEST(file, ReadersStopOnAnEndlessInput) {
   EndlessSource values{"", "7\r\n"};
   EXPECT_EQ(ReadWeightFile(std::ref(values)), WeightTables::Filled(7));
   EXPECT_LT(values.handedOut, 200u);
-  for (const std::string body : {std::string(" \r\n"), std::string(4096, '\0')}) {
+  for (const std::string& body : {std::string(" \r\n"), std::string(4096, '\0')}) {
     EndlessSource blanks{"1\r\n", body};
     EXPECT_EQ(ThrownMessage([&] { ReadWeightFile(std::ref(blanks)); }),
               "Not a weight file: no 59 values in its first 1 MiB");
