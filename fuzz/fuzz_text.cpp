@@ -1,6 +1,6 @@
 // Text decoding: well-formed UTF-8 survives decode and encode unchanged (less a leading
 // byte order mark); Windows-1251 decodes every byte to one character, distinct bytes to
-// distinct characters; a sample file's text is one of the two.
+// distinct characters; a sample file's text is one of the two, without a byte order mark.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (legacy[i] != chars[static_cast<std::uint8_t>(bytes[i])]) std::abort();
   // Text of any code points survives encode and decode.
   if (sorvane::DecodeUtf8(sorvane::ToUtf8(legacy)) != legacy) std::abort();
-  if (sorvane::DecodeSampleText(bytes) != (utf8 ? *utf8 : legacy)) std::abort();
+  // The byte order mark is dropped from either.
+  const std::string_view unmarked = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+  if (sorvane::DecodeSampleText(bytes) != (utf8 ? *utf8 : sorvane::DecodeWindows1251(unmarked)))
+    std::abort();
   return 0;
 }
