@@ -1,13 +1,14 @@
 #!/bin/sh
 # Builds the Debian package of a build directory with CPack into a scratch folder and checks
-# its control fields and contents. Exit status 77: dpkg's tools are missing.
+# its control fields and contents, then runs Debian's own checker on it: any error or warning
+# fails, informational tags do not. Exit status 77: dpkg's tools or lintian are missing.
 # Usage: check-deb.sh BUILD_DIR
 set -eu
 build=$1
 
-for tool in dpkg-deb dpkg-shlibdeps cpack; do
+for tool in dpkg-deb dpkg-shlibdeps cpack lintian; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool not found (Debian packages dpkg-dev and cmake)"
+    echo "SKIP: $tool not found (Debian packages dpkg-dev, cmake and lintian)"
     exit 77
   fi
 done
@@ -38,10 +39,15 @@ expect Recommends '^fonts-wine$'
 contents=$(dpkg-deb --contents "$deb")
 for file in usr/bin/sorvane usr/bin/sorvane-cli usr/share/applications/sorvane.desktop \
     usr/share/icons/hicolor/scalable/apps/sorvane.svg \
-    usr/share/metainfo/works.ondrel.Sorvane.metainfo.xml usr/share/man/man1/sorvane-cli.1.gz; do
+    usr/share/metainfo/works.ondrel.Sorvane.metainfo.xml usr/share/man/man1/sorvane.1.gz \
+    usr/share/man/man1/sorvane-cli.1.gz; do
   if ! echo "$contents" | grep -q " \./$file\$"; then
     echo "not in the package: /$file"
     status=1
   fi
 done
+
+# Lintian says so when run as root, as CI runs; that note is no finding.
+findings=$(lintian --fail-on error,warning "$deb" 2>&1) || status=1
+echo "$findings" | grep -v '^running with root privileges' || true
 exit "$status"

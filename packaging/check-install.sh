@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a build into a scratch root as a package would (prefix /usr) and checks what a
 # desktop and a user get: both programs, the menu entry, the icon, the AppStream metainfo and
-# the manual page, each passed through Debian's validators. Exit status 77: a validator is
+# the manual pages, each passed through Debian's validators. Exit status 77: a validator is
 # missing, so nothing was checked.
 # Usage: check-install.sh BUILD_DIR APP_ID
 set -eu
@@ -23,7 +23,7 @@ usr=$root/usr
 status=0
 for file in bin/sorvane bin/sorvane-cli share/applications/sorvane.desktop \
     share/icons/hicolor/scalable/apps/sorvane.svg share/metainfo/"$id".metainfo.xml \
-    share/man/man1/sorvane-cli.1.gz; do
+    share/man/man1/sorvane.1.gz share/man/man1/sorvane-cli.1.gz; do
   if [ ! -e "$usr/$file" ]; then
     echo "not installed: /usr/$file"
     status=1
@@ -35,12 +35,14 @@ appstreamcli validate --no-net --pedantic "$usr/share/metainfo/$id.metainfo.xml"
 # The whole tree: the metainfo's launchable names the installed menu entry, its icon exists.
 appstreamcli validate-tree --no-net "$root" || status=1
 
-# The manual page must set without a single warning (groff-base is on every Debian system).
+# The manual pages must set without a single warning (groff-base is on every Debian system).
 if command -v groff >/dev/null; then
-  warnings=$(zcat "$usr/share/man/man1/sorvane-cli.1.gz" | groff -k -man -Tutf8 -ww -z 2>&1)
-  if [ -n "$warnings" ]; then
-    echo "$warnings"
-    status=1
-  fi
+  for page in sorvane sorvane-cli; do
+    warnings=$(zcat "$usr/share/man/man1/$page.1.gz" | groff -k -man -Tutf8 -ww -z 2>&1)
+    if [ -n "$warnings" ]; then
+      echo "$page.1: $warnings"
+      status=1
+    fi
+  done
 fi
 exit "$status"
