@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <string>
 
 #include "names/alphabet.hpp"
+#include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
 
@@ -10,38 +14,83 @@ using namespace sorvane;
 
 namespace {
 
-// The window's path: every call re-reads the tables, as it does after a slider moved.
-void BM_MakeEngName(benchmark::State& state) {
-  const auto t = WeightTables::Filled(kInitialWeight);
-  RandSeed = 1;
-  for (auto _ : state) benchmark::DoNotOptimize(MakeEngName(t.eweiVowels, t.eweiConsonants));
-  state.SetItemsProcessed(state.iterations());
+const char* LanguageLabel(Language language) {
+  return language == Language::English ? "English" : "Russian";
 }
-BENCHMARK(BM_MakeEngName);
 
-void BM_MakeRusName(benchmark::State& state) {
+Language LanguageArg(const benchmark::State& state) {
+  return state.range(0) == 0 ? Language::English : Language::Russian;
+}
+
+// The window's path: every call reads the tables again, as it does after a slider moved.
+void BM_MakeName(benchmark::State& state) {
+  const Language lang = LanguageArg(state);
   const auto t = WeightTables::Filled(kInitialWeight);
   RandSeed = 1;
-  for (auto _ : state) benchmark::DoNotOptimize(MakeRusName(t.rweiVowels, t.rweiConsonants));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(lang == Language::English
+                                 ? MakeEngName(t.eweiVowels, t.eweiConsonants)
+                                 : MakeRusName(t.rweiVowels, t.rweiConsonants));
   state.SetItemsProcessed(state.iterations());
+  state.SetLabel(LanguageLabel(lang));
 }
-BENCHMARK(BM_MakeRusName);
+BENCHMARK(BM_MakeName)->Arg(0)->Arg(1);
 
 // The bulk path of the command-line tool: tables prepared once for many names.
 void BM_NameMaker(benchmark::State& state) {
-  const auto lang = state.range(0) == 0 ? Language::English : Language::Russian;
+  const Language lang = LanguageArg(state);
   NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
   std::array<char32_t, kMaxNameLength> name{};
-  std::size_t length = 0;
   RandSeed = 1;
+  std::uint64_t draws = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(maker.Make(name.data(), length));
+    draws += maker.Make(name).draws;
     benchmark::DoNotOptimize(name);
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(lang == Language::English ? "English" : "Russian");
+  state.counters["draws/name"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+  state.SetLabel(LanguageLabel(lang));
 }
 BENCHMARK(BM_NameMaker)->Arg(0)->Arg(1);
+
+// The reference for the two above: the same number of draws per name (the average that
+// BM_NameMaker reports, 17.4 English and 17.2 Russian), each only one step of the formula
+// and nothing else. No generator can make names faster than this without skipping draws.
+void BM_FormulaStepsPerName(benchmark::State& state) {
+  const std::uint64_t drawsPer1000Names = static_cast<std::uint64_t>(state.range(0));
+  std::uint32_t seed = 1;
+  std::uint64_t names = 0;
+  for (auto _ : state) {
+    for (std::uint64_t i = 0; i < drawsPer1000Names; ++i) NextRandom(seed, 2);
+    benchmark::DoNotOptimize(seed);
+    names += 1000;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(names));
+}
+BENCHMARK(BM_FormulaStepsPerName)->Arg(17400)->Arg(17200);
+
+// Many names through the bulk path into a sink that only looks at them, on one thread
+// and with the second thread.
+void BM_MakeNames(benchmark::State& state) {
+  struct CountingSink : NameSink {
+    std::uint64_t letters = 0;
+    bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
+      letters += length + name[0];
+      return true;
+    }
+  };
+  const Language lang = LanguageArg(state);
+  const auto cpus = static_cast<unsigned>(state.range(1));
+  NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
+  constexpr std::uint64_t kNames = 1'000'000;
+  RandSeed = 1;
+  CountingSink sink;
+  for (auto _ : state) MakeNames(maker, kNames, sink, {.cpus = cpus});
+  benchmark::DoNotOptimize(sink.letters);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNames));
+  state.SetLabel(std::string(LanguageLabel(lang)) + (cpus == 1 ? ", one thread" : ", two threads"));
+}
+BENCHMARK(BM_MakeNames)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Weights that can make no name: the time until the generator gives up.
 void BM_RefuseImpossible(benchmark::State& state) {

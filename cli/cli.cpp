@@ -11,6 +11,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -118,7 +119,8 @@ class NameWriter {
   // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the whole
   // array is converted in a loop of fixed length the compiler vectorises, and only the
   // name's bytes are kept.
-  void Put(Language language, const char32_t* name, std::size_t length) {
+  void Put(Language language, std::span<const char32_t, kMaxNameLength> name,
+           std::size_t length) {
     if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
     char* p = buffer_.data() + used_;
     if (language == Language::English) {
@@ -154,8 +156,9 @@ class NameWriter {
 class LanguageSink : public NameSink {
  public:
   LanguageSink(Language language, NameWriter& writer) : language_(language), writer_(writer) {}
-  void Put(const char32_t* name, std::size_t length) override {
+  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
     writer_.Put(language_, name, length);
+    return true;
   }
 
  private:

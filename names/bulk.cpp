@@ -1,8 +1,13 @@
 #include "names/bulk.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <thread>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "names/random.hpp"
@@ -24,6 +29,13 @@ std::uint32_t SkipDraws(std::uint32_t seed, std::uint64_t steps) {
   return totalA * seed + totalC;
 }
 
+unsigned UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+}
+
 namespace {
 
 // What the helper thread knows of each of its names.
@@ -36,21 +48,34 @@ struct NameRecord {
 
 class AheadWorker {
  public:
-  AheadWorker(const NameMaker& maker, std::uint64_t capacity)
-      : maker_(maker), records_(capacity), names_(capacity * kMaxNameLength) {}
+  AheadWorker(const NameMaker& maker, std::uint64_t capacity, ThreadStarter starter)
+      : maker_(maker), starter_(starter), records_(capacity), names_(capacity) {}
 
-  void Start(std::uint32_t seed, std::uint64_t position) {
+  // Starts making names from `seed`, `position` draws into the round; false when no
+  // thread could be started.
+  bool Start(std::uint32_t seed, std::uint64_t position) {
     published_.store(0, std::memory_order_relaxed);
     stopped_.store(false, std::memory_order_relaxed);
     limit_.store(records_.size(), std::memory_order_relaxed);
-    thread_ = std::thread([this, seed, position] { Run(seed, position); });
+    std::function<void(std::stop_token)> work = [this, seed, position](std::stop_token stop) {
+      Produce(stop, seed, position);
+      stopped_.store(true, std::memory_order_release);
+    };
+    try {
+      thread_ = starter_ != nullptr ? starter_(std::move(work)) : std::jthread(std::move(work));
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
   }
 
-  // Asks the worker to stop once it has `count` names, and waits for it.
-  std::uint64_t Finish(std::uint64_t count) {
-    limit_.store(count, std::memory_order_release);
+  // Tells the worker that it need not make more than `count` names.
+  void Limit(std::uint64_t count) { limit_.store(count, std::memory_order_release); }
+
+  // Asks the worker to stop and waits for it.
+  void Stop() {
+    thread_.request_stop();
     thread_.join();
-    return published_.load(std::memory_order_acquire);
   }
 
   void WaitUntilStopped() const {
@@ -59,40 +84,29 @@ class AheadWorker {
 
   std::uint64_t Published() const { return published_.load(std::memory_order_acquire); }
   const NameRecord& Record(std::uint64_t i) const { return records_[i]; }
-  const char32_t* Name(std::uint64_t i) const { return &names_[i * kMaxNameLength]; }
+  const std::array<char32_t, kMaxNameLength>& Name(std::uint64_t i) const { return names_[i]; }
 
  private:
-  void Run(std::uint32_t seed, std::uint64_t position) {
-    Produce(seed, position);
-    stopped_.store(true, std::memory_order_release);
-  }
-
   // Progress is published, and the limit read, once per batch of names: touched for every
   // name, the shared counters bounce between the two cores and cost more than they save.
   static constexpr std::uint64_t kBatch = 256;
 
-  void Produce(std::uint32_t seed, std::uint64_t position) {
+  void Produce(const std::stop_token& stop, std::uint32_t seed, std::uint64_t position) {
     std::uint64_t limit = limit_.load(std::memory_order_acquire);
     for (std::uint64_t i = 0; i < records_.size(); ++i) {
       if (i % kBatch == 0) {
         published_.store(i, std::memory_order_release);
-        limit = limit_.load(std::memory_order_acquire);
+        limit = stop.stop_requested() ? 0 : limit_.load(std::memory_order_acquire);
       }
       if (i >= limit) {
         published_.store(i, std::memory_order_release);
         return;
       }
-      NameRecord& r = records_[i];
-      r.start = position;
-      std::size_t length = 0;
-      std::uint64_t draws = 0;
-      r.impossible =
-          maker_.MakeFrom(seed, &names_[i * kMaxNameLength], length, draws) ==
-          NameMaker::Outcome::Impossible;
-      r.length = static_cast<std::uint8_t>(length);
-      r.endSeed = seed;
-      position += draws;
-      if (r.impossible) {
+      const NameMaker::Result made = maker_.MakeFrom(seed, names_[i]);
+      records_[i] = {position, seed, static_cast<std::uint8_t>(made.length),
+                     made.outcome == NameMaker::Outcome::Impossible};
+      position += made.draws;
+      if (records_[i].impossible) {
         published_.store(i + 1, std::memory_order_release);
         return;
       }
@@ -101,36 +115,37 @@ class AheadWorker {
   }
 
   const NameMaker& maker_;
+  ThreadStarter starter_;
   std::vector<NameRecord> records_;
-  std::vector<char32_t> names_;
+  std::vector<std::array<char32_t, kMaxNameLength>> names_;
   alignas(64) std::atomic<std::uint64_t> published_{0};
   alignas(64) std::atomic<std::uint64_t> limit_{0};
   alignas(64) std::atomic<bool> stopped_{false};
-  std::thread thread_;
+  // Last, so that it is stopped and joined before the buffers it writes go away, also
+  // when the sink throws while it runs.
+  std::jthread thread_;
 };
 
 // Draws per name, measured on a copy of the stream.
 double MeasureDrawsPerName(const NameMaker& maker, std::uint32_t seed) {
   constexpr int kPilotNames = 2048;
-  char32_t name[kMaxNameLength];
+  std::array<char32_t, kMaxNameLength> name{};
   std::uint64_t total = 0;
   for (int i = 0; i < kPilotNames; ++i) {
-    std::size_t length = 0;
-    std::uint64_t draws = 0;
-    if (maker.MakeFrom(seed, name, length, draws) != NameMaker::Outcome::Made) return 0;
-    total += draws;
+    const NameMaker::Result made = maker.MakeFrom(seed, name);
+    if (made.outcome != NameMaker::Outcome::Made) return 0;
+    total += made.draws;
   }
   return static_cast<double>(total) / kPilotNames;
 }
 
+// Makes up to `count` names on this thread alone; false when a name cannot be made.
 bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sink) {
-  char32_t name[kMaxNameLength];
+  std::array<char32_t, kMaxNameLength> name{};
   for (std::uint64_t i = 0; i < count; ++i) {
-    std::size_t length = 0;
-    std::uint64_t draws = 0;
-    if (maker.MakeFrom(RandSeed, name, length, draws) == NameMaker::Outcome::Impossible)
-      return false;
-    sink.Put(name, length);
+    const NameMaker::Result made = maker.MakeFrom(RandSeed, name);
+    if (made.outcome == NameMaker::Outcome::Impossible) return false;
+    if (!sink.Put(name, made.length)) break;
   }
   return true;
 }
@@ -144,61 +159,70 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
   std::uint64_t* fromSecondThread =
       options.fromSecondThread != nullptr ? options.fromSecondThread : &fromWorker;
   *fromSecondThread = 0;
-  if (count < 2 * round || std::thread::hardware_concurrency() < 2)
-    return MakeSequentially(maker, count, sink);
+  const auto sequentially = [&](std::uint64_t n) { return MakeSequentially(maker, n, sink); };
+  if (count < 2 * round || (options.cpus != 0 ? options.cpus : UsableCpus()) < 2)
+    return sequentially(count);
   // Empty names take no draws, and impossible ones are refused by the first call anyway.
   const double drawsPerName = MeasureDrawsPerName(maker, RandSeed);
-  if (drawsPerName == 0) return MakeSequentially(maker, count, sink);
+  if (drawsPerName == 0) return sequentially(count);
 
-  AheadWorker worker(maker, round);
-  char32_t name[kMaxNameLength];
+  // The worker needs half a round of names, and a margin for a stream that runs slower
+  // than the pilot measured.
+  std::optional<AheadWorker> worker;
+  try {
+    worker.emplace(maker, round / 2 + round / 8, options.startThread);
+  } catch (const std::bad_alloc&) {
+    return sequentially(count);
+  }
+  std::array<char32_t, kMaxNameLength> name{};
   for (std::uint64_t done = 0; done < count;) {
     const std::uint64_t want = std::min(round, count - done);
-    if (want < round) {
-      if (!MakeSequentially(maker, want, sink)) return false;
-      break;
-    }
+    if (want < round) return sequentially(want);
     const auto ahead = static_cast<std::uint64_t>(static_cast<double>(want / 2) * drawsPerName);
-    worker.Start(SkipDraws(RandSeed, ahead), ahead);
-    if (options.secondThreadFirst) worker.WaitUntilStopped();
+    if (!worker->Start(SkipDraws(RandSeed, ahead), ahead)) return sequentially(count - done);
+    if (options.secondThreadFirst) worker->WaitUntilStopped();
 
     // Make names here until one begins where one of the worker's names begins.
     std::uint64_t made = 0, position = 0, w = 0, published = 0;
     bool joined = false;
     while (made < want) {
       // Asked again only once this thread has passed every name it knows of.
-      if (w >= published) published = worker.Published();
-      while (w < published && worker.Record(w).start < position) ++w;
-      if (w < published && worker.Record(w).start == position) {
+      if (w >= published) published = worker->Published();
+      while (w < published && worker->Record(w).start < position) ++w;
+      if (w < published && worker->Record(w).start == position) {
         joined = true;
         break;
       }
-      std::size_t length = 0;
-      std::uint64_t draws = 0;
-      if (maker.MakeFrom(RandSeed, name, length, draws) == NameMaker::Outcome::Impossible) {
-        worker.Finish(0);
-        return false;
-      }
-      sink.Put(name, length);
-      position += draws;
+      const NameMaker::Result result = maker.MakeFrom(RandSeed, name);
+      if (result.outcome == NameMaker::Outcome::Impossible) return false;
+      if (!sink.Put(name, result.length)) return true;
+      position += result.draws;
       ++made;
     }
     if (!joined) {
-      worker.Finish(0);
+      worker->Stop();
       done += made;
       continue;
     }
-    // From the shared name on, the worker's names are this stream's names.
-    const std::uint64_t available = worker.Finish(w + (want - made));
-    for (; made < want && w < available; ++made, ++w) {
-      const NameRecord& r = worker.Record(w);
-      if (r.impossible) return false;
-      sink.Put(worker.Name(w), r.length);
-      RandSeed = r.endSeed;
-      ++*fromSecondThread;
+    worker->Limit(w + (want - made));
+    // From the shared name on, the worker's names are this stream's names. This thread
+    // never waits for them: where the worker has not got to yet (a busy machine, or a
+    // round longer than its room), it makes the same name itself and skips the worker's.
+    for (; made < want; ++made, ++w) {
+      if (w >= published) published = worker->Published();
+      if (w < published) {
+        const NameRecord& r = worker->Record(w);
+        if (r.impossible) return false;
+        RandSeed = r.endSeed;
+        ++*fromSecondThread;
+        if (!sink.Put(worker->Name(w), r.length)) return true;
+      } else {
+        const NameMaker::Result result = maker.MakeFrom(RandSeed, name);
+        if (result.outcome == NameMaker::Outcome::Impossible) return false;
+        if (!sink.Put(name, result.length)) return true;
+      }
     }
-    // The worker ran out of room before the round was full: finish it here.
-    if (!MakeSequentially(maker, want - made, sink)) return false;
+    worker->Stop();
     done += want;
   }
   return true;

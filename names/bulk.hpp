@@ -2,6 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <stop_token>
+#include <thread>
 
 #include "names/generators.hpp"
 
@@ -10,32 +14,54 @@ namespace sorvane {
 // The stream state `steps` draws after `seed`, computed without drawing them.
 std::uint32_t SkipDraws(std::uint32_t seed, std::uint64_t steps);
 
-// Receives names in order. `name` holds kMaxNameLength letters, of which the first
-// `length` are the name.
+// Receives names in order, always on the thread that called MakeNames. `name` holds
+// kMaxNameLength letters, of which the first `length` are the name. Returns whether it
+// wants another name; returning false ends MakeNames with RandSeed just after this name.
 class NameSink {
  public:
   virtual ~NameSink() = default;
-  virtual void Put(const char32_t* name, std::size_t length) = 0;
+  virtual bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) = 0;
 };
 
+// Starts the second thread on `work`. Tests put in one that fails, as a system out of
+// threads does.
+using ThreadStarter = std::jthread (*)(std::function<void(std::stop_token)> work);
+
 struct BulkOptions {
-  // Names per round; each round is split between two threads.
-  std::uint64_t round = 1u << 17;
+  // Names per round; each round is split between two threads. A round's names for the
+  // second thread are the memory the bulk path needs beyond one thread's.
+  std::uint64_t round = 1u << 15;
   // Let the second thread finish its part of a round before the calling thread starts,
   // so that tests see its names joined in whatever the machine's timing.
   bool secondThreadFirst = false;
+  // How many CPUs the process may run on; 0 asks the system. Below 2 no thread is started.
+  unsigned cpus = 0;
+  // Starts the second thread; empty means std::jthread itself.
+  ThreadStarter startThread = nullptr;
   // When given, receives how many of the names the second thread made.
   std::uint64_t* fromSecondThread = nullptr;
 };
 
-// Makes `count` names exactly as `count` calls of maker.Make() would, handing them to
-// `sink` in order from the calling thread and leaving RandSeed where those calls would.
-// Returns false when a name cannot be made; the names before it have been handed over.
+// The CPUs this process may run on (as `taskset` limits them), at least 1.
+unsigned UsableCpus();
+
+// Makes up to `count` names exactly as that many calls of maker.Make() would, handing
+// them to `sink` in order from the calling thread and leaving RandSeed just after the last
+// name handed over. Returns false when a name cannot be made; the names before it have
+// been handed over. Whatever `sink` throws reaches the caller after the second thread
+// has stopped.
+//
+// A caller that throws names away (a filter) keeps the stream exactly as without the
+// filter by calling again from where the last call stopped: pass the number of names
+// still wanted as `count`, let the sink return false once it has them, and call again
+// with the remainder while names were refused. Small counts run on the calling thread
+// alone, so a caller wanting one name at a time pays nothing for the second thread.
 //
 // The stream is sequential, but two runs of the generator started at different places of
 // it soon begin a name at the same place, and from there on make the same names. So a
 // second thread starts half a round ahead, and its names are used from the first name it
-// shares with the calling thread: the output is identical, in about half the time.
+// shares with the calling thread: the output is identical, in about half the time. Only
+// when the process may use two CPUs: sharing one, the two threads would only take turns.
 bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
                const BulkOptions& options = {});
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <stdexcept>
 
 #include "names/random.hpp"
 
@@ -18,6 +19,8 @@ struct DrawTable {
 
   DrawTable(std::u32string_view alphabet, std::span<const std::int32_t> weights)
       : letters(alphabet) {
+    if (weights.size() != alphabet.size())
+      throw std::invalid_argument("a weight table does not match its alphabet");
     for (std::size_t i = 0; i < weights.size(); ++i) {
       const auto w = static_cast<std::uint32_t>(std::clamp(weights[i], kMinWeight, kMaxWeight));
       std::fill_n(indexOf.begin() + total, w, static_cast<std::uint8_t>(i));
@@ -66,12 +69,12 @@ struct NameMaker::Impl {
   // Per vowel index: English e and o may double; Russian ъ and ь may not open a syllable.
   std::array<bool, 32> specialVowel{};
 
-  Impl(Language lang, const WeightTables& t)
+  Impl(Language lang, std::span<const std::int32_t> vowelWeights,
+       std::span<const std::int32_t> consonantWeights)
       : language(lang),
-        vowels(lang == Language::English ? DrawTable(EngVowelLetters, t.eweiVowels)
-                                         : DrawTable(RusVowelLetters, t.rweiVowels)),
-        consonants(lang == Language::English ? DrawTable(EngConsonantLetters, t.eweiConsonants)
-                                             : DrawTable(RusConsonantLetters, t.rweiConsonants)) {
+        vowels(lang == Language::English ? EngVowelLetters : RusVowelLetters, vowelWeights),
+        consonants(lang == Language::English ? EngConsonantLetters : RusConsonantLetters,
+                   consonantWeights) {
     const bool eng = lang == Language::English;
     const auto blocked = eng ? kEngBlockedAfterConsonant : kRusBlockedAfterConsonant;
     for (std::size_t i = 0; i < consonants.letters.size(); ++i)
@@ -82,8 +85,7 @@ struct NameMaker::Impl {
   }
 
   template <bool kEnglish>
-  Outcome MakeName(std::uint32_t& seedRef, char32_t* name, std::size_t& lenOut,
-                   std::uint64_t& drawsOut) const;
+  Result MakeName(std::uint32_t& seedRef, char32_t* name) const;
 };
 
 // Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss; at
@@ -96,11 +98,8 @@ struct NameMaker::Impl {
 // Select, and letters are written before it is known whether they stay (`len` only grows
 // for those that do, so the buffer needs kMaxNameLength places and no more).
 template <bool kEnglish>
-NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name,
-                                             std::size_t& lenOut, std::uint64_t& drawsOut) const {
-  lenOut = 0;
-  drawsOut = 0;
-  if (vowels.total == 0 && consonants.total == 0) return Outcome::Empty;
+NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name) const {
+  if (vowels.total == 0 && consonants.total == 0) return {Outcome::Empty, 0, 0};
   const bool haveVowels = vowels.total > 0;
   const bool haveConsonants = consonants.total > 0;
   std::uint32_t seed = seedRef;
@@ -139,8 +138,7 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
   do {
     if (draws >= kDrawBudget) {
       seedRef = seed;
-      drawsOut = draws;
-      return Outcome::Impossible;
+      return {Outcome::Impossible, 0, draws};
     }
     seed = Step(seed);
     ++draws;
@@ -176,13 +174,12 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
           len += taken;
           prev = Select(taken, prev, c);
           prevIsConsonant &= !taken;
-          // Nearly a coin itself (e or o after a leading consonant), so no jump either.
-          const bool toss = taken & specialVowel[i] & (len - sylStart >= 2);
-          const std::uint32_t afterToss = Step(seed);
-          seed = Select(toss, seed, afterToss);
-          draws += toss;
-          name[len] = c;
-          len += (toss & CoinGivesZero(afterToss)) ? 1u : 0u;
+          // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
+          // right; as a select, every syllable's stream would wait for the letter look-up.
+          if (taken & specialVowel[i] & (len - sylStart >= 2)) {
+            name[len] = c;
+            len += extraCoin();
+          }
         } else {
           const bool place = taken & !(specialVowel[i] & (len == sylStart));
           name[len] = c;
@@ -199,48 +196,47 @@ NameMaker::Outcome NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* n
   } while (len < 2);
   name[0] = UpperRusEng(name[0]);
   seedRef = seed;
-  lenOut = len;
-  drawsOut = draws;
-  return Outcome::Made;
+  return {Outcome::Made, len, draws};
 }
 
+NameMaker::NameMaker(Language language, std::span<const std::int32_t> vowels,
+                     std::span<const std::int32_t> consonants)
+    : impl_(std::make_unique<Impl>(language, vowels, consonants)) {}
+
 NameMaker::NameMaker(Language language, const WeightTables& tables)
-    : impl_(std::make_unique<Impl>(language, tables)) {}
+    : NameMaker(language,
+                language == Language::English ? std::span<const std::int32_t>(tables.eweiVowels)
+                                              : std::span<const std::int32_t>(tables.rweiVowels),
+                language == Language::English
+                    ? std::span<const std::int32_t>(tables.eweiConsonants)
+                    : std::span<const std::int32_t>(tables.rweiConsonants)) {}
 
 NameMaker::~NameMaker() = default;
 
-NameMaker::Outcome NameMaker::Make(char32_t* out, std::size_t& length) {
-  std::uint64_t draws = 0;
-  return MakeFrom(RandSeed, out, length, draws);
-}
+Language NameMaker::language() const { return impl_->language; }
 
-NameMaker::Outcome NameMaker::MakeFrom(std::uint32_t& seed, char32_t* out, std::size_t& length,
-                                       std::uint64_t& draws) const {
-  return impl_->language == Language::English ? impl_->MakeName<true>(seed, out, length, draws)
-                                              : impl_->MakeName<false>(seed, out, length, draws);
+NameMaker::Result NameMaker::Make(NameBuffer out) { return MakeFrom(RandSeed, out); }
+
+NameMaker::Result NameMaker::MakeFrom(std::uint32_t& seed, NameBuffer out) const {
+  return impl_->language == Language::English ? impl_->MakeName<true>(seed, out.data())
+                                              : impl_->MakeName<false>(seed, out.data());
 }
 
 GeneratedName NameMaker::Make() {
   std::array<char32_t, kMaxNameLength> buf{};
-  std::size_t len = 0;
-  if (Make(buf.data(), len) == Outcome::Impossible) return std::nullopt;
-  return std::u32string(buf.data(), len);
+  const Result made = Make(buf);
+  if (made.outcome == Outcome::Impossible) return std::nullopt;
+  return std::u32string(buf.data(), made.length);
 }
 
 GeneratedName MakeEngName(std::span<const std::int32_t, kEngVowelCount> vowels,
                           std::span<const std::int32_t, kEngConsonantCount> consonants) {
-  WeightTables t;
-  std::copy(vowels.begin(), vowels.end(), t.eweiVowels.begin());
-  std::copy(consonants.begin(), consonants.end(), t.eweiConsonants.begin());
-  return NameMaker(Language::English, t).Make();
+  return NameMaker(Language::English, vowels, consonants).Make();
 }
 
 GeneratedName MakeRusName(std::span<const std::int32_t, kRusVowelCount> vowels,
                           std::span<const std::int32_t, kRusConsonantCount> consonants) {
-  WeightTables t;
-  std::copy(vowels.begin(), vowels.end(), t.rweiVowels.begin());
-  std::copy(consonants.begin(), consonants.end(), t.rweiConsonants.begin());
-  return NameMaker(Language::Russian, t).Make();
+  return NameMaker(Language::Russian, vowels, consonants).Make();
 }
 
 std::string NoNameMessage(Language language) {

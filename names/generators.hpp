@@ -32,28 +32,40 @@ GeneratedName MakeRusName(std::span<const std::int32_t, kRusVowelCount> vowels,
 // The longest name either generator can return (6 syllables of at most 4 letters).
 inline constexpr std::size_t kMaxNameLength = 24;
 
+// Room for one name; the first `length` letters of a result are the name.
+using NameBuffer = std::span<char32_t, kMaxNameLength>;
+
 // Makes many names from one fixed set of weights without re-reading the tables for
 // each name. Gives exactly the names of MakeEngName / MakeRusName for the same stream.
 class NameMaker {
  public:
+  // `vowels` and `consonants` are the tables of `language`, in its alphabet order; they
+  // are read here and not kept.
+  NameMaker(Language language, std::span<const std::int32_t> vowels,
+            std::span<const std::int32_t> consonants);
   NameMaker(Language language, const WeightTables& tables);
   ~NameMaker();
   NameMaker(const NameMaker&) = delete;
   NameMaker& operator=(const NameMaker&) = delete;
 
   enum class Outcome { Made, Empty, Impossible };
+  struct Result {
+    Outcome outcome;
+    std::size_t length;  // letters written to the buffer
+    std::uint64_t draws;  // steps of the random stream the name took
+  };
 
-  // Writes the next name into `out` (at least kMaxNameLength letters) and its length into
-  // `length`, drawing from RandSeed.
-  Outcome Make(char32_t* out, std::size_t& length);
+  // Writes the next name drawn from RandSeed into `out`.
+  Result Make(NameBuffer out);
 
   // The same, as text.
   GeneratedName Make();
 
-  // The same on a stream state of the caller's instead of RandSeed: `seed` is advanced and
-  // `draws` tells how many steps the name took. Safe to call from several threads at once.
-  Outcome MakeFrom(std::uint32_t& seed, char32_t* out, std::size_t& length,
-                   std::uint64_t& draws) const;
+  // The same on a stream state of the caller's instead of RandSeed; `seed` is advanced.
+  // Safe to call from several threads at once.
+  Result MakeFrom(std::uint32_t& seed, NameBuffer out) const;
+
+  Language language() const;
 
  private:
   struct Impl;

@@ -27,6 +27,8 @@ inline constexpr int kRepeatDraws = 11;
 
 // Draws one letter of `letters` by weight (total = the table's sum, at least 1), drawing
 // again up to ten times while the result equals `previous` (U'_' at the start of a name).
+// This is the readable form of the draw: the generators use prepared look-up tables
+// instead, and the tests check them against this function.
 char32_t WeightedDraw(std::u32string_view letters, std::span<const std::int32_t> weights,
                       std::int32_t total, char32_t previous);
 

@@ -60,6 +60,20 @@ TEST(output, OneLanguage) {
   EXPECT_EQ(Cli({"--seed=4294967295", "--lang", "en", "--count", "1"}).status, 0);
 }
 
+// A full disk, with few names and with enough for the second thread to be running.
+TEST(output, AWriteErrorEndsTheRunWithAMessage) {
+  for (const char* count : {"5", "300000"}) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    const char* args[] = {"sorvane-cli", "--seed", "1", "--lang", "en", "--count", count};
+    EXPECT_EQ(sorvane::RunCli(7, args, full, err), 1) << count;
+    std::fclose(full);
+    EXPECT_EQ(ReadAll(err), "sorvane-cli: cannot write the names: No space left on device\n")
+        << count;
+  }
+}
+
 TEST(output, WithoutSeedTheSeedIsReported) {
   const CliRun r = Cli({"--lang", "en", "--count", "1"});
   EXPECT_EQ(r.status, 0);

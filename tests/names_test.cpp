@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "names/alphabet.hpp"
@@ -374,37 +376,88 @@ TEST(bulk, SkipDrawsEqualsDrawing) {
 namespace {
 struct RecordingSink : NameSink {
   std::vector<std::u32string> names;
-  void Put(const char32_t* name, std::size_t length) override { names.emplace_back(name, length); }
+  std::uint64_t stopAfter = ~std::uint64_t{0};
+  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
+    names.emplace_back(name.data(), length);
+    return names.size() < stopAfter;
+  }
 };
 }  // namespace
 
-// The two-thread bulk path must give exactly the names, and the final state, of one call
-// after another, whatever the weights and however the rounds fall.
+std::jthread NoThread(std::function<void(std::stop_token)>) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+// The bulk path must give exactly the names, and the final state, of one call after
+// another, whatever the weights, however the rounds fall, and whether or not a second
+// thread helps; a sink that stops early leaves the stream just after its last name.
 TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
+  struct Case {
+    const char* what;
+    BulkOptions options;
+    bool secondThreadHelps;
+  };
+  const Case cases[] = {
+      {"two CPUs", {.round = 512, .secondThreadFirst = true, .cpus = 2}, true},
+      {"one CPU", {.round = 512, .secondThreadFirst = true, .cpus = 1}, false},
+      {"no thread can start",
+       {.round = 512, .secondThreadFirst = true, .cpus = 2, .startThread = NoThread},
+       false},
+  };
   std::uint32_t state = 11;
-  for (int setting = 0; setting < 12; ++setting) {
-    const WeightTables t = setting == 0 ? WeightTables::Filled(10) : RandomTables(state);
-    for (const Language lang : {Language::English, Language::Russian}) {
-      const NameMaker maker(lang, t);
-      const std::uint64_t count = 5000 + static_cast<std::uint64_t>(setting) * 37;
-      const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
-      RandSeed = seed;
-      RecordingSink bulk;
-      std::uint64_t fromSecondThread = 0;
-      ASSERT_TRUE(MakeNames(maker, count, bulk,
-                            {.round = 512, .secondThreadFirst = true,
-                             .fromSecondThread = &fromSecondThread}));
-      EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
-      const std::uint32_t bulkEnd = RandSeed;
-      RandSeed = seed;
-      NameMaker sequential(lang, t);
-      std::vector<std::u32string> want;
-      for (std::uint64_t i = 0; i < count; ++i) want.push_back(*sequential.Make());
-      ASSERT_EQ(bulk.names.size(), want.size());
-      for (std::size_t i = 0; i < want.size(); ++i)
-        ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(want[i])) << "setting " << setting << " name " << i;
-      EXPECT_EQ(bulkEnd, RandSeed);
+  for (const Case& c : cases) {
+    for (int setting = 0; setting < 12; ++setting) {
+      const WeightTables t = setting == 0 ? WeightTables::Filled(10) : RandomTables(state);
+      for (const Language lang : {Language::English, Language::Russian}) {
+        const NameMaker maker(lang, t);
+        const std::uint64_t count = 5000 + static_cast<std::uint64_t>(setting) * 37;
+        // Every third run the sink stops part-way into a round of the second thread.
+        const std::uint64_t wanted = setting % 3 == 2 ? count - 700 : count;
+        const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
+        RandSeed = seed;
+        RecordingSink bulk;
+        bulk.stopAfter = wanted;
+        std::uint64_t fromSecondThread = 0;
+        BulkOptions options = c.options;
+        options.fromSecondThread = &fromSecondThread;
+        ASSERT_TRUE(MakeNames(maker, count, bulk, options));
+        if (c.secondThreadHelps)
+          EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
+        else
+          EXPECT_EQ(fromSecondThread, 0u) << c.what;
+        const std::uint32_t bulkEnd = RandSeed;
+        RandSeed = seed;
+        NameMaker sequential(lang, t);
+        std::vector<std::u32string> want;
+        for (std::uint64_t i = 0; i < wanted; ++i) want.push_back(*sequential.Make());
+        ASSERT_EQ(bulk.names.size(), want.size()) << c.what;
+        for (std::size_t i = 0; i < want.size(); ++i)
+          ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(want[i]))
+              << c.what << ", setting " << setting << " name " << i;
+        EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting;
+      }
     }
+  }
+}
+
+// A sink that fails (a full disk) while the second thread runs: the failure reaches the
+// caller, and the thread is stopped rather than left running or torn down unjoined.
+TEST(bulk, AFailingSinkStopsTheSecondThread) {
+  struct FailingSink : NameSink {
+    std::uint64_t left = 1000;
+    bool Put(std::span<const char32_t, kMaxNameLength>, std::size_t) override {
+      if (--left == 0) throw std::runtime_error("disk full");
+      return true;
+    }
+  };
+  const NameMaker maker(Language::English, WeightTables::Filled(10));
+  for (const std::uint64_t failAt : {10ull, 1000ull, 3000ull, 5000ull}) {
+    FailingSink sink;
+    sink.left = failAt;
+    RandSeed = 5;
+    EXPECT_THROW(MakeNames(maker, 1'000'000, sink, {.round = 4096, .cpus = 2}),
+                 std::runtime_error)
+        << failAt;
   }
 }
 
@@ -413,6 +466,7 @@ TEST(bulk, ImpossibleWeightsStopTheBulkPath) {
   t.rweiVowels[10] = 10;  // only ъ
   RecordingSink sink;
   RandSeed = 3;
-  EXPECT_FALSE(MakeNames(NameMaker(Language::Russian, t), 5000, sink, {.round = 512}));
+  EXPECT_FALSE(
+      MakeNames(NameMaker(Language::Russian, t), 5000, sink, {.round = 512, .cpus = 2}));
   EXPECT_TRUE(sink.names.empty());
 }
