@@ -72,9 +72,8 @@ struct NameMaker::Impl {
   Impl(Language lang, std::span<const std::int32_t> vowelWeights,
        std::span<const std::int32_t> consonantWeights)
       : language(lang),
-        vowels(lang == Language::English ? EngVowelLetters : RusVowelLetters, vowelWeights),
-        consonants(lang == Language::English ? EngConsonantLetters : RusConsonantLetters,
-                   consonantWeights) {
+        vowels(AlphabetOf(lang).vowels, vowelWeights),
+        consonants(AlphabetOf(lang).consonants, consonantWeights) {
     const bool eng = lang == Language::English;
     const auto blocked = eng ? kEngBlockedAfterConsonant : kRusBlockedAfterConsonant;
     for (std::size_t i = 0; i < consonants.letters.size(); ++i)
@@ -204,12 +203,7 @@ NameMaker::NameMaker(Language language, std::span<const std::int32_t> vowels,
     : impl_(std::make_unique<Impl>(language, vowels, consonants)) {}
 
 NameMaker::NameMaker(Language language, const WeightTables& tables)
-    : NameMaker(language,
-                language == Language::English ? std::span<const std::int32_t>(tables.eweiVowels)
-                                              : std::span<const std::int32_t>(tables.rweiVowels),
-                language == Language::English
-                    ? std::span<const std::int32_t>(tables.eweiConsonants)
-                    : std::span<const std::int32_t>(tables.rweiConsonants)) {}
+    : NameMaker(language, tables.vowels(language), tables.consonants(language)) {}
 
 NameMaker::~NameMaker() = default;
 
