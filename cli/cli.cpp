@@ -1,13 +1,15 @@
 #include "cli/cli.hpp"
 
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <new>
 #include <optional>
@@ -75,13 +77,40 @@ std::string FileMessage(const std::string& path, const WeightError& error) {
   return message;
 }
 
-void ApplyWeightStep(const WeightStep& step, WeightTables& tables) {
+// The one of `streams` whose file `path` names, by device and inode, so that /dev/stdout,
+// /proc/self/fd/1 and the file's own name are all found.
+std::FILE* StreamBehind(const std::string& path, std::initializer_list<std::FILE*> streams) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return nullptr;
+  for (std::FILE* stream : streams) {
+    struct stat st {};
+    if (::fstat(::fileno(stream), &st) == 0 && st.st_dev == target.st_dev &&
+        st.st_ino == target.st_ino)
+      return stream;
+  }
+  return nullptr;
+}
+
+void Save(const std::string& path, const WeightTables& tables, std::FILE* out, std::FILE* err) {
+  std::FILE* stream = StreamBehind(path, {out, err});
+  if (stream == nullptr) return SaveWeightFile(path, tables);
+  // Replacing the file behind an open stream would send all that follows to a file no
+  // longer there (`--save /dev/stdout >out.txt` would lose the names), so the weights go
+  // through the stream, in order with the rest.
+  const std::string bytes = FormatWeightFile(tables);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
+      std::fflush(stream) != 0)
+    throw RunError(path + ": " + std::strerror(errno));
+}
+
+void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* out,
+                     std::FILE* err) {
   switch (step.kind) {
     case WeightStep::Kind::Load:
       tables = ClampedWeights(LoadWeightFile(step.argument));
       break;
     case WeightStep::Kind::Save:
-      SaveWeightFile(step.argument, tables);
+      Save(step.argument, tables, out, err);
       break;
     case WeightStep::Kind::Preset: {
       const Preset& preset = GetPreset(PresetNamed(step.argument));
@@ -98,9 +127,9 @@ void ApplyWeightStep(const WeightStep& step, WeightTables& tables) {
   }
 }
 
-void ApplyStep(const WeightStep& step, WeightTables& tables) {
+void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std::FILE* err) {
   try {
-    ApplyWeightStep(step, tables);
+    ApplyWeightStep(step, tables, out, err);
   } catch (const WeightError& e) {
     const bool namesAFile = step.kind == WeightStep::Kind::Load ||
                             step.kind == WeightStep::Kind::Save ||
@@ -304,7 +333,7 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     // The weights start as the window's do, and every step runs before any name is made,
     // so a failed step stops the run before anything else is written.
     WeightTables tables = WeightTables::Filled(kInitialWeight);
-    for (const WeightStep& step : options.steps) ApplyStep(step, tables);
+    for (const WeightStep& step : options.steps) ApplyStep(step, tables, out, err);
     Generate(options, tables, out);
   } catch (const RunError& e) {
     std::fprintf(err, "%s: %s\n", kProgram, e.what());

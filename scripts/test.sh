@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
+# The factor test needs a locale whose decimal point is a comma; a fresh machine has none.
+if ! locale -a | grep -qix 'ru_RU\.utf-\?8'; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  $sudo localedef -i ru_RU -c -f UTF-8 ru_RU.UTF-8
+fi
+
 scripts/build.sh debug
 ctest --preset debug
 

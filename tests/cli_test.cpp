@@ -306,6 +306,26 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "l1", "text.txt"}));
 }
 
+TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
+  // As `--save /dev/stdout >out.txt` and `--save log.txt 2>>log.txt`: replacing the file
+  // would send what follows to a file no longer there.
+  const TempDir dir;
+  const std::string out = (dir / "out.txt").string(), log = (dir / "log.txt").string();
+  WriteBytes(log, "old\n");
+  std::FILE* outStream = std::fopen(out.c_str(), "w");
+  std::FILE* errStream = std::fopen(log.c_str(), "a");
+  ASSERT_TRUE(outStream && errStream);
+  const std::string stdoutLink = "/dev/fd/" + std::to_string(::fileno(outStream));
+  const char* args[] = {"sorvane-cli", "--seed", "1", "--save", stdoutLink.c_str(), "--save",
+                        log.c_str(), "--lang", "en", "--count", "3"};
+  EXPECT_EQ(sorvane::RunCli(std::size(args), args, outStream, errStream), 0);
+  std::fclose(outStream);
+  std::fclose(errStream);
+  EXPECT_EQ(ReadBytes(out), Repeat("10\r\n", 59) + "Kace\nUamviw\nWan\n");
+  EXPECT_EQ(ReadBytes(log), "old\n" + Repeat("10\r\n", 59));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"log.txt", "out.txt"}));
+}
+
 TEST(weights, EmptyFilesGiveZeroWeights) {
   // An empty weight file loads every weight as 0, an empty sample list makes its language
   // all 0: both print empty names, as the window shows empty fields.
@@ -321,20 +341,21 @@ TEST(weights, EmptyFilesGiveZeroWeights) {
 }
 
 TEST(weights, PermissionsAreRespected) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may read and write anywhere";
-  const TempDir dir;
-  const std::string secret = (dir / "secret.svs").string(), target = (dir / "t.svs").string();
-  WriteBytes(secret, "1\r\n");
-  fs::permissions(secret, fs::perms::none);
-  CliRun r = Steps({"--load", secret.c_str()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "sorvane-cli: " + secret + ": File access denied\n");
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  r = Steps({"--save", target.c_str()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "sorvane-cli: " + target + ": File access denied\n");
-  fs::permissions(dir.path(), fs::perms::owner_all);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"secret.svs"});
+  AsUnprivileged([] {
+    const TempDir dir;
+    const std::string secret = (dir / "secret.svs").string(), target = (dir / "t.svs").string();
+    WriteBytes(secret, "1\r\n");
+    fs::permissions(secret, fs::perms::none);
+    CliRun r = Steps({"--load", secret.c_str()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sorvane-cli: " + secret + ": File access denied\n");
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    r = Steps({"--save", target.c_str()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sorvane-cli: " + target + ": File access denied\n");
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"secret.svs"});
+  });
 }
 
 TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {

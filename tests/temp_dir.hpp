@@ -2,12 +2,17 @@
 
 // Files for tests: a fresh folder per test, removed afterwards, and whole-file helpers.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -56,6 +61,30 @@ inline void WriteBytes(const fs::path& path, std::string_view bytes) {
 inline std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs `body` as a user without privileges: directly, or, when the tests run as root (who
+// may read and write anywhere, as on a build machine), in a child process that has become
+// user and group "nobody". The child's failures are printed as usual and fail the test.
+inline void AsUnprivileged(const std::function<void()>& body) {
+  if (::geteuid() != 0) return body();
+  constexpr uid_t kNobody = 65534;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      std::perror("cannot become nobody");
+      ::_exit(2);
+    }
+    body();
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the part run as nobody failed (status " << status << ")";
 }
 
 }  // namespace sorvane::testing_files

@@ -424,17 +424,37 @@ TEST(file, SaveKeepsPermissionsAndFollowsLinks) {
   const TempDir dir;
   const fs::path file = dir / "mix.svs";
   WriteBytes(file, "old");
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
   SaveWeightFile(file, WeightTables::Filled(3));
-  EXPECT_EQ(fs::status(file).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Setuid and setgid never pass to the new content.
+  ASSERT_EQ(::chmod(file.c_str(), 06755), 0);
+  SaveWeightFile(file, WeightTables::Filled(3));
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  if (IsRoot()) {  // only root may give a file to someone else
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    SaveWeightFile(file, WeightTables::Filled(3));
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
 
-  const fs::path link = dir / "link.svs";
-  fs::create_symlink("mix.svs", link);
-  SaveWeightFile(link, WeightTables::Filled(4));
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  // A link stays a link, leading to an existing file or, dangling, to a file the save makes;
+  // a chain of links is followed to its end.
+  fs::create_symlink("mix.svs", dir / "link.svs");
+  fs::create_symlink("new.svs", dir / "dangling.svs");
+  fs::create_symlink(dir / "dangling.svs", dir / "chain.svs");
+  SaveWeightFile(dir / "link.svs", WeightTables::Filled(4));
   EXPECT_EQ(LoadWeightFile(file), WeightTables::Filled(4));
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.svs", "mix.svs"}));
+  SaveWeightFile(dir / "chain.svs", WeightTables::Filled(5));
+  EXPECT_EQ(LoadWeightFile(dir / "new.svs"), WeightTables::Filled(5));
+  for (const char* link : {"link.svs", "dangling.svs", "chain.svs"})
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / link))) << link;
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"chain.svs", "dangling.svs", "link.svs",
+                                                   "mix.svs", "new.svs"}));
 }
 
 TEST(file, SaveToAPipeWritesIntoIt) {
@@ -495,23 +515,24 @@ TEST(file, SaveThatFailsWhileWritingKeepsTheOldFile) {
 }
 
 TEST(file, SaveRefusedByPermissionsKeepsTheOldFile) {
-  if (IsRoot()) GTEST_SKIP() << "root may write anywhere";
-  const TempDir dir;
-  const fs::path file = dir / "keep.svs";
-  WriteBytes(file, "42\r\n");
-  // A read-only file in a writable folder.
-  fs::permissions(file, fs::perms::owner_read);
-  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
-  EXPECT_EQ(ReadBytes(file), "42\r\n");
-  // A read-only folder.
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
-  EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "new.svs", WeightTables{}); }),
-            "File access denied");
-  fs::permissions(dir.path(), fs::perms::owner_all);
-  EXPECT_EQ(ReadBytes(file), "42\r\n");
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.svs"});
+  AsUnprivileged([] {
+    const TempDir dir;
+    const fs::path file = dir / "keep.svs";
+    WriteBytes(file, "42\r\n");
+    // A read-only file in a writable folder.
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
+    EXPECT_EQ(ReadBytes(file), "42\r\n");
+    // A read-only folder.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
+    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "new.svs", WeightTables{}); }),
+              "File access denied");
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(file), "42\r\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.svs"});
+  });
 }
 
 TEST(file, LoadErrors) {
@@ -612,11 +633,12 @@ TEST(file, ReadersTakePipes) {
 }
 
 TEST(file, LoadRefusedByPermissions) {
-  if (IsRoot()) GTEST_SKIP() << "root may read anything";
-  const TempDir dir;
-  WriteBytes(dir / "secret.svs", "1\r\n");
-  fs::permissions(dir / "secret.svs", fs::perms::none);
-  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "secret.svs"); }), "File access denied");
+  AsUnprivileged([] {
+    const TempDir dir;
+    WriteBytes(dir / "secret.svs", "1\r\n");
+    fs::permissions(dir / "secret.svs", fs::perms::none);
+    EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "secret.svs"); }), "File access denied");
+  });
 }
 
 TEST(file, SaveDialogExtension) {

@@ -126,6 +126,8 @@ std::string TemporaryName() {
 }
 
 constexpr int kTemporaryNameAttempts = 100;
+// As many links in a row as the system itself follows before it reports ELOOP.
+constexpr int kMaxLinkHops = 40;
 
 // Writes into something that is not a file of its own (a terminal, a pipe, /dev/null), where
 // nothing can be replaced; it is opened and written like any stream.
@@ -136,26 +138,43 @@ void WriteInPlace(const fs::path& target, std::string_view bytes) {
   if (fd.Close() != 0) ThrowFileError(errno);
 }
 
+// The name a save replaces: `path` with the symbolic links of its last part followed, to an
+// existing file or to the name a dangling link leads to, so that the link stays a link.
+fs::path FollowLinks(fs::path path) {
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (hops == kMaxLinkHops) ThrowFileError(ELOOP);
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) ThrowFileError(ec.value());
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+}
+
 // Writes `bytes` to a new temporary file in the target's folder and renames it over the
 // target once it is complete and on disk, so a failure at any step leaves the old file
-// untouched and removes the temporary. An existing target keeps its permission bits; a
-// target the user may not write is refused, as overwriting it in place would be. Only a
-// regular file (or a new name) is ever replaced: a link is followed to its file, and a
-// device or pipe is written in place.
-void WriteFileAtomically(fs::path target, std::string_view bytes) {
-  CheckName(target);
+// untouched and removes the temporary. A target the user may not write is refused, as
+// overwriting it in place would be. An existing target keeps its permission bits (less
+// setuid and setgid, which must not pass to new content) and, where the process may give
+// them, its owner and group. Only a regular file (or a new name) is ever replaced: a link,
+// dangling or not, is followed to its file, and a device or pipe is written in place.
+void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+  CheckName(path);
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const bool exists = ::stat(path.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) ThrowFileError(errno);
   if (exists && S_ISDIR(old.st_mode)) ThrowFileError(EISDIR);
-  if (exists && ::access(target.c_str(), W_OK) != 0) ThrowFileError(errno);
-  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(target, bytes);
+  if (exists && ::access(path.c_str(), W_OK) != 0) ThrowFileError(errno);
+  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(path, bytes);
+  const fs::path target = FollowLinks(path);
   if (exists) {
-    // The file itself, not a link to it, is what the rename replaces.
-    std::error_code ec;
-    fs::path resolved = fs::canonical(target, ec);
-    if (ec) return WriteInPlace(target, bytes);  // a file without a name of its own
-    target = std::move(resolved);
+    // A file reached through a link with no name of its own (/proc/self/fd/N of a deleted
+    // file) cannot be replaced by name.
+    struct stat found {};
+    if (::stat(target.c_str(), &found) != 0 || found.st_dev != old.st_dev ||
+        found.st_ino != old.st_ino)
+      return WriteInPlace(path, bytes);
   }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -174,7 +193,13 @@ void WriteFileAtomically(fs::path target, std::string_view bytes) {
     ::unlink(temporary.c_str());
     ThrowFileError(error);
   };
-  if (exists) ::fchmod(fd.get(), old.st_mode & 07777);  // best effort, as a copy would
+  if (exists) {
+    // Best effort, as a copy would: a user may give a file only a group of their own.
+    constexpr auto kKeepOwner = static_cast<uid_t>(-1);
+    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd.get(), kKeepOwner, old.st_gid);
+    ::fchmod(fd.get(), old.st_mode & 01777);
+  }
   if (!WriteAll(fd.get(), bytes)) fail(errno);
   if (::fsync(fd.get()) != 0) fail(errno);
   if (fd.Close() != 0) fail(errno);
