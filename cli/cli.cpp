@@ -22,6 +22,7 @@
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
+#include "cli/filters.hpp"
 #include "sorvane/version.hpp"
 #include "weights/weights.hpp"
 
@@ -53,6 +54,9 @@ struct Options {
   std::optional<Language> language;
   std::uint64_t count = 5;
   std::vector<WeightStep> steps;  // in command-line order
+  FilterOptions filters;
+  std::vector<std::string> excludeFiles;
+  std::string filterOptions;  // the filters as given, for the message that gives up on them
 };
 
 // The toolbar presets by their option names, in toolbar order.
@@ -195,25 +199,83 @@ class LanguageSink : public NameSink {
   NameWriter& writer_;
 };
 
+// Filters that no name can pass must end the run, not hang it: after this many names of
+// one field refused in a row, it stops.
+constexpr std::uint64_t kMaxRefusedInRow = 1'000'000;
+
+// Hands on the names that pass the filters, up to the number wanted, and counts the
+// names refused in a row.
+class FilteringSink : public NameSink {
+ public:
+  FilteringSink(Language language, NameWriter& writer, NameFilter& filter)
+      : language_(language), writer_(writer), filter_(filter) {}
+
+  void Want(std::uint64_t wanted) {
+    wanted_ = wanted;
+    accepted_ = 0;
+  }
+  std::uint64_t accepted() const { return accepted_; }
+  bool Exhausted() const { return refusedInRow_ == kMaxRefusedInRow; }
+
+  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
+    if (!filter_.Passes(language_, name.first(length))) return ++refusedInRow_ < kMaxRefusedInRow;
+    refusedInRow_ = 0;
+    writer_.Put(language_, name, length);
+    return ++accepted_ < wanted_;
+  }
+
+ private:
+  Language language_;
+  NameWriter& writer_;
+  NameFilter& filter_;
+  std::uint64_t wanted_ = 0, accepted_ = 0, refusedInRow_ = 0;
+};
+
 void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
               NameWriter& writer) {
   LanguageSink sink(language, writer);
   if (!MakeNames(maker, count, sink)) throw RunError(NoNameMessage(language));
 }
 
+// The next `count` names that pass: each call of MakeNames ends just after the last name
+// the sink took, so the next call goes on from there and the stream is used exactly as
+// without the filters.
+void PutFilteredNames(const NameMaker& maker, Language language, std::uint64_t count,
+                      NameWriter& writer, NameFilter& filter, const std::string& filterOptions) {
+  FilteringSink sink(language, writer, filter);
+  for (std::uint64_t wanted = count; wanted > 0; wanted -= sink.accepted()) {
+    sink.Want(wanted);
+    if (!MakeNames(maker, wanted, sink)) throw RunError(NoNameMessage(language));
+    if (sink.Exhausted()) {
+      writer.Flush();  // the names that passed are kept
+      throw RunError(std::to_string(kMaxRefusedInRow) + " " +
+                     (language == Language::Russian ? "Russian" : "English") +
+                     " names in a row failed the filters (" + filterOptions + ")");
+    }
+  }
+}
+
 void Generate(const Options& options, const WeightTables& tables, std::FILE* out) {
   RandSeed = *options.seed;  // RunCli has filled it in from the tick count when not given
   NameWriter writer(out);
+  std::optional<NameFilter> filter;
+  if (options.filters.Any()) filter.emplace(options.filters);
+  const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
+    if (filter)
+      PutFilteredNames(maker, language, count, writer, *filter, options.filterOptions);
+    else
+      PutNames(maker, language, count, writer);
+  };
   try {
     if (options.language) {
       NameMaker maker(*options.language, tables);
-      PutNames(maker, *options.language, options.count, writer);
+      put(maker, *options.language, options.count);
     } else {
       NameMaker rus(Language::Russian, tables);
       NameMaker eng(Language::English, tables);
       for (std::uint64_t b = 0; b < options.batches; ++b) {
-        PutNames(rus, Language::Russian, 5, writer);
-        PutNames(eng, Language::English, 5, writer);
+        put(rus, Language::Russian, 5);
+        put(eng, Language::English, 5);
       }
     }
   } catch (...) {
@@ -301,8 +363,27 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
           Kind::Scale, Language::English)
       ->type_name("F");
 
+  FilterOptions& filters = options.filters;
+  auto* uniqueOption = app.add_flag("--unique", filters.unique,
+                                    "Filter: never print the same name twice in one run");
+  auto* minOption = app.add_option("--min-length", filters.minLength,
+                                   "Filter: only names of at least N letters")
+                        ->check(WholeNumber(UINT64_MAX));
+  auto* maxOption = app.add_option("--max-length", filters.maxLength,
+                                   "Filter: only names of at most N letters")
+                        ->check(WholeNumber(UINT64_MAX));
+  auto* excludeOption =
+      app.add_option("--exclude", options.excludeFiles,
+                     "Filter: never print a name that contains a line of FILE, in any case "
+                     "(UTF-8 or Windows-1251; blank lines ignored); may be repeated")
+          ->type_name("FILE")
+          ->expected(1)
+          ->take_all();
+
   try {
     app.parse(argc, argv);
+    if (*minOption && *maxOption && filters.minLength > filters.maxLength)
+      throw CLI::ValidationError("--min-length", "larger than --max-length");
   } catch (const CLI::CallForHelp&) {
     return PrintText(app.help(), "help", out, err);
   } catch (const CLI::CallForVersion& e) {
@@ -321,6 +402,17 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     options.steps.push_back(std::move(step));
   }
 
+  // The filters as given, for the message of a run that gives up on them.
+  const auto describe = [&](const CLI::Option* option, const std::string& value) {
+    if (!*option) return;
+    if (!options.filterOptions.empty()) options.filterOptions += ' ';
+    options.filterOptions += option->get_name() + (value.empty() ? "" : " " + value);
+  };
+  describe(uniqueOption, "");
+  describe(minOption, std::to_string(filters.minLength));
+  describe(maxOption, std::to_string(filters.maxLength));
+  for (const std::string& file : options.excludeFiles) describe(excludeOption, file);
+
   if (*seedOption) options.seed = seed;
   if (*langOption) options.language = lang == "ru" ? Language::Russian : Language::English;
   if (!options.seed) {
@@ -332,6 +424,15 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   try {
     // The weights start as the window's do, and every step runs before any name is made,
     // so a failed step stops the run before anything else is written.
+    // Exclusion files are read first, so that one that cannot be read stops the run before
+    // anything is written.
+    for (const std::string& file : options.excludeFiles) {
+      try {
+        filters.excludedTexts.push_back(ReadTextFile(file));
+      } catch (const WeightError& e) {
+        throw RunError(FileMessage(file, e));
+      }
+    }
     WeightTables tables = WeightTables::Filled(kInitialWeight);
     for (const WeightStep& step : options.steps) ApplyStep(step, tables, out, err);
     Generate(options, tables, out);

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "names/alphabet.hpp"
+#include "names/generators.hpp"
+#include "names/random.hpp"
+#include "weights/text.hpp"
 #include "tests/temp_dir.hpp"
 
 namespace {
@@ -262,6 +267,10 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--lang", "ru", "--count", ""}, 2, "--count: '' is not a whole number"},
       {{"--lang", "en", "--count", "abc"}, 2, "--count: 'abc' is not a whole number"},
       {{"--lang", "en", "--count", "+5"}, 2, "--count: '+5' is not a whole number"},
+      {{"--min-length", "5", "--max-length", "3"}, 2, "--min-length: larger than --max-length"},
+      {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number"},
+      {{"--max-length", ""}, 2, "--max-length: '' is not a whole number"},
+      {{"--exclude"}, 2, "--exclude: 1 required"},
       // Bad input: exit 1, the file and the reason.
       {{"--load", "$D/missing"}, 1, "$D/missing: File not found"},
       {{"--samples-ru", "$D/missing"}, 1, "$D/missing: File not found"},
@@ -277,6 +286,8 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--save", "$D"}, 1, "$D: File access denied (Is a directory)"},
       {{"--save", "$D/no/x.svs"}, 1, "$D/no/x.svs: File not found"},
       {{"--save", ""}, 1, ": Invalid filename"},
+      {{"--exclude", "$D/missing", "--save", "$D/saved"}, 1, "$D/missing: File not found"},
+      {{"--exclude", "$D/text.txt", "--exclude", "$D/binary"}, 1, "$D/binary: Not a text file"},
       // Output that cannot be written: exit 1.
       {{"--lang", "en"}, 1, "cannot write the names: No space left on device", "/dev/full"},
       {{"--help"}, 1, "cannot write the help: No space left on device", "/dev/full"},
@@ -373,4 +384,148 @@ TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
                  "en"})
                 .out,
             std::string(5, '\n'));
+}
+
+// ---------------------------------------------------------------- filters
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+std::u32string Upper(const std::string& utf8) {
+  return sorvane::UpperRusEng(sorvane::DecodeUtf8(utf8).value());
+}
+
+// A filter applied by hand: length in letters, and the upper-cased lines it must not contain.
+struct HandFilter {
+  bool unique;
+  std::size_t minLength, maxLength;
+  std::vector<std::u32string> excluded;
+
+  // `seen`: the names passed so far.
+  bool Passes(const std::string& name, std::set<std::string>& seen) const {
+    const std::u32string upper = Upper(name);
+    if (upper.empty()) return true;
+    if (upper.size() < minLength || upper.size() > maxLength) return false;
+    for (const std::u32string& line : excluded)
+      if (upper.find(line) != std::u32string::npos) return false;
+    return !unique || seen.insert(name).second;
+  }
+};
+
+struct FilterCase {
+  const char* language;
+  std::vector<std::string> args;  // "$D" stands for the test's folder
+  HandFilter filter;
+};
+
+}  // namespace
+
+TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
+  const TempDir dir;
+  // Blank lines, surrounding blanks and CR are no part of a line; case does not matter.
+  WriteBytes(dir / "en.txt", "\xEF\xBB\xBFoo\r\n\n  \tYT \r\nnot a name\n");
+  WriteBytes(dir / "more.txt", "w\n");
+  WriteBytes(dir / "ru-utf8.txt", "\xD0\x81\r\n\xD0\xB0\xD0\xBA\n");  // "Ё", "ак"
+  WriteBytes(dir / "ru-1251.txt", "\xA8\r\n\xE0\xEA\n");                  // the same
+  const std::vector<FilterCase> cases = {
+      // language, filter options, the same by hand: unique, length from, to, excluded
+      {"en", {"--unique"}, {true, 0, 99, {}}},
+      {"ru", {"--unique"}, {true, 0, 99, {}}},
+      {"en", {"--min-length", "7"}, {false, 7, 99, {}}},
+      {"ru", {"--max-length", "3"}, {false, 0, 3, {}}},
+      {"en", {"--min-length", "4", "--max-length=4"}, {false, 4, 4, {}}},
+      {"en", {"--exclude", "$D/en.txt", "--exclude", "$D/more.txt"}, {false, 0, 99, {U"OO", U"YT", U"W"}}},
+      {"ru", {"--exclude", "$D/ru-utf8.txt"}, {false, 0, 99, {U"Ё", U"АК"}}},
+      {"ru", {"--exclude", "$D/ru-1251.txt"}, {false, 0, 99, {U"Ё", U"АК"}}},
+      {"en", {"--unique", "--max-length", "4", "--exclude", "$D/more.txt"}, {true, 0, 4, {U"W"}}},
+  };
+  const std::string folder = dir.path().string();
+  for (const FilterCase& c : cases) {
+    const std::vector<std::string> plain =
+        SplitLines(Cli({"--seed", "3", "--lang", c.language, "--count", "20000"}).out);
+    std::vector<std::string> expected;
+    std::set<std::string> seen;
+    for (const std::string& name : plain)
+      if (expected.size() < 200 && c.filter.Passes(name, seen)) expected.push_back(name);
+    ASSERT_EQ(expected.size(), 200u) << c.args[0];
+    std::vector<std::string> args = {"--seed", "3", "--lang", c.language, "--count", "200"};
+    for (const std::string& arg : c.args) args.push_back(InFolder(arg, folder));
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    const CliRun r = Cli(argv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out), expected) << c.language << " " << c.args[0];
+  }
+  // Enough names for the second thread to make its share, with a filter refusing some.
+  const std::vector<std::string> plain =
+      SplitLines(Cli({"--seed", "5", "--lang", "en", "--count", "200000"}).out);
+  std::vector<std::string> expected;
+  for (const std::string& name : plain)
+    if (expected.size() < 150000 && name.size() >= 3) expected.push_back(name);
+  ASSERT_EQ(expected.size(), 150000u);
+  EXPECT_TRUE(SplitLines(Cli({"--seed", "5", "--lang", "en", "--count", "150000",
+                              "--min-length", "3"})
+                             .out) == expected);
+}
+
+TEST(filters, EachFieldOfABatchGetsTheNextPassingName) {
+  // By hand: names made one at a time from the one stream, each field taking the next
+  // name of its language that passes.
+  const TempDir dir;
+  WriteBytes(dir / "words.txt", "E\n\xD0\xB5\n");  // "e", "е"
+  const HandFilter filter{true, 3, 99, {U"E", U"Е"}};
+  std::set<std::string> seen;
+  const sorvane::WeightTables tables = sorvane::WeightTables::Filled(10);
+  sorvane::NameMaker rus(sorvane::Language::Russian, tables), eng(sorvane::Language::English, tables);
+  sorvane::RandSeed = 11;
+  std::string expected;
+  for (int field = 0; field < 40; ++field) {
+    sorvane::NameMaker& maker = field % 10 < 5 ? rus : eng;
+    for (;;) {
+      const std::string name = sorvane::ToUtf8(maker.Make().value());
+      if (filter.Passes(name, seen)) {
+        expected += name + "\n";
+        break;
+      }
+    }
+  }
+  const std::string words = (dir / "words.txt").string();
+  const CliRun r = Cli({"--seed", "11", "--batches", "4", "--unique", "--min-length", "3",
+                        "--exclude", words.c_str()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+  // Without filters, the batch is what it always was.
+  EXPECT_EQ(Cli({"--seed", "2", "--max-length", "24"}).out, Cli({"--seed", "2"}).out);
+}
+
+TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
+  // All-zero weights make empty names, which are no names: they pass every filter.
+  const CliRun empty = Cli({"--seed", "1", "--preset", "zero", "--unique", "--min-length", "3"});
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out, std::string(10, '\n'));
+  // Asking for more unique short names than there are prints those there are, then stops.
+  const CliRun r = Cli({"--seed", "1", "--lang", "en", "--count", "100000", "--unique",
+                        "--max-length", "2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "sorvane-cli: 1000000 English names in a row failed the filters "
+            "(--unique --max-length 2)\n");
+  const std::vector<std::string> names = SplitLines(r.out);
+  EXPECT_GT(names.size(), 20u);
+  EXPECT_LT(names.size(), 27u * 27u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const std::string& name : names) EXPECT_EQ(name.size(), 2u) << name;
+  // A length no name has.
+  const CliRun none = Cli({"--seed", "1", "--lang", "ru", "--min-length", "25"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err,
+            "sorvane-cli: 1000000 Russian names in a row failed the filters (--min-length 25)\n");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "weights/text.hpp"
 #include "weights/weights.hpp"
 
 namespace sorvane {
@@ -226,6 +227,17 @@ void WeightsFromSampleFile(const fs::path& path, Language language, WeightTables
   CheckName(path);
   PieceReader file(path);
   WeightsFromSamplePieces([&] { return file.Next(); }, language, tables);
+}
+
+std::u32string ReadTextFile(const fs::path& path) {
+  CheckName(path);
+  PieceReader file(path);
+  std::string bytes;
+  for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
+    if (piece.find('\0') != std::string_view::npos) throw WeightError(kNotATextFile);
+    bytes += piece;
+  }
+  return DecodeSampleText(bytes);
 }
 
 }  // namespace sorvane

@@ -116,10 +116,7 @@ class SampleBytesCounter {
   explicit SampleBytesCounter(Language language) : utf8_(language), language_(language) {}
 
   void Add(std::string_view piece) {
-    // Neither UTF-8 nor Windows-1251 text holds a NUL byte; counting the letters of a
-    // program or an image would only give nonsense weights.
-    if (std::memchr(piece.data(), '\0', piece.size()) != nullptr)
-      throw WeightError("Not a text file");
+    if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) throw WeightError(kNotATextFile);
     for (std::size_t i = 0; start_.size() < 3 && i < piece.size(); ++i) start_ += piece[i];
     for (const char c : piece) ++byteCounts_[static_cast<std::uint8_t>(c)];
     if (utf8Valid_) DecodeUtf8(piece);

@@ -30,6 +30,10 @@ class WeightError : public std::runtime_error {
   int systemError_;
 };
 
+// Neither UTF-8 nor Windows-1251 text holds a NUL byte: a file with one is a program, an
+// image or UTF-16 text, whose letters would only give nonsense.
+inline constexpr const char* kNotATextFile = "Not a text file";
+
 // Hands out the bytes of an input piece by piece and an empty piece at its end; a piece
 // stays valid until the next call. The readers below take only what they need and hold no
 // more than a piece at a time, so an endless input (/dev/zero, a pipe) costs no memory.
@@ -102,6 +106,11 @@ WeightTables LoadWeightFile(const std::filesystem::path& path);
 // "Not a text file"; on an error `tables` is unchanged.
 void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
                            WeightTables& tables);
+
+// The text of a file of words, decoded as sample files are (UTF-8, or Windows-1251, without
+// a byte order mark) and held whole, since the caller keeps the list. Throws WeightError
+// with the file messages above, or "Not a text file" at the first NUL byte.
+std::u32string ReadTextFile(const std::filesystem::path& path);
 
 // Every value moved into 0..100, as the sliders store them.
 WeightTables ClampedWeights(WeightTables tables);
