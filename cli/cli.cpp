@@ -315,6 +315,12 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                "A batch is 5 Russian names, then 5 English names, one per line.",
                kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + kVersionText);
+  app.footer(
+      "Weight options act in the order given, starting from weight 10 for every letter.\n"
+      "Filters throw failing names away and take the next from the same stream.\n\n"
+      "Twenty different English names of 5 to 8 letters, none containing a word of a list:\n"
+      "  sorvane-cli --lang en --count 20 --unique --min-length 5 --max-length 8 "
+      "--exclude my-words.txt");
 
   Options options;
   std::uint32_t seed = 0;
@@ -322,15 +328,18 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   auto* seedOption =
       app.add_option("--seed", seed, "Seed the random source (0..4294967295); default: "
                                      "milliseconds since boot, printed to stderr")
+          ->type_name("N")
           ->check(WholeNumber(UINT32_MAX));
   auto* batchesOption =
       app.add_option("--batches", options.batches, "Number of batches (default 1)")
+          ->type_name("N")
           ->check(WholeNumber(UINT64_MAX));
   auto* langOption = app.add_option("--lang", lang, "Only one language: ru or en")
                          ->check(CLI::IsMember({"ru", "en"}));
   auto* countOption = app.add_option("--count", options.count,
                                      "With --lang: this many names (default 5)")
-                          ->check(WholeNumber(UINT64_MAX));
+                          ->type_name("N")
+          ->check(WholeNumber(UINT64_MAX));
   countOption->needs(langOption);
   batchesOption->excludes(langOption);
 
@@ -368,10 +377,12 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
                                     "Filter: never print the same name twice in one run");
   auto* minOption = app.add_option("--min-length", filters.minLength,
                                    "Filter: only names of at least N letters")
-                        ->check(WholeNumber(UINT64_MAX));
+                        ->type_name("N")
+          ->check(WholeNumber(UINT64_MAX));
   auto* maxOption = app.add_option("--max-length", filters.maxLength,
                                    "Filter: only names of at most N letters")
-                        ->check(WholeNumber(UINT64_MAX));
+                        ->type_name("N")
+          ->check(WholeNumber(UINT64_MAX));
   auto* excludeOption =
       app.add_option("--exclude", options.excludeFiles,
                      "Filter: never print a name that contains a line of FILE, in any case "

@@ -1,6 +1,7 @@
 #pragma once
 
-// Files for tests: a fresh folder per test, removed afterwards, and whole-file helpers.
+// Files for tests: a fresh folder per test, removed afterwards, whole-file helpers, and a
+// way to run a check as a user whom permissions bind.
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>

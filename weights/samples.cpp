@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "weights/text.hpp"
@@ -39,8 +39,9 @@ class SampleCounter {
 
   void Add(std::u32string_view text);
   void Add(char32_t c, std::uint64_t times) {
-    counts_[c < kLookupRange ? slot_[c] : lettersBeyondTable_ ? SlotOf(c) : counts_.size() - 1] +=
-        times;
+    counts_[c < kLookupRange      ? slot_[c]
+            : lettersBeyondTable_ ? SlotOf(c)
+                                  : counts_.size() - 1] += times;
   }
   // The weights of all text added so far: each table normalised by its own maximum.
   void Weights(std::span<std::int32_t> vowelTable, std::span<std::int32_t> consonantTable) const;

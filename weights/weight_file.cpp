@@ -74,8 +74,8 @@ std::int32_t ParseWord(std::string_view word) {
 class WeightFileParser {
  public:
   // Takes the bytes of `piece` up to the end of the last value; true once all values are read
-  // or the file has ended (Ctrl-Z), so nothing more is needed and Finish follows. Throws at a word that is no
-  // number, and when more than kMaxWeightFileBytes pass before the last value.
+  // or the file has ended (Ctrl-Z), so nothing more is needed and Finish follows. Throws at a word
+  // that is no number, and when more than kMaxWeightFileBytes pass before the last value.
   bool Feed(std::string_view piece) {
     for (const char c : piece) {
       ++bytesSeen_;

@@ -1,0 +1,35 @@
+# bash completion for sorvane-cli: option names, the preset and language names after their
+# options, file names after the file options, nothing to offer after a number.
+
+_sorvane_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # bash splits "--lang=e" at "=": the option then stands before the "=".
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+    case $prev in
+    --preset)
+        mapfile -t COMPREPLY < <(compgen -W 'equal names hiss lala zero' -- "$cur")
+        return
+        ;;
+    --lang)
+        mapfile -t COMPREPLY < <(compgen -W 'ru en' -- "$cur")
+        return
+        ;;
+    --load | --save | --samples-ru | --samples-en | --exclude)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --seed | --batches | --count | --scale-ru | --scale-en | --min-length | --max-length)
+        COMPREPLY=()
+        return
+        ;;
+    esac
+    mapfile -t COMPREPLY < <(compgen -W '--seed --batches --lang --count --load --save
+        --preset --samples-ru --samples-en --scale-ru --scale-en --unique --min-length
+        --max-length --exclude --help --version' -- "$cur")
+}
+complete -F _sorvane_cli sorvane-cli
