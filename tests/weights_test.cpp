@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "names/alphabet.hpp"
+#include "names/random.hpp"
 #include "tests/temp_dir.hpp"
 #include "weights/text.hpp"
 
@@ -722,6 +723,42 @@ TEST(text, AByteOrderMarkIsNeverCounted) {
   WeightTables t;
   WeightsFromSampleBytes("\xE0\xEF\xBB\xBF", Language::Russian, t);
   EXPECT_EQ(Of(t.rweiConsonants), Only(U"п", RusConsonantLetters));
+}
+
+// The piecewise counter takes short cuts (runs of one-byte and of two-byte characters,
+// byte counts kept apart until the text turns out not to be UTF-8). Short random texts,
+// where one letter more or less changes the weights, built from the pieces that reach each
+// cut: they must count as the whole decoded text does, however they are cut.
+TEST(text, RandomSampleTextsCountAsTheWholeText) {
+  const std::vector<std::string> parts = {
+      // а ё Ё Я, and и Ш, whose second bytes read as Windows-1251 are ё and Ё
+      "a", "e", "q", "B", "\n", " ", "\xD0\xB0", "\xD1\x91", "\xD0\x81", "\xD0\xAF",
+      "\xD0\xB8", "\xD0\xA8", "\xE2\x80\x94", "\xF0\x9F\x98\x80",  // three and four bytes
+      "\xC1\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",           // overlong, surrogate
+      "\xE0", "\xFF", "\x80", "\xD0", "\xEF\xBB\xBF"};      // Windows-1251 letters, cut, mark
+  std::uint32_t state = 5;
+  for (int text = 0; text < 400; ++text) {
+    std::string bytes;
+    // Mostly valid UTF-8, so that the UTF-8 count is reached, with a bad part now and then.
+    const std::uint32_t length = NextRandom(state, 40);
+    const std::uint32_t valid = 14;
+    for (std::uint32_t i = 0; i < length; ++i) {
+      const std::uint32_t pick =
+          NextRandom(state, 8) != 0 ? NextRandom(state, valid)
+                                    : NextRandom(state, static_cast<std::uint32_t>(parts.size()));
+      bytes += parts[pick];
+    }
+    for (const Language language : {Language::Russian, Language::English}) {
+      WeightTables whole;
+      WeightsFromSamples(DecodeSampleText(bytes), language, whole);
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                      std::size_t{7}, kSamplePieceBytes}) {
+        WeightTables pieces;
+        WeightsFromSampleBytes(bytes, language, pieces, piece);
+        ASSERT_EQ(pieces, whole) << "text " << text << " in pieces of " << piece;
+      }
+    }
+  }
 }
 
 // A file is counted in pieces: characters cut by a piece boundary, and a file that turns
