@@ -9,6 +9,7 @@
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
+#include "tests/golden.hpp"
 
 using namespace sorvane;
 
@@ -94,47 +95,23 @@ BENCHMARK(BM_MakeNames)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillise
 
 // Weights that can make no name: the time until the generator gives up.
 void BM_RefuseImpossible(benchmark::State& state) {
-  WeightTables t = WeightTables::Filled(0);
-  const auto lang = state.range(0) < 2 ? Language::English : Language::Russian;
-  switch (state.range(0)) {
-    case 0:  // English vowels 0, b 1, q 100
-      t.eweiConsonants[EngConsonantLetters.find(U'b')] = 1;
-      t.eweiConsonants[EngConsonantLetters.find(U'q')] = 100;
-      break;
-    case 1:  // English only q, h, x, j
-      for (const char32_t c : std::u32string_view(U"qhxj"))
-        t.eweiConsonants[EngConsonantLetters.find(c)] = 10;
-      break;
-    case 2:  // Russian only ъ and ь
-      t.rweiVowels[10] = t.rweiVowels[11] = 10;
-      break;
-    case 3:  // Russian only й and ц
-      t.rweiConsonants[RusConsonantLetters.find(U'й')] = 10;
-      t.rweiConsonants[RusConsonantLetters.find(U'ц')] = 10;
-      break;
-    case 4:  // Russian а 1, ъ 100
-      t.rweiVowels[0] = 1;
-      t.rweiVowels[10] = 100;
-      break;
-  }
-  NameMaker maker(lang, t);
+  const golden::Setting& setting =
+      golden::kImpossibleSettings.at(static_cast<std::size_t>(state.range(0)));
+  NameMaker maker(setting.language, setting.Tables());
   for (auto _ : state) {
     RandSeed = 1;
     if (maker.Make().has_value()) state.SkipWithError("an impossible setting made a name");
   }
-  static constexpr const char* kLabels[] = {"en b1 q100", "en qhxj", "ru signs", "ru й ц",
-                                            "ru а1 ъ100"};
-  state.SetLabel(kLabels[state.range(0)]);
+  state.SetLabel(std::string(setting.what));
 }
-BENCHMARK(BM_RefuseImpossible)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseImpossible)
+    ->DenseRange(0, static_cast<int>(golden::kImpossibleSettings.size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 // The rarest setting that still succeeds: a name needs a long run of equal draws.
 void BM_RarePossible(benchmark::State& state) {
-  WeightTables t = WeightTables::Filled(0);
-  t.eweiConsonants[EngConsonantLetters.find(U'b')] = 1;
-  t.eweiConsonants[EngConsonantLetters.find(U'c')] = 1;
-  t.eweiConsonants[EngConsonantLetters.find(U'q')] = 100;
-  NameMaker maker(Language::English, t);
+  const golden::Setting& setting = golden::kRarePossibleSetting;
+  NameMaker maker(setting.language, setting.Tables());
   RandSeed = 1;
   for (auto _ : state)
     if (!maker.Make().has_value()) state.SkipWithError("a possible setting was refused");

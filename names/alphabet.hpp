@@ -81,7 +81,8 @@ struct WeightTables {
 
   template <class Self>
   static Span<Self> VowelsOf(Self& self, Language language) {
-    return language == Language::Russian ? Span<Self>(self.rweiVowels) : Span<Self>(self.eweiVowels);
+    return language == Language::Russian ? Span<Self>(self.rweiVowels)
+                                         : Span<Self>(self.eweiVowels);
   }
   template <class Self>
   static Span<Self> ConsonantsOf(Self& self, Language language) {

@@ -2,9 +2,10 @@
 # Builds the Debian package of a build directory with CPack into a scratch folder and checks
 # its control fields and contents, then runs Debian's own checker on it: any error or warning
 # fails, informational tags do not. Exit status 77: dpkg's tools or lintian are missing.
-# Usage: check-deb.sh BUILD_DIR
+# Usage: check-deb.sh BUILD_DIR VERSION
 set -eu
 build=$1
+version=$2
 
 for tool in dpkg-deb dpkg-shlibdeps cpack lintian; do
   if ! command -v "$tool" >/dev/null; then
@@ -30,7 +31,7 @@ expect() {  # field, pattern
   fi
 }
 expect Package '^sorvane$'
-expect Version '^1\.2\.0\.7$'
+expect Version "^$(printf '%s' "$version" | sed 's/\./\\./g')\$"
 for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6; do
   expect Depends "(^|, )$package( |,|$)"
 done

@@ -12,8 +12,11 @@
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
-#include "weights/text.hpp"
+#include "sorvane/version.hpp"
+#include "tests/golden.hpp"
+#include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
+#include "weights/text.hpp"
 
 namespace {
 
@@ -45,8 +48,7 @@ CliRun Cli(std::vector<const char*> args, const char* outPath = nullptr) {
 TEST(output, SeedTwoPrintsTheFirstBatch) {
   const CliRun r = Cli({"--seed", "2"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "Рюпчул\nДзичу\nЫйнъжг\nЩз\nЮгмокщав\nAfvafvacf\nEzsewum\nTnoovr\nOvifooq\nTloofpaj\n");
+  EXPECT_EQ(r.out, sorvane::golden::kSeedTwoBatch);
   EXPECT_EQ(r.err, "");
 }
 
@@ -94,40 +96,21 @@ TEST(usage, HelpAndVersion) {
   EXPECT_NE(help.out.find("--seed"), std::string::npos);
   const CliRun version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "sorvane-cli 1.2.0.7\n");
+  EXPECT_EQ(version.out, std::string("sorvane-cli ") + sorvane::kVersionText + "\n");
 }
 
 // ---------------------------------------------------------------- weight options
 
 namespace {
 
+using namespace sorvane::support;
 using namespace sorvane::testing_files;
-
-std::string Lines(const std::vector<int>& values) {
-  std::string out;
-  for (const int v : values) out += std::to_string(v) + "\r\n";
-  return out;
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // Runs with a fixed seed and one English name, so only the weight steps can fail.
 CliRun Steps(std::vector<const char*> args) {
   args.insert(args.begin(), {"--seed", "1", "--lang", "en", "--count", "1"});
   return Cli(std::move(args));
 }
-
-// What the first-name preset puts on the 59 sliders.
-const std::string kNamesPresetFile = Lines({
-    100, 36, 3, 75, 26, 3, 0, 1, 4, 20, 0, 9,                                  // а..ь
-    4, 47, 27, 45, 2, 6, 29, 31, 90, 27, 100, 8, 76, 51, 49, 4, 2, 0, 2, 0, 0,  // б..щ
-    100, 71, 51, 39, 10, 20,                                                    // a..y
-    16, 32, 28, 1, 9, 42, 21, 12, 93, 32, 100, 11, 1, 65, 50, 36, 24, 8, 4, 5,  // b..z
-});
 
 }  // namespace
 
@@ -138,7 +121,7 @@ TEST(weights, PresetNamesSavesTheSliderValues) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10);
-  EXPECT_EQ(ReadBytes(file), kNamesPresetFile);
+  EXPECT_EQ(ReadBytes(file), Lines(sorvane::golden::kNamesPresetWeights));
 }
 
 TEST(weights, StepsActInTheOrderGiven) {
@@ -389,14 +372,6 @@ TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
 // ---------------------------------------------------------------- filters
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-       start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 std::u32string Upper(const std::string& utf8) {
   return sorvane::UpperRusEng(sorvane::DecodeUtf8(utf8).value());

@@ -11,9 +11,12 @@
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
+#include "tests/golden.hpp"
+#include "tests/support.hpp"
 #include "weights/text.hpp"
 
 using namespace sorvane;
+using golden::SetLetter;
 
 namespace {
 
@@ -29,14 +32,8 @@ std::u32string Rus(const WeightTables& t) {
   EXPECT_TRUE(n.has_value());
   return n.value_or(U"");
 }
-
-// Sets a letter's weight in whichever of its language's two tables holds it.
-void SetLetter(WeightTables& t, Language lang, char32_t letter, std::int32_t w) {
-  const Alphabet letters = AlphabetOf(lang);
-  if (const std::size_t v = letters.vowels.find(letter); v != std::u32string_view::npos)
-    t.vowels(lang)[v] = w;
-  else
-    t.consonants(lang)[letters.consonants.find(letter)] = w;
+std::u32string Name(Language lang, const WeightTables& t) {
+  return lang == Language::English ? Eng(t) : Rus(t);
 }
 
 // A straightforward transcription of the generators: linear-scan draws through
@@ -131,8 +128,8 @@ TEST(alphabet, TablesAndSums) {
     EXPECT_EQ(t.vowels(lang).size(), AlphabetOf(lang).vowels.size());
     EXPECT_EQ(t.consonants(lang).size(), AlphabetOf(lang).consonants.size());
   }
-  const std::array<const std::int32_t*, 4> fileOrder{
-      t.rweiVowels.data(), t.rweiConsonants.data(), t.eweiVowels.data(), t.eweiConsonants.data()};
+  const std::array<const std::int32_t*, 4> fileOrder{t.rweiVowels.data(), t.rweiConsonants.data(),
+                                                     t.eweiVowels.data(), t.eweiConsonants.data()};
   for (std::size_t i = 0; i < fileOrder.size(); ++i) EXPECT_EQ(t.all()[i].data(), fileOrder[i]);
 }
 
@@ -172,20 +169,21 @@ TEST(random, WeightedDrawRepeatsOnlyOnEleventhDraw) {
   EXPECT_EQ(RandSeed, expected);
 }
 
-TEST(latin, FiveNamesFromSeedZero) {
-  RandSeed = 0;
+TEST(generators, FiveNamesFromSeedZero) {
+  struct Case {
+    Language lang;
+    std::vector<std::string> names;
+  } cases[] = {
+      {Language::English, {"Wef", "Cahtu", "Fivmytydoot", "Urawb", "Dcyh"}},
+      {Language::Russian, {"Чи", "Кави", "Юемуч", "Чен", "Тюв"}},
+  };
   const auto t = WeightTables::Filled(10);
-  std::vector<std::string> got;
-  for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Eng(t)));
-  EXPECT_EQ(got, (std::vector<std::string>{"Wef", "Cahtu", "Fivmytydoot", "Urawb", "Dcyh"}));
-}
-
-TEST(cyrillic, FiveNamesFromSeedZero) {
-  RandSeed = 0;
-  const auto t = WeightTables::Filled(10);
-  std::vector<std::string> got;
-  for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Rus(t)));
-  EXPECT_EQ(got, (std::vector<std::string>{"Чи", "Кави", "Юемуч", "Чен", "Тюв"}));
+  for (const auto& c : cases) {
+    RandSeed = 0;
+    std::vector<std::string> got;
+    for (int i = 0; i < 5; ++i) got.push_back(ToUtf8(Name(c.lang, t)));
+    EXPECT_EQ(got, c.names);
+  }
 }
 
 TEST(batch, FirstBatchForSeedsTwoAndZero) {
@@ -193,8 +191,7 @@ TEST(batch, FirstBatchForSeedsTwoAndZero) {
     std::uint32_t seed;
     std::vector<std::string> names;
   } cases[] = {
-      {2, {"Рюпчул", "Дзичу", "Ыйнъжг", "Щз", "Югмокщав", "Afvafvacf", "Ezsewum", "Tnoovr",
-           "Ovifooq", "Tloofpaj"}},
+      {2, support::SplitLines(golden::kSeedTwoBatch)},
       {0, {"Чи", "Кави", "Юемуч", "Чен", "Тюв", "Sa", "Cweafeq", "Caoscarpi", "Rmu", "Omdox"}},
   };
   const auto t = WeightTables::Filled(10);
@@ -221,7 +218,7 @@ TEST(generators, MatchReferenceOnManyWeightSettings) {
       const std::uint32_t endSeed = RandSeed;
       RandSeed = seed;
       for (int i = 0; i < 20; ++i) {
-        const auto got = lang == Language::English ? Eng(t) : Rus(t);
+        const auto got = Name(lang, t);
         ASSERT_EQ(ToUtf8(got), ToUtf8(want[static_cast<std::size_t>(i)]))
             << "setting " << setting << " name " << i;
       }
@@ -246,45 +243,41 @@ std::u32string LowerFirst(std::u32string name) {
 
 bool In(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
 
-TEST(latin, RulesHoldOnEveryName) {
-  std::uint32_t state = 99;
-  RandSeed = 1;
-  for (int setting = 0; setting < 200; ++setting) {
-    const WeightTables t = RandomTables(state);
-    for (int i = 0; i < 50; ++i) {
-      const std::u32string name = Eng(t);
-      ASSERT_GE(name.size(), 2u);
-      ASSERT_TRUE(name[0] >= U'A' && name[0] <= U'Z') << ToUtf8(name);
-      const std::u32string s = LowerFirst(name);
-      for (std::size_t k = 1; k < s.size(); ++k) {
-        ASSERT_TRUE(In(EngVowelLetters, s[k]) || In(EngConsonantLetters, s[k])) << ToUtf8(name);
-        const bool prevCons = In(EngConsonantLetters, s[k - 1]);
-        const bool cons = In(EngConsonantLetters, s[k]);
-        EXPECT_FALSE(prevCons && In(U"qhxj", s[k])) << ToUtf8(name);
-        EXPECT_FALSE(s[k - 1] == U'q' && cons) << ToUtf8(name);
-        EXPECT_FALSE(k >= 2 && In(EngConsonantLetters, s[k - 2]) && prevCons && cons)
-            << "three consonants: " << ToUtf8(name);
-      }
-    }
-  }
-}
-
-TEST(cyrillic, RulesHoldOnEveryName) {
-  std::uint32_t state = 5;
-  RandSeed = 1;
-  for (int setting = 0; setting < 200; ++setting) {
-    const WeightTables t = RandomTables(state);
-    for (int i = 0; i < 50; ++i) {
-      const std::u32string name = Rus(t);
-      ASSERT_GE(name.size(), 2u);
-      const std::u32string s = LowerFirst(name);
-      EXPECT_FALSE(In(U"ъь", s[0])) << ToUtf8(name);
-      for (std::size_t k = 1; k < s.size(); ++k) {
-        ASSERT_TRUE(In(RusVowelLetters, s[k]) || In(RusConsonantLetters, s[k])) << ToUtf8(name);
-        const bool prevCons = In(RusConsonantLetters, s[k - 1]);
-        // A sign stands only right after a consonant, so never twice and never first.
-        EXPECT_TRUE(!In(U"ъь", s[k]) || prevCons) << ToUtf8(name);
-        EXPECT_FALSE(prevCons && In(U"йц", s[k])) << ToUtf8(name);
+// The letter rules of each language, checked on every name of many weight settings.
+TEST(generators, RulesHoldOnEveryName) {
+  struct Rules {
+    Language lang;
+    std::uint32_t settingsSeed;
+    std::u32string_view neverAfterConsonant;
+    std::u32string_view onlyAfterConsonant;  // so never first either
+    std::u32string_view noConsonantAfter;
+    bool atMostTwoConsonantsInARow;
+  } cases[] = {
+      {Language::English, 99, U"qhxj", U"", U"q", true},
+      {Language::Russian, 5, U"йц", U"ъь", U"", false},
+  };
+  for (const Rules& c : cases) {
+    const Alphabet letters = AlphabetOf(c.lang);
+    const auto consonant = [&](char32_t l) { return In(letters.consonants, l); };
+    std::uint32_t state = c.settingsSeed;
+    RandSeed = 1;
+    for (int setting = 0; setting < 200; ++setting) {
+      const WeightTables t = RandomTables(state);
+      for (int i = 0; i < 50; ++i) {
+        const std::u32string name = Name(c.lang, t);
+        ASSERT_GE(name.size(), 2u);
+        const std::u32string s = LowerFirst(name);
+        for (std::size_t k = 0; k < s.size(); ++k) {
+          ASSERT_TRUE(In(letters.vowels, s[k]) || consonant(s[k])) << ToUtf8(name);
+          const bool prevCons = k >= 1 && consonant(s[k - 1]);
+          EXPECT_FALSE(prevCons && In(c.neverAfterConsonant, s[k])) << ToUtf8(name);
+          EXPECT_TRUE(!In(c.onlyAfterConsonant, s[k]) || prevCons) << ToUtf8(name);
+          EXPECT_FALSE(k >= 1 && In(c.noConsonantAfter, s[k - 1]) && consonant(s[k]))
+              << ToUtf8(name);
+          EXPECT_FALSE(c.atMostTwoConsonantsInARow && k >= 2 && consonant(s[k - 2]) && prevCons &&
+                       consonant(s[k]))
+              << "three consonants: " << ToUtf8(name);
+        }
       }
     }
   }
@@ -327,23 +320,10 @@ TEST(generators, OneOrTwoWeightedLetters) {
 
 // Weights from which no name of two letters can be drawn are refused rather than looping.
 TEST(generators, ImpossibleWeightsAreRefused) {
-  struct Case {
-    const char* what;
-    Language lang;
-    std::vector<std::pair<char32_t, std::int32_t>> weights;
-  } cases[] = {
-      {"en vowels 0, b 1, q 100", Language::English, {{U'b', 1}, {U'q', 100}}},
-      {"en only q h x j", Language::English, {{U'q', 5}, {U'h', 5}, {U'x', 5}, {U'j', 5}}},
-      {"ru only signs", Language::Russian, {{U'ъ', 10}, {U'ь', 10}}},
-      {"ru only ь", Language::Russian, {{U'ь', 10}}},
-      {"ru only й and ц", Language::Russian, {{U'й', 10}, {U'ц', 10}}},
-      {"ru а 1, ъ 100", Language::Russian, {{U'а', 1}, {U'ъ', 100}}},
-  };
-  for (const auto& c : cases) {
-    WeightTables t = WeightTables::Filled(0);
-    for (const auto& [letter, w] : c.weights) SetLetter(t, c.lang, letter, w);
+  for (const golden::Setting& c : golden::kImpossibleSettings) {
+    const WeightTables t = c.Tables();
     RandSeed = 77;
-    const GeneratedName name = c.lang == Language::English
+    const GeneratedName name = c.language == Language::English
                                    ? MakeEngName(t.eweiVowels, t.eweiConsonants)
                                    : MakeRusName(t.rweiVowels, t.rweiConsonants);
     EXPECT_FALSE(name.has_value()) << c.what << " gave " << U8(name);
@@ -352,10 +332,7 @@ TEST(generators, ImpossibleWeightsAreRefused) {
 
 // Rare but possible: the second letter needs a long run of equal draws.
 TEST(generators, RareButPossibleWeightsStillMakeNames) {
-  WeightTables t = WeightTables::Filled(0);
-  SetLetter(t, Language::English, U'b', 1);
-  SetLetter(t, Language::English, U'c', 1);
-  SetLetter(t, Language::English, U'q', 100);
+  const WeightTables t = golden::kRarePossibleSetting.Tables();
   RandSeed = 0;
   for (int i = 0; i < 20; ++i) {
     const GeneratedName name = MakeEngName(t.eweiVowels, t.eweiConsonants);

@@ -11,17 +11,19 @@
 #include <clocale>
 #include <csignal>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "names/alphabet.hpp"
 #include "names/random.hpp"
+#include "tests/golden.hpp"
+#include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
 #include "weights/text.hpp"
 
 using namespace sorvane;
+using namespace sorvane::support;
 using namespace sorvane::testing_files;
 
 namespace {
@@ -37,21 +39,6 @@ Weights Only(std::u32string_view chosen, std::u32string_view alphabet) {
   Weights w(alphabet.size(), 0);
   for (const char32_t c : chosen) w.at(alphabet.find(c)) = 100;
   return w;
-}
-
-std::string ThrownMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const WeightError& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 bool IsRoot() {
@@ -137,11 +124,9 @@ struct PresetCase {
 TEST(presets, GiveTheirWeights) {
   const std::vector<PresetCase> cases = {
       {PresetId::Equal, Weights(12, 100), Weights(21, 100), Weights(6, 100), Weights(20, 100)},
-      {PresetId::Names,
-       {100, 36, 3, 75, 26, 3, 0, 1, 4, 20, 0, 9},
-       {4, 47, 27, 45, 2, 6, 29, 31, 90, 27, 100, 8, 76, 51, 49, 4, 2, 0, 2, 0, 0},
-       {100, 71, 51, 39, 10, 20},
-       {16, 32, 28, 1, 9, 42, 21, 12, 93, 32, 100, 11, 1, 65, 50, 36, 24, 8, 4, 5}},
+      {PresetId::Names, Of(golden::kNamesPresetWeights.rweiVowels),
+       Of(golden::kNamesPresetWeights.rweiConsonants), Of(golden::kNamesPresetWeights.eweiVowels),
+       Of(golden::kNamesPresetWeights.eweiConsonants)},
       {PresetId::Hiss, Weights(12, 100), Only(U"вжзйпстфхцчшщ", RusConsonantLetters),
        Weights(6, 100), Only(U"cfhjpstvwz", EngConsonantLetters)},
       {PresetId::Lala, Only(U"аеёиоуыэюя", RusVowelLetters), Only(U"л", RusConsonantLetters),
@@ -287,7 +272,8 @@ namespace {
 
 std::vector<std::int32_t> AllValues(const WeightTables& t) {
   std::vector<std::int32_t> v;
-  for (const std::span<const std::int32_t> table : t.all()) v.insert(v.end(), table.begin(), table.end());
+  for (const std::span<const std::int32_t> table : t.all())
+    v.insert(v.end(), table.begin(), table.end());
   return v;
 }
 
