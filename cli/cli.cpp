@@ -259,7 +259,8 @@ void Generate(const Options& options, const WeightTables& tables, std::FILE* out
   RandSeed = *options.seed;  // RunCli has filled it in from the tick count when not given
   NameWriter writer(out);
   std::optional<NameFilter> filter;
-  if (options.filters.Any()) filter.emplace(options.filters);
+  if (options.filters.Any())
+    filter.emplace(options.filters, options.language ? options.count : options.batches * 5);
   const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
     if (filter)
       PutFilteredNames(maker, language, count, writer, *filter, options.filterOptions);

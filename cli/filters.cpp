@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <string_view>
 
 namespace sorvane {
@@ -53,42 +55,124 @@ PackedName Pack(const LetterNumbers& numbers, std::span<const char32_t> name) {
 }
 
 // The names printed so far, 16 bytes each, in one open-addressing table with linear
-// probing kept at most 7/8 full: a remembered name costs 18 to 37 bytes, and briefly 55
-// while the table doubles. A name of at least one letter never packs to 0, the free slot.
+// probing kept at most 3/4 full (fuller, the probes of a new name grow long). A name of at
+// least one letter never packs to 0, the free slot.
+//
+// Most names are new, and the slot of a new name is a cache miss in a table far larger than
+// the cache, so a small filter in front (two bits a name in a quarter of a byte a slot, so
+// that it stays in the cache) tells a name that is certainly new; such names are only
+// queued, and a full queue goes into the table with its slots fetched all at once. Only a
+// name the filter may have seen, mostly a frequent and so cached one, waits for its slot.
+//
+// Memory: 16.25 bytes a slot, so a remembered name costs 22 to 44 bytes, and at most 64
+// while the table doubles (the filter is dropped first). Both come zeroed from calloc, so
+// room set aside for names that never come costs nothing.
 class SeenNames {
  public:
+  // Room for `names` names without doubling, within reason.
+  explicit SeenNames(std::uint64_t names) {
+    int bits = kFirstBits;
+    while (bits < kMostBitsAtOnce && (std::uint64_t{1} << bits) * 3 < names * 4) ++bits;
+    bits_ = bits;
+    slots_ = Zeroed<PackedName>(Capacity());
+    marks_ = Zeroed<std::uint64_t>(Capacity() / kSlotsPerMark);
+  }
+
   // False when the name was already there.
   bool Insert(PackedName name) {
-    if ((size_ + 1) * 8 > slots_.size() * 7) Grow();
-    for (std::size_t i = Home(name);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i] == name) return false;
-      if (slots_[i] == PackedName{}) {
-        slots_[i] = name;
-        ++size_;
-        return true;
-      }
+    const std::uint64_t hash = Hash(name);
+    std::uint64_t& mark = MarkOf(hash);
+    const std::uint64_t bits = MarkBits(hash);
+    if ((mark & bits) != bits) {
+      mark |= bits;
+      queue_[queued_++] = name;
+      if (queued_ == queue_.size()) Flush();
+      return true;
     }
+    for (std::size_t i = 0; i < queued_; ++i)
+      if (queue_[i] == name) return false;
+    const std::size_t mask = Capacity() - 1;
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
+      if (slots_[i] == name) return false;
+      if (slots_[i] == PackedName{}) break;
+    }
+    queue_[queued_++] = name;
+    if (queued_ == queue_.size()) Flush();
+    return true;
   }
 
  private:
   static constexpr int kFirstBits = 10;
+  static constexpr int kMostBitsAtOnce = 22;  // 64 MiB of slots
+  static constexpr std::size_t kSlotsPerMark = 32;
 
-  std::size_t Home(PackedName name) const {
-    const std::uint64_t mixed =
-        (name.low ^ (name.high * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
-    return static_cast<std::size_t>(mixed >> (64 - bits_));
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  template <typename T>
+  using Block = std::unique_ptr<T[], Free>;
+
+  template <typename T>
+  static Block<T> Zeroed(std::size_t count) {
+    auto* p = static_cast<T*>(std::calloc(count, sizeof(T)));
+    if (p == nullptr) throw std::bad_alloc();
+    return Block<T>(p);
+  }
+
+  std::size_t Capacity() const { return std::size_t{1} << bits_; }
+
+  static std::uint64_t Hash(PackedName name) {
+    return (name.low ^ (name.high * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+  }
+  std::size_t Home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash >> (64 - bits_));
+  }
+
+  // Moves the queued names, all new, into the table.
+  void Flush() {
+    if ((size_ + queued_) * 4 > Capacity() * 3) Grow();
+    for (std::size_t i = 0; i < queued_; ++i) __builtin_prefetch(&slots_[Home(Hash(queue_[i]))], 1);
+    for (std::size_t i = 0; i < queued_; ++i) Place(queue_[i]);
+    queued_ = 0;
+  }
+
+  void Place(PackedName name) {
+    const std::size_t mask = Capacity() - 1;
+    std::size_t i = Home(Hash(name));
+    while (slots_[i] != PackedName{}) i = (i + 1) & mask;
+    slots_[i] = name;
+    ++size_;
   }
 
   void Grow() {
-    std::vector<PackedName> old(std::size_t{1} << (bits_ == 0 ? kFirstBits : bits_ + 1));
-    old.swap(slots_);
-    bits_ = bits_ == 0 ? kFirstBits : bits_ + 1;
+    marks_.reset();
+    const Block<PackedName> old = std::move(slots_);
+    const std::size_t oldCapacity = Capacity();
+    ++bits_;
+    slots_ = Zeroed<PackedName>(Capacity());
     size_ = 0;
-    for (const PackedName& name : old)
-      if (name != PackedName{}) Insert(name);
+    for (std::size_t i = 0; i < oldCapacity; ++i)
+      if (old[i] != PackedName{}) Place(old[i]);
+    marks_ = Zeroed<std::uint64_t>(Capacity() / kSlotsPerMark);
+    for (std::size_t i = 0; i < Capacity(); ++i)
+      if (slots_[i] != PackedName{}) Mark(Hash(slots_[i]));
+    for (std::size_t i = 0; i < queued_; ++i) Mark(Hash(queue_[i]));
   }
 
-  std::vector<PackedName> slots_;
+  // The filter's word and bits of a name: the word from the hash's low bits, the table's
+  // slot from its high ones.
+  std::uint64_t& MarkOf(std::uint64_t hash) {
+    return marks_[hash & (Capacity() / kSlotsPerMark - 1)];
+  }
+  static std::uint64_t MarkBits(std::uint64_t hash) {
+    return std::uint64_t{1} << (hash >> 20 & 63) | std::uint64_t{1} << (hash >> 26 & 63);
+  }
+  void Mark(std::uint64_t hash) { MarkOf(hash) |= MarkBits(hash); }
+
+  Block<PackedName> slots_;
+  Block<std::uint64_t> marks_;
+  std::array<PackedName, 16> queue_{};
+  std::size_t queued_ = 0;
   std::size_t size_ = 0;
   int bits_ = 0;
 };
@@ -116,13 +200,16 @@ class ExcludedWords {
     std::uint32_t state = 0;
     for (const char32_t c : name) {
       const std::uint8_t number = numbers_(c);
-      state = number == 0 ? 0 : next_[state * width_ + number - 1];
-      if (ends_[state]) return true;
+      state = number == 0 ? 0 : next_[(state & ~kEnd) * width_ + number - 1];
+      if ((state & kEnd) != 0) return true;
     }
     return false;
   }
 
  private:
+  // Set on a transition into a state where a line ends, so a match costs no second look-up.
+  static constexpr std::uint32_t kEnd = 1u << 31;
+
   static std::u32string_view Trimmed(std::u32string_view line) {
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; };
     while (!line.empty() && blank(line.front())) line.remove_prefix(1);
@@ -169,6 +256,8 @@ class ExcludedWords {
         }
       }
     }
+    for (std::uint32_t& edge : next_)
+      if (ends_[edge]) edge |= kEnd;
   }
 
   const LetterNumbers& numbers_;
@@ -188,21 +277,24 @@ struct NameFilter::Impl {
     LetterNumbers numbers;
     ExcludedWords excluded;
     SeenNames seen;
-    PerLanguage(Language language, const FilterOptions& options)
-        : numbers(language), excluded(numbers, options.excludedTexts) {}
+    PerLanguage(Language language, const FilterOptions& options, std::uint64_t expectedNames)
+        : numbers(language),
+          excluded(numbers, options.excludedTexts),
+          seen(options.unique ? expectedNames : 0) {}
   };
 
   FilterOptions options;
   std::array<std::unique_ptr<PerLanguage>, 2> languages;
 };
 
-NameFilter::NameFilter(const FilterOptions& options) : impl_(std::make_unique<Impl>()) {
+NameFilter::NameFilter(const FilterOptions& options, std::uint64_t expectedNames)
+    : impl_(std::make_unique<Impl>()) {
   impl_->options.unique = options.unique;
   impl_->options.minLength = options.minLength;
   impl_->options.maxLength = options.maxLength;
   for (const Language language : {Language::Russian, Language::English})
     impl_->languages[static_cast<std::size_t>(language)] =
-        std::make_unique<Impl::PerLanguage>(language, options);
+        std::make_unique<Impl::PerLanguage>(language, options, expectedNames);
 }
 
 NameFilter::~NameFilter() = default;

@@ -28,7 +28,9 @@ struct FilterOptions {
 
 class NameFilter {
  public:
-  explicit NameFilter(const FilterOptions& options);
+  // `expectedNames`: how many names of each language the run asks for, so that --unique
+  // sets room aside at once.
+  NameFilter(const FilterOptions& options, std::uint64_t expectedNames);
   ~NameFilter();
   NameFilter(const NameFilter&) = delete;
   NameFilter& operator=(const NameFilter&) = delete;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "cli/filters.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
@@ -503,4 +504,26 @@ TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err,
             "sorvane-cli: 1000000 Russian names in a row failed the filters (--min-length 25)\n");
+}
+
+TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
+  // Room for none set aside, so the table doubles many times; every name is new once.
+  sorvane::FilterOptions options;
+  options.unique = true;
+  sorvane::NameFilter filter(options, 0);
+  const auto name = [](int i) {
+    std::u32string letters = U"B";
+    for (; i > 0; i /= 26) letters += U'a' + static_cast<char32_t>(i % 26);
+    return letters;
+  };
+  constexpr int kNames = 200000;
+  int passed = 0;
+  for (int i = 0; i < kNames; ++i) passed += filter.Passes(sorvane::Language::English, name(i));
+  EXPECT_EQ(passed, kNames);
+  int again = 0;
+  for (int i = 0; i < kNames; i += 7) again += filter.Passes(sorvane::Language::English, name(i));
+  EXPECT_EQ(again, 0);
+  // The same letters in the other language's table are another name.
+  EXPECT_TRUE(filter.Passes(sorvane::Language::Russian, U"Ба"));
+  EXPECT_FALSE(filter.Passes(sorvane::Language::Russian, U"Ба"));
 }
