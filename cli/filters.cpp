@@ -65,12 +65,13 @@ PackedName Pack(const LetterNumbers& numbers, std::span<const char32_t> name) {
 // name the filter may have seen, mostly a frequent and so cached one, waits for its slot.
 //
 // Memory: 16.25 bytes a slot, so a remembered name costs 22 to 44 bytes, and at most 64
-// while the table doubles (the filter is dropped first). Both come zeroed from calloc, so
-// room set aside for names that never come costs nothing.
+// while the table doubles (the filter is dropped first); names of up to 4 letters take a
+// bit of a fixed bitmap instead. All come zeroed from calloc, so room set aside for names
+// that never come costs nothing.
 class SeenNames {
  public:
   // Room for `names` names without doubling, within reason.
-  explicit SeenNames(std::uint64_t names) {
+  explicit SeenNames(std::uint64_t names) : shortNames_(Zeroed<std::uint64_t>(kShortNames / 64)) {
     int bits = kFirstBits;
     while (bits < kMostBitsAtOnce && (std::uint64_t{1} << bits) * 3 < names * 4) ++bits;
     bits_ = bits;
@@ -78,8 +79,15 @@ class SeenNames {
     marks_ = Zeroed<std::uint64_t>(Capacity() / kSlotsPerMark);
   }
 
-  // False when the name was already there.
-  bool Insert(PackedName name) {
+  // False when the name of `length` letters was already there.
+  bool Insert(PackedName name, std::size_t length) {
+    if (length <= kShortLength) {
+      std::uint64_t& word = shortNames_[name.low / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (name.low % 64);
+      const bool fresh = (word & bit) == 0;
+      word |= bit;
+      return fresh;
+    }
     const std::uint64_t hash = Hash(name);
     std::uint64_t& mark = MarkOf(hash);
     const std::uint64_t bits = MarkBits(hash);
@@ -105,6 +113,10 @@ class SeenNames {
   static constexpr int kFirstBits = 10;
   static constexpr int kMostBitsAtOnce = 22;  // 64 MiB of slots
   static constexpr std::size_t kSlotsPerMark = 32;
+  // Names of up to 4 letters, which make nearly all repeats, are bits of a plain bitmap
+  // indexed by the packed name: 34^4 bits, 163 KiB, small enough to stay in the cache.
+  static constexpr std::size_t kShortLength = 4;
+  static constexpr std::uint64_t kShortNames = 34 * 34 * 34 * 34 + 64;
 
   struct Free {
     void operator()(void* p) const { std::free(p); }
@@ -169,6 +181,7 @@ class SeenNames {
   }
   void Mark(std::uint64_t hash) { MarkOf(hash) |= MarkBits(hash); }
 
+  Block<std::uint64_t> shortNames_;
   Block<PackedName> slots_;
   Block<std::uint64_t> marks_;
   std::array<PackedName, 16> queue_{};
@@ -305,7 +318,7 @@ bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
   if (name.size() < options.minLength || name.size() > options.maxLength) return false;
   Impl::PerLanguage& own = *impl_->languages[static_cast<std::size_t>(language)];
   if (own.excluded.Any() && own.excluded.FoundIn(name)) return false;
-  return !options.unique || own.seen.Insert(Pack(own.numbers, name));
+  return !options.unique || own.seen.Insert(Pack(own.numbers, name), name.size());
 }
 
 }  // namespace sorvane
