@@ -9,6 +9,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-wine qt6-wayland time
+  x11-utils xdotool openbox at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian locales
 "
 

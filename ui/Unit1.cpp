@@ -1,16 +1,19 @@
 #include "ui/Unit1.hpp"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStringList>
 #include <QUrl>
@@ -21,6 +24,7 @@
 #include "names/random.hpp"
 #include "sorvane/version.hpp"
 #include "ui/Unit2.hpp"
+#include "ui/controls.hpp"
 #include "ui/fonts.hpp"
 #include "ui/pictures.hpp"
 #include "ui/prompts.hpp"
@@ -53,13 +57,20 @@ constexpr QRect kImage4{408, 304, 67, 67};
 constexpr int kTitlePixels = 24;
 constexpr int kFieldPixels = 19;
 const QColor kShadowColour{0xAA, 0xAA, 0xAA};
+// The designed boxes are exactly one line of Tahoma high by the font's win ascent and
+// descent. Qt takes a smaller ascent from Wine's Tahoma but the same descent, so text set
+// on the bottom edge lands on the designed baseline and clears the label above.
+constexpr Qt::Alignment kOnBaseline = Qt::AlignLeft | Qt::AlignBottom;
+
+const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
+const QKeySequence kCopyAllKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 
 // A name field: white with a thin flat frame drawn here rather than by the style, whose
 // frames are sunken or rounded depending on the desktop and took a noticeable share of
-// start-up to draw ten times.
+// start-up to draw ten times. Its context menu offers the whole batch as well.
 class NameField final : public QLineEdit {
  public:
-  explicit NameField(QWidget* parent) : QLineEdit(parent) {
+  NameField(QWidget* parent, TForm1* window) : QLineEdit(parent), window_(window) {
     setFrame(false);
     // The text keeps the inset it has in a field with the style's frame.
     setTextMargins(kFieldInset, 0, kFieldInset, 0);
@@ -77,8 +88,21 @@ class NameField final : public QLineEdit {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    menu->addSeparator();
+    QAction* copyAll =
+        menu->addAction(Bilingual(QStringLiteral("Копировать все имена"),
+                                  QStringLiteral("Copy all names")),
+                        window_, &TForm1::copyAllNames);
+    copyAll->setObjectName(QStringLiteral("copyAllNames"));
+    copyAll->setShortcut(kCopyAllKey);  // shown in the menu; the window's shortcut does the work
+    menu->exec(event->globalPos());
+  }
+
  private:
   static constexpr int kFieldInset = 2;
+  TForm1* window_;
 };
 
 QFont WithPixels(int pixels, bool bold) {
@@ -88,37 +112,36 @@ QFont WithPixels(int pixels, bool bold) {
   return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  // The designed boxes are exactly one line of Tahoma high by the font's win ascent and
-  // descent. Qt takes a smaller ascent from Wine's Tahoma but the same descent, so text set
-  // on the bottom edge lands on the designed baseline and clears the label above.
-  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  label->setGeometry(at);
-  return label;
-}
-
 QLabel* MakeTitle(QWidget* parent, const char* name, const QRect& at, const QColor* colour) {
-  QLabel* title = MakeLabel(parent, name, QStringLiteral("Sorvane"), at);
-  title->setFont(WithPixels(kTitlePixels, true));
+  QLabel* title = MakeLabel(parent, QString::fromLatin1(name), QStringLiteral("Sorvane"), at,
+                            kOnBaseline, WithPixels(kTitlePixels, true));
   if (colour != nullptr) {
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, *colour);
     title->setPalette(palette);
   }
-  // The designed width fits Tahoma; a wider fallback font must not lose the last letter.
-  title->resize(std::max(at.width(), title->sizeHint().width()), at.height());
   return title;
 }
 
-QLabel* MakePicture(QWidget* parent, const char* name, QStringView picture, const QRect& at) {
-  auto* image = new QLabel(parent);
-  image->setObjectName(QString::fromLatin1(name));
-  image->setGeometry(at);
-  image->setScaledContents(true);
-  image->setPixmap(Picture(picture).pixmap(at.size()));
-  return image;
+// The surface the controls sit on: the window itself, or, on a screen too small for the
+// designed client area, a page of that size in a scroll area that fills the window, so
+// every control stays reachable.
+QWidget* Surface(QWidget* window, QSize designed) {
+  const QScreen* screen = window->screen();
+  const QSize available = screen != nullptr ? screen->availableGeometry().size() : designed;
+  if (designed.width() <= available.width() && designed.height() <= available.height())
+    return window;
+  auto* scroller = new QScrollArea(window);
+  scroller->setObjectName(QStringLiteral("clientScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // the controls take the focus, not the area
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("client"));
+  page->setFixedSize(designed);
+  scroller->setWidget(page);
+  window->setFixedSize(designed.boundedTo(available));
+  scroller->setGeometry(window->rect());
+  return page;
 }
 
 }  // namespace
@@ -132,16 +155,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), tickSource_(TickCount) {
   setWindowIcon(Picture(u"sorvane"));
   setFont(WindowFont());
   setFixedSize(layout::kClient);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
+  QWidget* surface = Surface(this, layout::kClient);
+  if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
 
-  buildHeader();
-  buildBody();
+  buildHeader(surface);
+  buildBody(surface);
   Form2 = new TForm2(this);
+  addShortcuts();
 }
 
-void TForm1::buildHeader() {
-  auto* panel = new QWidget(this);
+void TForm1::buildHeader(QWidget* surface) {
+  auto* panel = new QWidget(surface);
   panel->setObjectName(QStringLiteral("Panel1"));
   panel->setGeometry(layout::kPanel1);
   panel->setAutoFillBackground(true);
@@ -149,49 +174,74 @@ void TForm1::buildHeader() {
   white.setColor(QPalette::Window, Qt::white);
   panel->setPalette(white);
 
-  MakePicture(panel, "Image3", u"sorvane", layout::kImage3);
+  Describe(MakePicture(panel, QStringLiteral("Image3"), u"sorvane", layout::kImage3),
+           Bilingual(QStringLiteral("Значок Sorvane"), QStringLiteral("Sorvane logo")));
   // Created first, so the title is drawn over its shadow.
   MakeTitle(panel, "Label2", layout::kLabel2, &kShadowColour);
   MakeTitle(panel, "Label1", layout::kLabel1, nullptr);
-  MakeLabel(panel, "Label3", QStringLiteral("Ondrel Works"), layout::kLabel3);
-  Image5 = MakePicture(panel, "Image5", u"settings", layout::kImage5);
-  Image5->installEventFilter(this);
+  MakeLabel(panel, QStringLiteral("Label3"), QStringLiteral("Ondrel Works"), layout::kLabel3,
+            kOnBaseline, WindowFont());
+  ClickablePicture* settings =
+      MakeClickablePicture(panel, QStringLiteral("Image5"), u"settings", layout::kImage5,
+                           ClickablePicture::Kind::Button);
+  const QString key = kSettingsKey.toString(QKeySequence::NativeText);
+  Describe(settings, Bilingual(QStringLiteral("Настройки"), QStringLiteral("Settings")),
+           QStringLiteral("Настройки: веса букв (%1)\nSettings: letter weights (%1)").arg(key));
+  ConnectGuarded(settings, &ClickablePicture::activated, this, [this] { Image5MouseDown(); });
 
-  Bevel1 = new QFrame(this);
+  Bevel1 = new BevelLine(surface);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setGeometry(layout::kBevel1);
-  Bevel1->installEventFilter(this);
 }
 
-void TForm1::buildBody() {
-  MakePicture(this, "Image2", u"flag-ru", layout::kImage2);
-  MakePicture(this, "Image1", u"flag-us", layout::kImage1);
+void TForm1::buildBody(QWidget* surface) {
+  Describe(MakePicture(surface, QStringLiteral("Image2"), u"flag-ru", layout::kImage2),
+           Bilingual(QStringLiteral("Флаг России: русские имена"),
+                     QStringLiteral("Russian flag: Russian names")));
+  Describe(MakePicture(surface, QStringLiteral("Image1"), u"flag-us", layout::kImage1),
+           Bilingual(QStringLiteral("Флаг США: английские имена"),
+                     QStringLiteral("US flag: English names")));
 
-  auto* button = new QPushButton(this);
-  button->setObjectName(QStringLiteral("BitBtn1"));
+  PushButton* button = MakeButton(surface, QStringLiteral("BitBtn1"), u"badge", layout::kBadge);
   button->setGeometry(layout::kBitBtn1);
-  button->setIcon(Picture(u"badge"));
-  button->setIconSize(layout::kBadge);
+  Describe(button, Bilingual(QStringLiteral("Новые имена"), QStringLiteral("New names")),
+           QStringLiteral("Новые имена во всех десяти полях\nNew names in all ten fields"));
   ConnectGuarded(button, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
   const QFont fieldFont = WithPixels(kFieldPixels, false);
   QWidget* previous = button;
+  const std::size_t rows = layout::kRowY.size();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    auto* field = new NameField(this);
+    auto* field = new NameField(surface, this);
     field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-    const std::size_t rows = layout::kRowY.size();
     field->setGeometry(
         QRect(QPoint(layout::kColumnX[i / rows], layout::kRowY[i % rows]), layout::kField));
     field->setFont(fieldFont);
+    const auto number = static_cast<int>(i % rows) + 1;
+    Describe(field, i < rows ? Bilingual(QStringLiteral("Русское имя %1").arg(number),
+                                         QStringLiteral("Russian name %1").arg(number))
+                             : Bilingual(QStringLiteral("Английское имя %1").arg(number),
+                                         QStringLiteral("English name %1").arg(number)));
     setTabOrder(previous, field);
     previous = field;
     fields_[i] = field;
   }
 
-  Image4 = MakePicture(this, "Image4", u"maker", layout::kImage4);
-  Image4->setCursor(Qt::PointingHandCursor);
-  Image4->installEventFilter(this);
+  const QString maker = QStringLiteral(SORVANE_MAKER_URL);
+  ClickablePicture* logo = MakeClickablePicture(surface, QStringLiteral("Image4"), u"maker",
+                                                layout::kImage4, ClickablePicture::Kind::Link);
+  logo->setCursor(Qt::PointingHandCursor);
+  Describe(logo, Bilingual(QStringLiteral("Сайт Ondrel Works"), QStringLiteral("Ondrel Works web site")),
+           QStringLiteral("Сайт Ondrel Works\nOndrel Works web site\n") + maker);
+  logo->setAccessibleDescription(maker);
+  ConnectGuarded(logo, &ClickablePicture::activated, this, [this] { Image4Click(); });
   button->setFocus();
+}
+
+void TForm1::addShortcuts() {
+  ConnectGuarded(new QShortcut(kSettingsKey, this), &QShortcut::activated, this,
+                 [this] { Image5MouseDown(); });
+  connect(new QShortcut(kCopyAllKey, this), &QShortcut::activated, this, &TForm1::copyAllNames);
 }
 
 void TForm1::setTickSource(std::function<std::uint32_t()> source) {
@@ -203,53 +253,21 @@ void TForm1::showEvent(QShowEvent* event) {
   if (!std::exchange(shownBefore_, true)) RunGuarded(this, [this] { FormShow(); });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image5 &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-    RunGuarded(this, [this] { Image5MouseDown(); });
-    return true;
-  }
-  // A click is a left press and release on the picture; a drag off it opens nothing.
-  if (watched == Image4 && event->type() == QEvent::MouseButtonRelease) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && Image4->rect().contains(mouse->position().toPoint()))
-      RunGuarded(this, [this] { Image4Click(); });
-    return true;
-  }
-  // The bevel is an etched line along its top edge, which no stock frame shape draws.
-  if (watched == Bevel1 && event->type() == QEvent::Paint) {
-    QPainter painter(Bevel1);
-    const int right = Bevel1->width() - 1;
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawLine(0, 0, right, 0);
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(0, 1, right, 1);
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 void TForm1::FormShow() {
   const QString caption = QStringLiteral("Sorvane ") + FileVersionText();
   setWindowTitle(caption);
-  QGuiApplication::setApplicationDisplayName(caption);
+  SetApplicationTitle(caption);
   RandSeed = tickSource_();
   BitBtn1Click();
-}
-
-GeneratedName TForm1::makeName(Language language) {
-  if (language == Language::Russian) {
-    Form2->TBtorwei();
-    return MakeRusName(Form2->tables().rweiVowels, Form2->tables().rweiConsonants);
-  }
-  Form2->TBtoewei();
-  return MakeEngName(Form2->tables().eweiVowels, Form2->tables().eweiConsonants);
 }
 
 void TForm1::fillColumn(Language language, std::span<QLineEdit* const> fields,
                         QStringList& failures) {
   for (QLineEdit* field : fields) {
-    const GeneratedName name = makeName(language);
+    const WeightTables& tables = Form2->tablesFor(language);
+    const GeneratedName name = language == Language::Russian
+                                   ? MakeRusName(tables.rweiVowels, tables.rweiConsonants)
+                                   : MakeEngName(tables.eweiVowels, tables.eweiConsonants);
     if (!name) {
       // The same weights would fail again, so the whole column stays empty.
       for (QLineEdit* emptied : fields) emptied->clear();
@@ -278,15 +296,22 @@ void TForm1::Image5MouseDown() {
   Form2->exec();
 }
 
+void TForm1::copyAllNames() {
+  QString lines;
+  for (const QLineEdit* field : fields_) lines += field->text() + QLatin1Char('\n');
+  QGuiApplication::clipboard()->setText(lines);
+}
+
 QString FileVersionText() {
   return QString::fromLatin1(kVersionText);
 }
 
 std::unique_ptr<TForm1> CreateWindows() {
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
+  SetApplicationTitle(QStringLiteral("Sorvane"));
   // Lets the desktop match the windows to the installed menu entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
   RegisterFonts();
+  RegisterAccessibility();
   return std::make_unique<TForm1>();
 }
 

@@ -12,11 +12,8 @@
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 
-class QEvent;
 class QFrame;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 class QShowEvent;
 
 namespace sorvane {
@@ -43,30 +40,31 @@ class TForm1 : public QWidget {
   void Image4Click();      // the maker's web page
   void Image5MouseDown();  // the settings window, modally
 
+  // The ten names, one per line in field order, on the clipboard (Ctrl+Shift+C, or the
+  // fields' context menu): writers collect names by the batch, not one field at a time.
+  void copyAllNames();
+
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buildHeader();
-  void buildBody();
-  GeneratedName makeName(Language language);
+  void buildHeader(QWidget* surface);
+  void buildBody(QWidget* surface);
+  void addShortcuts();
   void fillColumn(Language language, std::span<QLineEdit* const> fields, QStringList& failures);
 
   std::function<std::uint32_t()> tickSource_;
   bool shownBefore_ = false;
   std::array<QLineEdit*, 10> fields_{};  // Edit1..Edit10
   QFrame* Bevel1 = nullptr;
-  QLabel* Image4 = nullptr;
-  QLabel* Image5 = nullptr;
   TForm2* Form2 = nullptr;
 };
 
 // The program's version as "major.minor.release.build", or "" for a build without one.
 QString FileVersionText();
 
-// Start-up short of showing: titles the application, registers the fonts and creates
-// Form1, which creates the hidden Form2. Needs the QApplication.
+// Start-up short of showing: titles the application, registers the fonts and what screen
+// readers need, and creates Form1, which creates the hidden Form2. Needs the QApplication.
 std::unique_ptr<TForm1> CreateWindows();
 
 }  // namespace sorvane

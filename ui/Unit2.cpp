@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/controls.hpp"
 #include "ui/fonts.hpp"
 #include "ui/pictures.hpp"
 #include "ui/prompts.hpp"
@@ -60,21 +65,64 @@ const QColor kVowelColour{0x80, 0x00, 0x00};      // maroon
 const QColor kSignColour{0x00, 0x80, 0x00};       // green: ъ and ь sit among the vowels
 const QColor kConsonantColour{0x00, 0x00, 0x80};  // navy
 
+// What a screen reader announces and a tooltip shows, in both languages.
+struct Wording {
+  const char16_t* nameRu;
+  const char16_t* nameEn;
+  const char16_t* tipRu;  // nullptr: no tooltip, the control shows its own text
+  const char16_t* tipEn;
+};
+
+// `ending`'s tooltip lines, when given, follow the tooltip's own.
+void Describe(QWidget* control, const Wording& words, const Wording* ending = nullptr) {
+  const QString name =
+      Bilingual(QString::fromUtf16(words.nameRu), QString::fromUtf16(words.nameEn));
+  if (words.tipRu == nullptr) {
+    sorvane::Describe(control, name);
+    return;
+  }
+  QString russian = QString::fromUtf16(words.tipRu);
+  QString english = QString::fromUtf16(words.tipEn);
+  if (ending != nullptr) {
+    russian += QString::fromUtf16(ending->tipRu);
+    english += QString::fromUtf16(ending->tipEn);
+  }
+  sorvane::Describe(control, name, russian + QLatin1Char('\n') + english);
+}
+
 struct ToolbarButton {
   const char* name;
   int x;
-  const char* picture;
+  const char16_t* picture;
   void (TForm2::*click)();
+  bool preset;
+  Wording words;
 };
 
+// The presets' tooltips end with what every preset does besides setting weights.
+constexpr Wording kPresetsReplace{nullptr, nullptr, u". Заменяет оба списка имён и все веса",
+                                  u". Replaces both names lists and all weights"};
+
 constexpr std::array<ToolbarButton, 7> kToolbar{{
-    {"BitBtn1", 0, "ring", &TForm2::BitBtn1Click},
-    {"BitBtn2", 48, "person", &TForm2::BitBtn2Click},
-    {"BitBtn3", 96, "snake", &TForm2::BitBtn3Click},
-    {"BitBtn4", 144, "laugh", &TForm2::BitBtn4Click},
-    {"BitBtn5", 192, "zero", &TForm2::BitBtn5Click},
-    {"BitBtn6", 248, "folder", &TForm2::BitBtn6Click},
-    {"BitBtn7", 296, "floppy", &TForm2::BitBtn7Click},
+    {"BitBtn1", 0, u"ring", &TForm2::BitBtn1Click, true,
+     {u"Все буквы поровну", u"Every letter equally", u"Все буквы поровну",
+      u"Every letter equally"}},
+    {"BitBtn2", 48, u"person", &TForm2::BitBtn2Click, true,
+     {u"Частые имена", u"Common first names", u"Буквы частых имён",
+      u"The letters of common first names"}},
+    {"BitBtn3", 96, u"snake", &TForm2::BitBtn3Click, true,
+     {u"Шипящие", u"Hissing", u"Гласные и шипящие согласные", u"Vowels and hissing consonants"}},
+    {"BitBtn4", 144, u"laugh", &TForm2::BitBtn4Click, true,
+     {u"Гласные и Л", u"Vowels and L", u"Только гласные и Л", u"Only vowels and L"}},
+    {"BitBtn5", 192, u"zero", &TForm2::BitBtn5Click, true,
+     {u"Всё в ноль", u"All to zero", u"Пустые списки имён, все веса 0",
+      u"Empty names lists, every weight 0"}},
+    {"BitBtn6", 248, u"folder", &TForm2::BitBtn6Click, false,
+     {u"Загрузить веса", u"Load weights", u"Загрузить все веса из файла .svs",
+      u"Load all weights from a .svs file"}},
+    {"BitBtn7", 296, u"floppy", &TForm2::BitBtn7Click, false,
+     {u"Сохранить веса", u"Save weights", u"Сохранить все веса в файл .svs",
+      u"Save all weights to a .svs file"}},
 }};
 
 struct PageLayout {
@@ -87,14 +135,31 @@ struct PageLayout {
   void (TForm2::*get)();
   void (TForm2::*scale)();
   const char16_t* samples;  // the sample list's first contents, one name per line
+  Wording tabWords, sampleListWords, getWords, scaleWords;
 };
 
 constexpr std::array<PageLayout, 2> kPages{{
     {"TabSheet1", "RUS", "Memo1", "BitBtn8", "Edit1", "BitBtn10", &TForm2::BitBtn8Click,
-     &TForm2::BitBtn10Click, u"Барбос\nБобик\nРекс\nШарик"},
+     &TForm2::BitBtn10Click, u"Барбос\nБобик\nРекс\nШарик",
+     {u"RUS: русские буквы", u"Russian letters", nullptr, nullptr},
+     {u"Список русских имён", u"Russian names list", nullptr, nullptr},
+     {u"Получить русские веса из списка", u"Get Russian weights from the list", nullptr,
+      nullptr},
+     {u"Умножить русские веса на N", u"Multiply the Russian weights by N",
+      u"Умножить все русские веса на N", u"Multiply every Russian weight by N"}},
     {"TabSheet2", "ENG", "Memo2", "BitBtn9", "Edit2", "BitBtn11", &TForm2::BitBtn9Click,
-     &TForm2::BitBtn11Click, u"Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy"},
+     &TForm2::BitBtn11Click, u"Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy",
+     {u"ENG: английские буквы", u"English letters", nullptr, nullptr},
+     {u"Список английских имён", u"English names list", nullptr, nullptr},
+     {u"Получить английские веса из списка", u"Get English weights from the list", nullptr,
+      nullptr},
+     {u"Умножить английские веса на N", u"Multiply the English weights by N",
+      u"Умножить все английские веса на N", u"Multiply every English weight by N"}},
 }};
+
+constexpr Wording kFactorWords{u"Множитель N", u"Factor N",
+                               u"Число с точкой, не запятой: 0.5, 2, 1e3",
+                               u"A number with a decimal point, not a comma: 0.5, 2, 1e3"};
 
 // The slider rows in table order, one entry per table. A run fills its first column top
 // to bottom and continues in the next; letter label n carries value label n + 1.
@@ -127,32 +192,23 @@ QString Numbered(const char* stem, int number) {
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at,
                   Qt::Alignment alignment, bool bold) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(at);
+  QFont font = WindowFont();
+  font.setBold(bold);
   // Qt reports Wine's Tahoma with an ascent below the top of Ё and Й, so text at the top of
   // its box would lose their marks; centred in the designed box it keeps them.
-  label->setAlignment(alignment | Qt::AlignVCenter);
-  if (bold) {
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-  }
-  // The designed widths fit Tahoma; a wider fallback font would cut headings short.
-  if (alignment.testFlag(Qt::AlignLeft))
-    label->resize(std::max(at.width(), label->sizeHint().width()), at.height());
-  return label;
+  return sorvane::MakeLabel(parent, name, text, at, alignment | Qt::AlignVCenter, font);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& picture,
-                        QSize pictureSize) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setIcon(Picture(picture));
-  button->setIconSize(pictureSize);
-  // In a dialog Enter would otherwise press the first button, a preset that wipes the weights.
-  button->setAutoDefault(false);
-  return button;
+// Tab runs down the letter columns first, then to the factor and its button, then to the
+// list and its Get button: reading order, which the order the controls are made in is not.
+void OrderPageFocus(const PageLayout& pageLayout, QWidget* page) {
+  QWidget* previous = page->findChildren<QSlider*>(Qt::FindDirectChildrenOnly).constLast();
+  for (const char* name : {pageLayout.factorField, pageLayout.scaleButton, pageLayout.sampleList,
+                           pageLayout.getButton}) {
+    auto* next = page->findChild<QWidget*>(QString::fromLatin1(name));
+    QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
 }
 
 // Qt hands out paths as text; the weight file functions want the file system's own bytes.
@@ -178,30 +234,73 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 
 void TForm2::buildControls() {
   if (std::exchange(built_, true)) return;
+  // The designed client area scrolls when the window is smaller, as on a screen too small
+  // for it, so every control stays reachable; larger, it stretches the anchored controls.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("clientScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // the controls take the focus, not the area
+  scroller->setWidgetResizable(true);
+  client_ = new QWidget;
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setMinimumSize(layout::kClient);
+  client_->installEventFilter(this);
+  scroller->setWidget(client_);
+  auto* fill = new QVBoxLayout(this);
+  fill->setContentsMargins({});
+  fill->addWidget(scroller);
+
   buildToolbar();
-  auto* pageControl = new QTabWidget(this);
-  pageControl->setObjectName(QStringLiteral("PageControl1"));
-  anchors_.add(pageControl, layout::kPageControl,
+  PageControl1 = new QTabWidget(client_);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  anchors_.add(PageControl1, layout::kPageControl,
                Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
   std::vector<QWidget*> pages;
   for (int i = 0; i < static_cast<int>(kPages.size()); ++i)
-    pages.push_back(buildPage(i, pageControl));
+    pages.push_back(buildPage(i, PageControl1));
   addLetterRows(pages);
-  pageControl->setCurrentIndex(0);
+  for (std::size_t i = 0; i < pages.size(); ++i) OrderPageFocus(kPages[i], pages[i]);
+  PageControl1->setCurrentIndex(0);
   // In case the window was resized before it had anything to place.
-  anchors_.apply(size() - layout::kClient);
+  anchors_.apply(client_->size().expandedTo(layout::kClient) - layout::kClient);
 }
 
 void TForm2::setVisible(bool visible) {
-  if (visible) buildControls();
+  if (visible && !isVisible()) {
+    buildControls();
+    placeOnScreen();
+    PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+  }
   QDialog::setVisible(visible);
+}
+
+// Centred on the screen each time, and no larger than it. Qt places the window by its frame,
+// which the window manager draws: the window knows its own once shown, and before that the
+// main window's is the best guess.
+void TForm2::placeOnScreen() {
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : this;
+  const QScreen* screen = owner->screen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  QMargins frame;
+  for (const QWidget* framed : {static_cast<const QWidget*>(this), owner}) {
+    if (framed->windowHandle() != nullptr && !framed->windowHandle()->frameMargins().isNull()) {
+      frame = framed->windowHandle()->frameMargins();
+      break;
+    }
+  }
+  resize(size().boundedTo(available.size().shrunkBy(frame)));
+  const QSize outer = size().grownBy(frame);
+  move(available.x() + (available.width() - outer.width()) / 2,
+       available.y() + (available.height() - outer.height()) / 2);
 }
 
 void TForm2::buildToolbar() {
   for (const ToolbarButton& tool : kToolbar) {
-    QPushButton* button =
-        MakeButton(this, tool.name, QString::fromLatin1(tool.picture), layout::kToolPicture);
+    PushButton* button = MakeButton(client_, QString::fromLatin1(tool.name),
+                                    QStringView(tool.picture), layout::kToolPicture);
     button->setGeometry(QRect(QPoint(tool.x, 0), layout::kToolButton));
+    Describe(button, tool.words, tool.preset ? &kPresetsReplace : nullptr);
     ConnectGuarded(button, &QPushButton::clicked, this,
                    [this, click = tool.click] { (this->*click)(); });
   }
@@ -213,6 +312,9 @@ QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
   auto* page = new QWidget(pageControl);
   page->setObjectName(QString::fromLatin1(pageLayout.tabSheet));
   pageControl->addTab(page, QString::fromLatin1(pageLayout.caption));
+  const Wording& tab = pageLayout.tabWords;
+  pageControl->tabBar()->setAccessibleTabName(
+      pageIndex, Bilingual(QString::fromUtf16(tab.nameRu), QString::fromUtf16(tab.nameEn)));
   // Names for the captions nobody refers to, unique per page so findChild stays unambiguous.
   const auto name = [&](const QString& stem) {
     return stem + QStringLiteral("Page") + QString::number(pageIndex + 1);
@@ -249,11 +351,16 @@ QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
   samples->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   samples->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   samples->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A list of names has no use for a tab character; Tab moves on to the next control.
+  samples->setTabChangesFocus(true);
+  Describe(samples, pageLayout.sampleListWords);
   anchors_.add(samples, layout::kSampleList,
                Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
 
-  QPushButton* get = MakeButton(page, pageLayout.getButton, QStringLiteral("gear"), layout::kGear);
+  PushButton* get =
+      MakeButton(page, QString::fromLatin1(pageLayout.getButton), u"gear", layout::kGear);
   get->setText(QStringLiteral("Получить/Get"));
+  Describe(get, pageLayout.getWords);
   anchors_.add(get, layout::kGetButton, Anchor::Left | Anchor::Right | Anchor::Bottom);
   ConnectGuarded(get, &QPushButton::clicked, this,
                  [this, click = pageLayout.get] { (this->*click)(); });
@@ -263,10 +370,12 @@ QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
   auto* factor = new QLineEdit(QStringLiteral("0.5"), page);
   factor->setObjectName(QString::fromLatin1(pageLayout.factorField));
   factor->setGeometry(layout::kFactorField);
+  Describe(factor, kFactorWords);
 
-  QPushButton* scale =
-      MakeButton(page, pageLayout.scaleButton, QStringLiteral("scale"), layout::kToolPicture);
+  PushButton* scale =
+      MakeButton(page, QString::fromLatin1(pageLayout.scaleButton), u"scale", layout::kToolPicture);
   scale->setGeometry(layout::kScaleButton);
+  Describe(scale, pageLayout.scaleWords);
   ConnectGuarded(scale, &QPushButton::clicked, this,
                  [this, click = pageLayout.scale] { (this->*click)(); });
 
@@ -286,9 +395,9 @@ void TForm2::addLetterRows(const std::vector<QWidget*>& pages) {
       const int y = (index % layout::kRowsPerColumn) * layout::kRowPitch;
       const char32_t letter = run.letters[i];
       const int letterLabel = run.firstLetterLabel + 2 * index;
+      const QString upper = Text(std::u32string(1, UpperRusEng(letter)));
 
-      QLabel* shown = MakeLabel(page, Numbered("Label", letterLabel),
-                                Text(std::u32string(1, UpperRusEng(letter))),
+      QLabel* shown = MakeLabel(page, Numbered("Label", letterLabel), upper,
                                 layout::kLetter.translated(x, y), Qt::AlignHCenter, true);
       QPalette palette = shown->palette();
       const bool sign = letter == U'ъ' || letter == U'ь';
@@ -307,6 +416,9 @@ void TForm2::addLetterRows(const std::vector<QWidget*>& pages) {
       slider->setRange(kMinWeight, kMaxWeight);
       slider->setValue(table[i]);
       slider->setTickPosition(QSlider::NoTicks);
+      // Its value is the weight, 0 to 100, which screen readers take from the slider itself.
+      Describe(slider, Bilingual(QStringLiteral("Вес буквы ") + upper,
+                                 QStringLiteral("Weight of letter ") + upper));
       ConnectGuarded(slider, &QSlider::valueChanged, this,
                      [slider, value] { TBtoL(slider, value); });
 
@@ -338,6 +450,14 @@ void TForm2::rweitoTB() {
 }
 void TForm2::eweitoTB() {
   tablesToSliders(Language::English);
+}
+
+const WeightTables& TForm2::tablesFor(Language language) {
+  if (language == Language::Russian)
+    TBtorwei();
+  else
+    TBtoewei();
+  return tables_;
 }
 
 void TForm2::TBtoL(const QSlider* slider, QLabel* label) {
@@ -419,9 +539,10 @@ void TForm2::BitBtn11Click() {
   scaleWeights(Language::English, Edit2);
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  anchors_.apply(event->size() - layout::kClient);
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize)
+    anchors_.apply(static_cast<QResizeEvent*>(event)->size() - layout::kClient);
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace sorvane

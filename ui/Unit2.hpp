@@ -10,7 +10,6 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QResizeEvent;
 class QSlider;
 class QTabWidget;
 
@@ -37,9 +36,9 @@ class TForm2 : public QDialog {
   void buildControls();
   bool hasControls() const { return built_; }
 
-  // The program-wide weight tables. They are only as fresh as the last TBtorwei / TBtoewei,
-  // so a reader calls the one for its language first.
-  const WeightTables& tables() const { return tables_; }
+  // The program-wide weight tables with `language`'s two refreshed from the sliders: what a
+  // batch reads. The other language's tables are as fresh as their last refresh.
+  const WeightTables& tablesFor(Language language);
 
   // Sliders to tables: TBtorwei fills rweiVowels and rweiConsonants, TBtoewei the English two.
   void TBtorwei();
@@ -63,11 +62,12 @@ class TForm2 : public QDialog {
   void BitBtn10Click();  // scale the Russian weights
   void BitBtn11Click();  // scale the English weights
 
- public:
+  // Showing builds the controls, fits the window to the screen and centres it there, and
+  // puts the focus on the page tabs, where no key changes a weight.
   void setVisible(bool visible) override;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct WeightSlider {
@@ -79,6 +79,7 @@ class TForm2 : public QDialog {
   void buildToolbar();
   QWidget* buildPage(int pageIndex, QTabWidget* pageControl);
   void addLetterRows(const std::vector<QWidget*>& pages);
+  void placeOnScreen();
   void applyPreset(PresetId preset);
   void weightsFromSampleList(Language language, const QPlainTextEdit* samples);
   void scaleWeights(Language language, const QLineEdit* factorField);
@@ -89,6 +90,8 @@ class TForm2 : public QDialog {
   WeightTables tables_ = WeightTables::Filled(kInitialWeight);
   std::vector<WeightSlider> weightSliders_;  // in table (and file) order
   AnchorSet anchors_;
+  QWidget* client_ = nullptr;  // the designed client area; scrolls in a smaller window
+  QTabWidget* PageControl1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QPlainTextEdit* Memo2 = nullptr;
   QLineEdit* Edit1 = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <exception>
 
@@ -23,7 +23,7 @@ class QtPrompts final : public UiPrompts {
   }
 
   void showError(QWidget* parent, const QString& message) override {
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), message,
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message,
                     QMessageBox::Ok, parent);
     box.exec();
   }
@@ -31,9 +31,12 @@ class QtPrompts final : public UiPrompts {
  private:
   // An instance rather than the static helpers: only an instance takes a QDir filter, which
   // is how hidden files get listed.
-  static QString Choose(QWidget* parent, const QString& title, const QStringList& nameFilters,
-                        QFileDialog::AcceptMode mode) {
+  QString Choose(QWidget* parent, const QString& title, const QStringList& nameFilters,
+                 QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, title);
+    dialog.setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
+                                                         : QStringLiteral("SaveDialog1"));
+    if (!lastFolder_.isEmpty()) dialog.setDirectory(lastFolder_);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -41,14 +44,29 @@ class QtPrompts final : public UiPrompts {
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    if (chosen.isEmpty()) return {};
+    lastFolder_ = QFileInfo(chosen.front()).absolutePath();
+    return chosen.front();
   }
+
+  // Both choosers start where the user last chose a file in this run; nothing is kept
+  // between runs.
+  QString lastFolder_;
 };
 
 QtPrompts qtPrompts;
 UiPrompts* installed = nullptr;
+QString applicationTitle = QStringLiteral("Sorvane");
 
 }  // namespace
+
+QString ApplicationTitle() {
+  return applicationTitle;
+}
+
+void SetApplicationTitle(const QString& title) {
+  applicationTitle = title;
+}
 
 UiPrompts& Prompts() {
   return installed != nullptr ? *installed : qtPrompts;

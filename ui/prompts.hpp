@@ -29,6 +29,12 @@ class UiPrompts {
   virtual void showError(QWidget* parent, const QString& message) = 0;
 };
 
+// The application's title, which the error box carries as its caption: "Sorvane" until the
+// main window's first show gives it the version. Kept here rather than as Qt's application
+// display name, which Qt would append to every window's caption on the desktop.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 // The prompts in use: the real Qt dialogs unless a replacement is installed.
 UiPrompts& Prompts();
 

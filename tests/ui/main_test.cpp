@@ -1,47 +1,52 @@
 // The main window driven through its real widgets, found by name, with the settings window
-// it creates; the error box is answered by a recording stand-in.
+// it creates; the error box is answered by the scripted stand-in.
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <memory>
-#include <stdexcept>
 
 #include "names/generators.hpp"
 #include "names/random.hpp"
-#include "tests/ui/recording_prompts.hpp"
+#include "tests/ui/window_fixture.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/Unit2.hpp"
+#include "ui/controls.hpp"
+#include "ui/fonts.hpp"
 #include "ui/prompts.hpp"
 
 using namespace sorvane;
+using namespace sorvane::testing;
 
 namespace {
 
-// Slider numbers of each language, in table order (there are no sliders 40 to 45).
-const QList<int> kRussianSliders = [] {
-  QList<int> n;
-  for (int i = 1; i <= 33; ++i) n << i;
-  return n;
-}();
-const QList<int> kEnglishSliders = [] {
-  QList<int> n;
-  for (int i = 34; i <= 39; ++i) n << i;
-  for (int i = 46; i <= 65; ++i) n << i;
-  return n;
-}();
 constexpr int kSoftSign = 12;  // ь
 constexpr int kEnglishB = 46;
 constexpr int kEnglishQ = 58;
 
+const QStringList kSeedTwoBatch{"Рюпчул",    "Дзичу",   "Ыйнъжг", "Щз",      "Югмокщав",
+                                "Afvafvacf", "Ezsewum", "Tnoovr", "Ovifooq", "Tloofpaj"};
+
+// The ways a user opens the settings window from the main window.
+enum class Opening { LeftPress, RightPress, Shortcut, ScreenReader };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Opening)
 
 // Receives the addresses the window hands to the desktop.
 class UrlCatcher : public QObject {
@@ -59,13 +64,11 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> form;
-  RecordingPrompts prompts;
+  ScriptedPrompts prompts;
 
   template <class T = QWidget>
   T* find(const QString& name) const {
-    T* found = form->findChild<T*>(name);
-    if (found == nullptr) throw std::runtime_error("no control " + name.toStdString());
-    return found;
+    return Find<T>(form.get(), name);
   }
   TForm2* settings() const { return find<TForm2>(QStringLiteral("Form2")); }
   QSlider* trackBar(int n) const {
@@ -77,8 +80,16 @@ class MainWindowTest : public QObject {
     for (int i = 1; i <= 10; ++i) texts << find<QLineEdit>(QStringLiteral("Edit%1").arg(i))->text();
     return texts;
   }
-  void setSliders(const QList<int>& sliders, int value) const {
-    for (int n : sliders) trackBar(n)->setValue(value);
+  void setSliders(Language language, int value) const {
+    for (int n : SliderNumbers(language)) trackBar(n)->setValue(value);
+  }
+  // Presses a control's first action the way a screen reader does.
+  static void pressForScreenReader(QWidget* control) {
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(control)->actionInterface();
+    QVERIFY(actions != nullptr);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
   }
   // Mouse input through the window system, where a modal window blocks it as it would a user.
   QPoint centreInWindow(const QWidget* control) const {
@@ -108,9 +119,7 @@ class MainWindowTest : public QObject {
   void firstBatchComesFromTheTick_data() {
     QTest::addColumn<uint>("tick");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("2") << 2u
-                       << QStringList{"Рюпчул",    "Дзичу",   "Ыйнъжг", "Щз",      "Югмокщав",
-                                      "Afvafvacf", "Ezsewum", "Tnoovr", "Ovifooq", "Tloofpaj"};
+    QTest::newRow("2") << 2u << kSeedTwoBatch;
     QTest::newRow("0") << 0u << QStringList{"Чи", "Кави",    "Юемуч",     "Чен", "Тюв",
                                             "Sa", "Cweafeq", "Caoscarpi", "Rmu", "Omdox"};
   }
@@ -122,13 +131,16 @@ class MainWindowTest : public QObject {
     QVERIFY(prompts.errors.isEmpty());
   }
 
+  // The error box carries the application title; the desktop shows the captions as they are
+  // (checked on a real X server by ui.main.xvfb).
   void firstShowTitlesWindowAndApplication() {
     form = CreateWindows();
     QCOMPARE(form->windowTitle(), QStringLiteral("Sorvane 1.0"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Sorvane"));
+    QCOMPARE(ApplicationTitle(), QStringLiteral("Sorvane"));
     form->show();
-    QCOMPARE(form->windowTitle(), QStringLiteral("Sorvane 1.2.0.7"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Sorvane 1.2.0.7"));
+    const QString caption = QStringLiteral("Sorvane " SORVANE_PROJECT_VERSION);
+    QCOMPARE(form->windowTitle(), caption);
+    QCOMPARE(ApplicationTitle(), caption);
     // Only the first show makes a batch; showing again after hiding keeps the names.
     const QStringList first = fieldTexts();
     form->hide();
@@ -233,7 +245,7 @@ class MainWindowTest : public QObject {
   // empty fields, which is no error, and the English names are made as usual.
   void zeroRussianWeightsEmptyTheLeftColumn() {
     start(2);
-    setSliders(kRussianSliders, 0);
+    setSliders(Language::Russian, 0);
     clickInWindow(find(QStringLiteral("BitBtn1")), Qt::LeftButton);
     const QStringList texts = fieldTexts();
     QCOMPARE(texts.mid(0, 5), QStringList(5, QString()));
@@ -253,11 +265,11 @@ class MainWindowTest : public QObject {
     QFETCH(bool, english);
     start(2);
     if (russian) {
-      setSliders(kRussianSliders, 0);
+      setSliders(Language::Russian, 0);
       trackBar(kSoftSign)->setValue(10);
     }
     if (english) {
-      setSliders(kEnglishSliders, 0);
+      setSliders(Language::English, 0);
       trackBar(kEnglishB)->setValue(1);
       trackBar(kEnglishQ)->setValue(100);
     }
@@ -275,37 +287,224 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompts.errors.front(), ErrorBoxText(expected));
   }
 
-  void settingsPictureOpensSettingsModally_data() {
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("left") << Qt::LeftButton;
-    QTest::newRow("right") << Qt::RightButton;
+  void settingsOpenModally_data() {
+    QTest::addColumn<Opening>("opening");
+    QTest::newRow("left press on the picture") << Opening::LeftPress;
+    QTest::newRow("right press on the picture") << Opening::RightPress;
+    QTest::newRow("Ctrl+,") << Opening::Shortcut;
+    QTest::newRow("screen reader's press") << Opening::ScreenReader;
   }
-  void settingsPictureOpensSettingsModally() {
-    QFETCH(Qt::MouseButton, button);
+  void settingsOpenModally() {
+    QFETCH(Opening, opening);
     start(2);
     QWidget* modal = nullptr;
     QStringList namesWhileOpen;
-    QTimer::singleShot(0, [&] {
-      modal = QApplication::activeModalWidget();
+    WhenModalOpens(this, [&](QWidget* up) {
+      modal = up;
       // The batch button must not reach the main window while the settings are open.
       clickInWindow(find(QStringLiteral("BitBtn1")), Qt::LeftButton);
       namesWhileOpen = fieldTexts();
-      if (modal != nullptr) modal->close();
     });
     const QStringList before = fieldTexts();
-    const QPoint picture = centreInWindow(find(QStringLiteral("Image5")));
-    QTest::mousePress(form->windowHandle(), button, {}, picture);
-    QTest::mouseRelease(form->windowHandle(), button, {}, picture);
-    QCOMPARE(modal, static_cast<QWidget*>(settings()));
+    QWidget* picture = find(QStringLiteral("Image5"));
+    switch (opening) {
+      case Opening::LeftPress:
+      case Opening::RightPress: {
+        const Qt::MouseButton button =
+            opening == Opening::LeftPress ? Qt::LeftButton : Qt::RightButton;
+        QTest::mousePress(form->windowHandle(), button, {}, centreInWindow(picture));
+        QTest::mouseRelease(form->windowHandle(), button, {}, centreInWindow(picture));
+        break;
+      }
+      case Opening::Shortcut:
+        // From a name field, which takes most other keys for itself.
+        find(QStringLiteral("Edit3"))->setFocus();
+        QTest::keyClick(form.get(), Qt::Key_Comma, Qt::ControlModifier);
+        break;
+      case Opening::ScreenReader:
+        pressForScreenReader(picture);
+        break;
+    }
+    QTRY_COMPARE(modal, static_cast<QWidget*>(settings()));
     QCOMPARE(namesWhileOpen, before);
     QVERIFY(!settings()->isVisible());
   }
 
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    start(2);
+    auto* button = find(QStringLiteral("BitBtn1"));
+    button->setFocus();
+    QTest::keyClick(button, key, modifiers);
+    QVERIFY(fieldTexts() != kSeedTwoBatch);
+    // In a field Enter is the field's own and makes no batch.
+    const QStringList batch = fieldTexts();
+    QTest::keyClick(find(QStringLiteral("Edit2")), key, modifiers);
+    QCOMPARE(fieldTexts(), batch);
+  }
+
+  // One name per line in field order, so the batch pastes as the command-line tool prints
+  // it; an empty field (all weights 0) keeps its line.
+  void copyingAllNames_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Ctrl+Shift+C") << false;
+    QTest::newRow("field's context menu") << true;
+  }
+  void copyingAllNames() {
+    QFETCH(bool, fromMenu);
+    start(2);
+    QGuiApplication::clipboard()->clear();
+    QLineEdit* field = find<QLineEdit>(QStringLiteral("Edit7"));
+    field->setFocus();
+    if (fromMenu) {
+      QString label;
+      WhenModalOpens(this, [&](QWidget* up) {
+        auto* copyAll = up->findChild<QAction*>(QStringLiteral("copyAllNames"));
+        QVERIFY(copyAll != nullptr);
+        label = copyAll->text();
+        copyAll->trigger();
+      });
+      QContextMenuEvent menu(QContextMenuEvent::Mouse, field->rect().center(),
+                             field->mapToGlobal(field->rect().center()));
+      QApplication::sendEvent(field, &menu);
+      QCOMPARE(label, QStringLiteral("Копировать все имена / Copy all names"));
+    } else {
+      QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), kSeedTwoBatch.join(u'\n') + u'\n');
+    QCOMPARE(field->text(), kSeedTwoBatch[6]);  // the field itself is left alone
+
+    setSliders(Language::Russian, 0);
+    QTest::mouseClick(find(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    form->activateWindow();  // the menu may have taken the activation with it
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 11);
+    QCOMPARE(lines.mid(0, 5), QStringList(5, QString()));
+    QCOMPARE(lines.mid(5, 5), fieldTexts().mid(5));
+  }
+
+  void controlsHaveBilingualNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    const auto row = [](const char* control, QAccessible::Role role, const char* name) {
+      QTest::newRow(control) << QString::fromLatin1(control) << int(role)
+                             << QString::fromUtf8(name);
+    };
+    row("BitBtn1", QAccessible::Button, "Новые имена / New names");
+    row("Edit1", QAccessible::EditableText, "Русское имя 1 / Russian name 1");
+    row("Edit5", QAccessible::EditableText, "Русское имя 5 / Russian name 5");
+    row("Edit6", QAccessible::EditableText, "Английское имя 1 / English name 1");
+    row("Edit10", QAccessible::EditableText, "Английское имя 5 / English name 5");
+    row("Image5", QAccessible::Button, "Настройки / Settings");
+    row("Image4", QAccessible::Link, "Сайт Ondrel Works / Ondrel Works web site");
+    row("Image2", QAccessible::Graphic, "Флаг России: русские имена / Russian flag: Russian names");
+  }
+  void controlsHaveBilingualNames() {
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    start(2);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(find(control));
+    QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+  }
+
+  void noControlIsUnnamed() {
+    start(2);
+    QCOMPARE(UnnamedControls(form.get()), QStringList());
+    settings()->buildControls();
+    QCOMPARE(UnnamedControls(settings()), QStringList());
+  }
+
+  // A picture alone does not say what a control does. Each tooltip has a Russian line, then
+  // an English one.
+  void picturesHaveBilingualTooltips_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("batch button") << "BitBtn1" << "New names";
+    QTest::newRow("settings picture") << "Image5" << "Ctrl+,";
+    QTest::newRow("maker's logo") << "Image4" << SORVANE_MAKER_URL;
+  }
+  void picturesHaveBilingualTooltips() {
+    QFETCH(QString, control);
+    QFETCH(QString, mentions);
+    start(2);
+    const QString tip = find(control)->toolTip();
+    const QStringList lines = tip.split(u'\n');
+    QVERIFY2(lines.size() >= 2, qPrintable(tip));
+    QVERIFY2(lines[0].contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(tip));
+    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("^[A-Z][a-z ]"))), qPrintable(tip));
+    QVERIFY2(tip.contains(mentions), qPrintable(tip));
+  }
+
+  // Wine's Tahoma Bold has stems as thin as the regular face's at the windows' sizes, so
+  // bold text only looked wider (with less ink per pixel of its width than regular text).
+  // It must carry clearly more.
+  void boldTextIsVisiblyHeavier_data() {
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("headings and letters") << 11;
+    QTest::newRow("title") << 24;
+  }
+  void boldTextIsVisiblyHeavier() {
+    QFETCH(int, pixels);
+    RegisterFonts();
+    QWidget host;
+    const QString text = QStringLiteral("Настройка Setting Sorvane");
+    const auto inkPerPixel = [&](bool bold) {
+      QFont font = WindowFont();
+      font.setPixelSize(pixels);
+      font.setBold(bold);
+      QLabel* label = MakeLabel(&host, QStringLiteral("sample"), text, QRect(0, 0, 10, 2 * pixels),
+                                Qt::AlignLeft | Qt::AlignVCenter, font);
+      const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+      double ink = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ink += 255 - qGray(shot.pixel(x, y));
+      return ink / QFontMetrics(font).horizontalAdvance(text);
+    };
+    const double regular = inkPerPixel(false);
+    const double bold = inkPerPixel(true);
+    QVERIFY2(bold > 1.15 * regular, qPrintable(QStringLiteral("%1 vs %2").arg(bold).arg(regular)));
+  }
+
+  // On a screen smaller than the window (the default offscreen screen at QT_SCALE_FACTOR=2,
+  // run as ui.main.hidpi) the window opens at the screen's size and scrolls to every control;
+  // on a larger one it has its designed size and nothing in the way.
+  void everyControlReachableOnAnyScreen() {
+    start(2);
+    const QSize available = form->screen()->availableGeometry().size();
+    auto* scroller = form->findChild<QScrollArea*>();
+    if (available.width() >= 481 && available.height() >= 378) {
+      QCOMPARE(scroller, nullptr);
+      QCOMPARE(form->size(), QSize(481, 378));
+      return;
+    }
+    QVERIFY(scroller != nullptr);
+    QVERIFY(form->width() <= available.width() && form->height() <= available.height());
+    for (const char* name : {"Image5", "Edit10", "Image4"}) {
+      QWidget* control = find(QString::fromLatin1(name));
+      scroller->ensureWidgetVisible(control, 1, 1);  // with no margin Qt stops a pixel short
+      const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+      QVERIFY2(scroller->viewport()->rect().contains(shown), name);
+    }
+  }
+
   void makerLogoOpensTheMakersPage_data() {
-    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::MouseButton>("button");  // NoButton: a screen reader's press
     QTest::addColumn<int>("opened");
     QTest::newRow("left click") << Qt::LeftButton << 1;
     QTest::newRow("right click") << Qt::RightButton << 0;
+    QTest::newRow("screen reader's press") << Qt::NoButton << 1;
   }
   void makerLogoOpensTheMakersPage() {
     QFETCH(Qt::MouseButton, button);
@@ -316,7 +515,14 @@ class MainWindowTest : public QObject {
     QDesktopServices::setUrlHandler(maker.scheme(), &catcher, "open");
     QWidget* logo = find(QStringLiteral("Image4"));
     QCOMPARE(logo->cursor().shape(), Qt::PointingHandCursor);
-    clickInWindow(logo, button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(logo)->text(QAccessible::Description),
+             maker.toString());
+    if (button == Qt::NoButton) {
+      pressForScreenReader(logo);
+      QTRY_COMPARE(catcher.opened.size(), opened);
+    } else {
+      clickInWindow(logo, button);
+    }
     QDesktopServices::unsetUrlHandler(maker.scheme());
     QCOMPARE(catcher.opened.size(), opened);
     if (opened > 0) QCOMPARE(catcher.opened.front(), maker);

@@ -1,6 +1,7 @@
 // The program's windows on a real X server (the test runs under xvfb-run): what the offscreen
-// platform cannot show, that the pictures, fonts and colours actually reach the screen and
-// that the settings window comes up modally over the main window.
+// platform cannot show, that the pictures, fonts and colours actually reach the screen, that
+// the desktop gets the captions exactly as the windows have them, and that the settings
+// window comes up modally over the main window.
 
 #include <QApplication>
 #include <QFile>
@@ -10,16 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <stdexcept>
 
+#include "tests/ui/window_fixture.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/Unit2.hpp"
+#include "ui/prompts.hpp"
 
 using namespace sorvane;
+using namespace sorvane::testing;
 
 namespace {
 
@@ -41,6 +46,22 @@ int PixelsNear(const QImage& image, const QRect& area, QColor colour, int tolera
 
 const QString kTahomaFile = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
 
+// The caption the desktop shows for `window`: its _NET_WM_NAME as the X server holds it.
+QString DesktopCaption(const QWidget* window) {
+  QProcess xprop;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // UTF-8, not octal
+  xprop.setProcessEnvironment(environment);
+  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-notype"), QStringLiteral("-id"),
+                                        QString::number(window->winId()),
+                                        QStringLiteral("_NET_WM_NAME")});
+  if (!xprop.waitForFinished()) return QStringLiteral("(xprop did not finish)");
+  // _NET_WM_NAME = "Sorvane 1.2.0.7"
+  const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+  const qsizetype quote = out.indexOf(u'"');
+  return quote < 0 || !out.endsWith(u'"') ? out : out.mid(quote + 1, out.size() - quote - 2);
+}
+
 }  // namespace
 
 class MainWindowOnXTest : public QObject {
@@ -51,9 +72,7 @@ class MainWindowOnXTest : public QObject {
 
   template <class T = QWidget>
   T* find(const QString& name) const {
-    T* found = form->findChild<T*>(name);
-    if (found == nullptr) throw std::runtime_error("no control " + name.toStdString());
-    return found;
+    return Find<T>(form.get(), name);
   }
   QRect areaOf(const char* name) const {
     const QWidget* control = find(QString::fromLatin1(name));
@@ -114,6 +133,48 @@ class MainWindowOnXTest : public QObject {
     QVERIFY(QFontMetrics(names).inFontUcs4(U'Ж'));
     QVERIFY(QFontMetrics(names).inFontUcs4(U'ё'));
     QVERIFY(QFontInfo(find<QLabel>(QStringLiteral("Label1"))->font()).bold());
+  }
+
+  // Exactly the windows' own captions: Qt appends the application's display name to every
+  // caption it hands the desktop when one is set.
+  void captionsOnTheDesktopAreExact() {
+    if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+      QSKIP("xprop not found (Debian package x11-utils)");
+    QCOMPARE(DesktopCaption(form.get()), QStringLiteral("Sorvane " SORVANE_PROJECT_VERSION));
+    auto* settings = find<TForm2>(QStringLiteral("Form2"));
+    QStringList captions;
+    WhenModalOpens(this, [&](QWidget* up) {
+      QVERIFY(QTest::qWaitForWindowExposed(up));
+      captions << DesktopCaption(up);
+      for (void (TForm2::*choose)() : {&TForm2::BitBtn7Click, &TForm2::BitBtn6Click}) {
+        WhenModalOpens(this, [&](QWidget* chooser) {
+          QVERIFY(QTest::qWaitForWindowExposed(chooser));
+          captions << chooser->objectName() + QStringLiteral(": ") + DesktopCaption(chooser);
+        });
+        (settings->*choose)();
+      }
+    });
+    form->Image5MouseDown();
+    QCOMPARE(captions, (QStringList{"Настройки/Settings", "SaveDialog1: SVS =>",
+                                    "OpenDialog1: <= SVS"}));
+  }
+
+  // The line under the header, at the scale of this run (ui.main.xvfb.scale*): a fractional
+  // scale once rounded it under the header's white panel. Reads the device pixels in one
+  // column, from the panel's white down to the window's background.
+  void headerLineShows() {
+    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const int x = static_cast<int>(100 * ratio);
+    const int background = qGray(shot.pixel(x, static_cast<int>(60 * ratio)));
+    int darkest = 255;
+    for (int y = static_cast<int>(51 * ratio) - 1; y <= static_cast<int>(57 * ratio); ++y)
+      darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    QVERIFY2(darkest < background - 30,
+             qPrintable(QStringLiteral("darkest %1 on background %2 at scale %3")
+                            .arg(darkest)
+                            .arg(background)
+                            .arg(ratio)));
   }
 
   void settingsComeUpModallyOverTheWindow() {

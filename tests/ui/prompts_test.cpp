@@ -7,15 +7,17 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
 
-#include "tests/ui/recording_prompts.hpp"
+#include "tests/ui/window_fixture.hpp"
 #include "weights/weights.hpp"
 
 using namespace sorvane;
+using namespace sorvane::testing;
 
 namespace {
 
@@ -40,7 +42,6 @@ class PromptsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Sorvane")); }
   void cleanup() { SetPrompts(nullptr); }
 
   void fullStopOnlyAfterLaterCharacters_data() {
@@ -71,7 +72,7 @@ class PromptsTest : public QObject {
   }
 
   void guardedHandlerReportsAndCarriesOn() {
-    RecordingPrompts prompts;
+    ScriptedPrompts prompts;
     SetPrompts(&prompts);
     QPushButton button;
     int runs = 0;
@@ -89,6 +90,7 @@ class PromptsTest : public QObject {
   }
 
   void realErrorBox() {
+    SetApplicationTitle(QStringLiteral("Sorvane 1.2.0.7"));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -102,7 +104,7 @@ class PromptsTest : public QObject {
                            },
                            seen);
     QVERIFY(seen);
-    QCOMPARE(title, QStringLiteral("Sorvane"));
+    QCOMPARE(title, QStringLiteral("Sorvane 1.2.0.7"));
     QCOMPARE(text, QStringLiteral("File not found."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -111,14 +113,16 @@ class PromptsTest : public QObject {
   void realFileChoosers_data() {
     QTest::addColumn<bool>("save");
     QTest::addColumn<int>("fileMode");
-    QTest::newRow("open") << false << int(QFileDialog::ExistingFile);
-    QTest::newRow("save") << true << int(QFileDialog::AnyFile);
+    QTest::addColumn<QString>("objectName");
+    QTest::newRow("open") << false << int(QFileDialog::ExistingFile) << "OpenDialog1";
+    QTest::newRow("save") << true << int(QFileDialog::AnyFile) << "SaveDialog1";
   }
   void realFileChoosers() {
     QFETCH(bool, save);
     QFETCH(int, fileMode);
+    QFETCH(QString, objectName);
     const QStringList filters{"SVS (*.svs)", "*.* (*)"};
-    QString title, chosen = QStringLiteral("not asked");
+    QString title, name, chosen = QStringLiteral("not asked");
     QStringList shownFilters;
     QDir::Filters listed;
     int mode = -1;
@@ -130,6 +134,7 @@ class PromptsTest : public QObject {
         },
         [&](QFileDialog* dialog) {
           title = dialog->windowTitle();
+          name = dialog->objectName();
           shownFilters = dialog->nameFilters();
           listed = dialog->filter();
           mode = dialog->fileMode();
@@ -138,11 +143,53 @@ class PromptsTest : public QObject {
         seen);
     QVERIFY(seen);
     QCOMPARE(title, save ? QStringLiteral("SVS =>") : QStringLiteral("<= SVS"));
+    QCOMPARE(name, objectName);
     QCOMPARE(shownFilters, filters);
     QVERIFY(listed.testFlag(QDir::Hidden));
     QCOMPARE(mode, fileMode);
     if (save) QVERIFY(confirmsOverwrite);
     QVERIFY(chosen.isEmpty());  // cancelled
+  }
+
+  // Either chooser starts in the folder of the file last chosen in either; a cancelled one
+  // leaves that folder as it was.
+  void choosersStartWhereTheLastChoiceWas() {
+    QTemporaryDir first, second;
+    const QStringList filters{"SVS (*.svs)", "*.* (*)"};
+    QFile existing(second.filePath(QStringLiteral("w.svs")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    // Each step: the chooser to ask, the file to choose in it (empty: cancel), and the folder
+    // it must have started in (empty: not checked).
+    const struct {
+      bool save;
+      QString choose;
+      QString startsIn;
+    } steps[] = {
+        {true, first.filePath(QStringLiteral("new.svs")), {}},
+        {false, existing.fileName(), first.path()},
+        {true, {}, second.path()},
+        {true, first.filePath(QStringLiteral("again.svs")), second.path()},
+        {false, {}, first.path()},
+    };
+    for (const auto& step : steps) {
+      QString startedIn;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        startedIn = dialog->directory().absolutePath();
+        if (step.choose.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        dialog->selectFile(step.choose);
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+      });
+      const QString chosen = step.save ? Prompts().saveFileName(nullptr, "SVS =>", filters)
+                                       : Prompts().openFileName(nullptr, "<= SVS", filters);
+      QCOMPARE(chosen, step.choose);
+      if (!step.startsIn.isEmpty()) QCOMPARE(startedIn, step.startsIn);
+    }
   }
 };
 

@@ -1,6 +1,8 @@
 // The settings window driven through its real widgets, found by name; the file choosers and
 // the error box are answered by a scripted stand-in.
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -9,8 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,47 +26,18 @@
 #include <utility>
 
 #include "names/alphabet.hpp"
+#include "tests/ui/window_fixture.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/fonts.hpp"
 #include "ui/prompts.hpp"
 
 using namespace sorvane;
+using namespace sorvane::testing;
 
 namespace {
 
-class ScriptedPrompts final : public UiPrompts {
- public:
-  QString nextOpen, nextSave;  // the user's answer to the next chooser; empty cancels
-  QString openTitle, saveTitle;
-  QStringList openFilters, saveFilters;
-  QStringList errors;
-
-  QString openFileName(QWidget*, const QString& title, const QStringList& filters) override {
-    openTitle = title;
-    openFilters = filters;
-    return std::exchange(nextOpen, {});
-  }
-  QString saveFileName(QWidget*, const QString& title, const QStringList& filters) override {
-    saveTitle = title;
-    saveFilters = filters;
-    return std::exchange(nextSave, {});
-  }
-  void showError(QWidget*, const QString& message) override { errors << message; }
-};
-
-// The sliders in table order with their value labels: Russian vowels and consonants, then
-// English; the English runs start at 34 and 46 (there are no sliders 40 to 45).
-struct Row {
-  int trackBar;
-  int valueLabel;
-};
-const QList<Row> kRows = [] {
-  QList<Row> rows;
-  for (int n = 1; n <= 33; ++n) rows.push_back({n, 2 * n});
-  for (int n = 34; n <= 39; ++n) rows.push_back({n, 84 + 2 * (n - 34)});
-  for (int n = 46; n <= 65; ++n) rows.push_back({n, 108 + 2 * (n - 46)});
-  return rows;
-}();
+using Row = SliderRow;
+const QList<Row>& kRows = SliderRows();
 
 // 59 weights in table order from "а100 е50 ..." for each language; unnamed letters get `rest`.
 QList<int> Weights(const QString& russian, const QString& english, int rest = 0) {
@@ -99,9 +77,7 @@ class SettingsWindowTest : public QObject {
 
   template <class T>
   T* find(const QString& name) const {
-    T* found = form->findChild<T*>(name);
-    if (found == nullptr) throw std::runtime_error("no control " + name.toStdString());
-    return found;
+    return Find<T>(form.get(), name);
   }
   QSlider* trackBar(int n) const { return find<QSlider>(QStringLiteral("TrackBar%1").arg(n)); }
   QLabel* label(int n) const { return find<QLabel>(QStringLiteral("Label%1").arg(n)); }
@@ -227,7 +203,12 @@ class SettingsWindowTest : public QObject {
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
     const QWidget* widget = find<QWidget>(name);
-    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    // The toolbar and the page control sit in the window's client area, which only moves
+    // when it scrolls in a window too small for it.
+    if (parent == QStringLiteral("Form2"))
+      QCOMPARE(QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()), geometry);
+    else
+      QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
   }
 
@@ -311,11 +292,9 @@ class SettingsWindowTest : public QObject {
   void pushingUnchangedWeightsFiresNothing() {
     trackBar(3)->setValue(33);
     trackBar(58)->setValue(77);
-    form->TBtorwei();
-    form->TBtoewei();
-    QCOMPARE(form->tables().rweiVowels[2], 33);       // Ё
-    QCOMPARE(form->tables().eweiConsonants[12], 77);  // Q
-    QCOMPARE(form->tables().rweiConsonants[20], 10);  // Щ
+    QCOMPARE(form->tablesFor(Language::Russian).rweiVowels[2], 33);      // Ё
+    QCOMPARE(form->tablesFor(Language::Russian).rweiConsonants[20], 10);  // Щ
+    QCOMPARE(form->tablesFor(Language::English).eweiConsonants[12], 77);  // Q
 
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const Row& row : kRows)
@@ -543,6 +522,186 @@ class SettingsWindowTest : public QObject {
       expected[i] = mix[i] % 2 == 0 ? half : half + half % 2;  // k.5 goes to the even neighbour
     }
     verifyShown(expected);
+  }
+
+  // Centred on the screen whatever window it belongs to, and in the same place each time.
+  void opensCentredOnTheScreen() {
+    auto owner = std::make_unique<QWidget>();
+    owner->setGeometry(10, 10, 200, 100);
+    owner->show();
+    form = std::make_unique<TForm2>(owner.get());
+    const QRect available = form->screen()->availableGeometry();
+    for (int showing = 0; showing < 3; ++showing) {
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+      QVERIFY(form->frameGeometry().width() <= available.width());
+      QCOMPARE(form->frameGeometry().center(), available.center());
+      form->close();
+    }
+    form.reset();
+  }
+
+  // Space, Enter and the arrow keys where the window puts the focus change no weight.
+  void focusOpensOnSomethingHarmless() {
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, find<QTabWidget>(QStringLiteral("PageControl1"))->tabBar());
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Up, Qt::Key_Down})
+      QTest::keyClick(focused, key);
+    verifyShown(QList<int>(kRows.size(), 10));
+    // The same after the user left the focus elsewhere and reopened the window.
+    trackBar(5)->setFocus();
+    form->close();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget(), focused);
+  }
+
+  // Tab walks the page in reading order and leaves the sample list; no tab character ever
+  // lands in the list.
+  void tabWalksEachPage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    const auto sliders = [](Language language) {
+      QStringList names;
+      for (int n : SliderNumbers(language)) names << QStringLiteral("TrackBar%1").arg(n);
+      return names;
+    };
+    const QStringList toolbar{"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4",
+                              "BitBtn5", "BitBtn6", "BitBtn7"};
+    QTest::newRow("RUS") << 0
+                         << sliders(Language::Russian) + QStringList{"Edit1", "BitBtn10", "Memo1",
+                                                                     "BitBtn8"} +
+                                toolbar;
+    QTest::newRow("ENG") << 1
+                         << sliders(Language::English) + QStringList{"Edit2", "BitBtn11", "Memo2",
+                                                                     "BitBtn9"} +
+                                toolbar;
+  }
+  void tabWalksEachPage() {
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    auto* pages = find<QTabWidget>(QStringLiteral("PageControl1"));
+    pages->setCurrentIndex(page);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    pages->tabBar()->setFocus();
+    QStringList walked;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, order);
+    // Back from the list to the scale button.
+    auto* samples = find<QPlainTextEdit>(page == 0 ? QStringLiteral("Memo1") : QStringLiteral("Memo2"));
+    const QString text = samples->toPlainText();
+    samples->setFocus();
+    QTest::keyClick(samples, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(),
+             page == 0 ? QStringLiteral("BitBtn10") : QStringLiteral("BitBtn11"));
+    QCOMPARE(samples->toPlainText(), text);
+  }
+
+  // Enter presses the button that has the focus and no other: in the factor field it
+  // presses nothing, where a dialog's default button would be a preset replacing every weight.
+  void enterPressesOnlyTheFocusedButton_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QList<int>>("weights");
+    QTest::newRow("preset") << QStringLiteral("BitBtn1") << QList<int>(kRows.size(), 100);
+    QTest::newRow("scale") << QStringLiteral("BitBtn10") << QList<int>(33, 5) + QList<int>(26, 10);
+    QTest::newRow("factor field") << QStringLiteral("Edit1") << QList<int>(kRows.size(), 10);
+  }
+  void enterPressesOnlyTheFocusedButton() {
+    QFETCH(QString, focused);
+    QFETCH(QList<int>, weights);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget* control = find<QWidget>(focused);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Return);
+    verifyShown(weights);
+    QVERIFY(form->isVisible());
+  }
+
+  void slidersNameTheirLetterAndReadTheirWeight_data() {
+    QTest::addColumn<int>("trackBar");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("А") << 1 << QStringLiteral("Вес буквы А / Weight of letter А");
+    QTest::newRow("Ь") << 12 << QStringLiteral("Вес буквы Ь / Weight of letter Ь");
+    QTest::newRow("Щ") << 33 << QStringLiteral("Вес буквы Щ / Weight of letter Щ");
+    QTest::newRow("A") << 34 << QStringLiteral("Вес буквы A / Weight of letter A");
+    QTest::newRow("Q") << 58 << QStringLiteral("Вес буквы Q / Weight of letter Q");
+  }
+  void slidersNameTheirLetterAndReadTheirWeight() {
+    QFETCH(int, trackBar);
+    QFETCH(QString, name);
+    this->trackBar(trackBar)->setValue(37);
+    QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(this->trackBar(trackBar));
+    QCOMPARE(slider->role(), QAccessible::Slider);
+    QCOMPARE(slider->text(QAccessible::Name), name);
+    QAccessibleValueInterface* value = slider->valueInterface();
+    QVERIFY(value != nullptr);
+    QCOMPARE(value->currentValue().toInt(), 37);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 100);
+  }
+
+  void pageTabsAndListsAreNamed() {
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(
+        find<QTabWidget>(QStringLiteral("PageControl1"))->tabBar());
+    QCOMPARE(tabs->child(0)->role(), QAccessible::PageTab);
+    QCOMPARE(tabs->child(0)->text(QAccessible::Name),
+             QStringLiteral("RUS: русские буквы / Russian letters"));
+    QCOMPARE(tabs->child(1)->text(QAccessible::Name),
+             QStringLiteral("ENG: английские буквы / English letters"));
+    QCOMPARE(AccessibleName(find<QWidget>(QStringLiteral("Memo2"))),
+             QStringLiteral("Список английских имён / English names list"));
+    QCOMPARE(AccessibleName(find<QWidget>(QStringLiteral("Edit1"))),
+             QStringLiteral("Множитель N / Factor N"));
+  }
+
+  // Each of the nine picture buttons, and the factor field with its number rule, explains
+  // itself in a Russian line and an English one; a preset says it replaces both lists.
+  void pictureButtonsHaveBilingualTooltips() {
+    const QRegularExpression russian(QStringLiteral("^[А-ЯЁ][а-яё ]"));
+    const QRegularExpression english(QStringLiteral("^[A-Z][a-z ]"));
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 10, 11}) {
+      const QString tip = find<QPushButton>(QStringLiteral("BitBtn%1").arg(n))->toolTip();
+      const QStringList lines = tip.split(u'\n');
+      QVERIFY2(lines.size() == 2 && lines[0].contains(russian) && lines[1].contains(english),
+               qPrintable(tip));
+      if (n <= 5) QVERIFY2(tip.contains(QStringLiteral("both names lists")), qPrintable(tip));
+    }
+    for (const char* field : {"Edit1", "Edit2"}) {
+      const QString tip = find<QLineEdit>(QString::fromLatin1(field))->toolTip();
+      QVERIFY2(tip.contains(QStringLiteral("decimal point")) && tip.contains(QStringLiteral("0.5")),
+               qPrintable(tip));
+    }
+  }
+
+  // At the designed size nothing scrolls; a window made smaller than that, or opened on a
+  // screen smaller than it (ui.settings.hidpi), scrolls to every control instead of cutting
+  // the letter columns off.
+  void everyControlReachableOnAnyScreen() {
+    const QSize available = form->screen()->availableGeometry().size();
+    auto* scroller = find<QScrollArea>(QStringLiteral("clientScroller"));
+    if (available.width() >= 721 && available.height() >= 537) {
+      QCOMPARE(form->size(), QSize(721, 537));
+      QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+      QVERIFY(!scroller->verticalScrollBar()->isVisible());
+      form->resize(400, 300);
+    } else {
+      QVERIFY(form->width() <= available.width() && form->height() <= available.height());
+    }
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
+    for (const char* name : {"BitBtn7", "TrackBar33", "BitBtn8", "BitBtn10"}) {
+      QWidget* control = find<QWidget>(QString::fromLatin1(name));
+      scroller->ensureWidgetVisible(control, 1, 1);  // with no margin Qt stops a pixel short
+      const QRect shown(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
+      QVERIFY2(scroller->viewport()->rect().contains(shown), name);
+    }
+    QCOMPARE(trackBar(33)->geometry(), QRect(384, 320, 137, 25));  // rows keep their places
   }
 
   void cancelledChoosersDoNothing() {
