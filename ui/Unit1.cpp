@@ -264,10 +264,7 @@ void TForm1::FormShow() {
 void TForm1::fillColumn(Language language, std::span<QLineEdit* const> fields,
                         QStringList& failures) {
   for (QLineEdit* field : fields) {
-    const WeightTables& tables = Form2->tablesFor(language);
-    const GeneratedName name = language == Language::Russian
-                                   ? MakeRusName(tables.rweiVowels, tables.rweiConsonants)
-                                   : MakeEngName(tables.eweiVowels, tables.eweiConsonants);
+    const GeneratedName name = NameMaker(language, Form2->tablesFor(language)).Make();
     if (!name) {
       // The same weights would fail again, so the whole column stays empty.
       for (QLineEdit* emptied : fields) emptied->clear();

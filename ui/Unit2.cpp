@@ -165,23 +165,24 @@ constexpr Wording kFactorWords{u"Множитель N", u"Factor N",
 // to bottom and continues in the next; letter label n carries value label n + 1.
 struct LetterRun {
   Language language;  // also the page: Russian letters on the first, English on the second
-  std::u32string_view letters;
-  std::span<std::int32_t> (*table)(WeightTables&);
-  bool vowels;
+  bool vowels;        // the language's vowel table, or its consonant table
   int firstTrackBar;
   int firstLetterLabel;
   int firstColumn;
+
+  std::u32string_view letters() const {
+    return vowels ? AlphabetOf(language).vowels : AlphabetOf(language).consonants;
+  }
+  std::span<std::int32_t> table(WeightTables& tables) const {
+    return vowels ? tables.vowels(language) : tables.consonants(language);
+  }
 };
 
 constexpr std::array<LetterRun, 4> kLetterRuns{{
-    {Language::Russian, RusVowelLetters,
-     [](WeightTables& t) { return std::span<std::int32_t>(t.rweiVowels); }, true, 1, 1, 0},
-    {Language::Russian, RusConsonantLetters,
-     [](WeightTables& t) { return std::span<std::int32_t>(t.rweiConsonants); }, false, 13, 25, 1},
-    {Language::English, EngVowelLetters,
-     [](WeightTables& t) { return std::span<std::int32_t>(t.eweiVowels); }, true, 34, 83, 0},
-    {Language::English, EngConsonantLetters,
-     [](WeightTables& t) { return std::span<std::int32_t>(t.eweiConsonants); }, false, 46, 107, 1},
+    {Language::Russian, true, 1, 1, 0},
+    {Language::Russian, false, 13, 25, 1},
+    {Language::English, true, 34, 83, 0},
+    {Language::English, false, 46, 107, 1},
 }};
 
 const QStringList kWeightFileFilters{QStringLiteral("SVS (*.svs)"), QStringLiteral("*.* (*)")};
@@ -388,12 +389,13 @@ void TForm2::addLetterRows(const std::vector<QWidget*>& pages) {
   for (const LetterRun& run : kLetterRuns) {
     QWidget* page = pages[run.language == Language::Russian ? 0 : 1];
     const std::span<std::int32_t> table = run.table(tables_);
-    for (std::size_t i = 0; i < run.letters.size(); ++i) {
+    const std::u32string_view letters = run.letters();
+    for (std::size_t i = 0; i < letters.size(); ++i) {
       const int index = static_cast<int>(i);
       const int x = layout::kColumnX[static_cast<std::size_t>(run.firstColumn) +
                                      i / static_cast<std::size_t>(layout::kRowsPerColumn)];
       const int y = (index % layout::kRowsPerColumn) * layout::kRowPitch;
-      const char32_t letter = run.letters[i];
+      const char32_t letter = letters[i];
       const int letterLabel = run.firstLetterLabel + 2 * index;
       const QString upper = Text(std::u32string(1, UpperRusEng(letter)));
 

@@ -135,6 +135,25 @@ class MainWindowOnXTest : public QObject {
     QVERIFY(QFontInfo(find<QLabel>(QStringLiteral("Label1"))->font()).bold());
   }
 
+  // The line under the header, at the scale of this run (ui.main.xvfb.scale*): a fractional
+  // scale once rounded it under the header's white panel. Reads the device pixels in one
+  // column, from the panel's white down to the window's background.
+  void headerLineShows() {
+    form->repaint();  // whatever covered the window before has left no pixels behind
+    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const int x = static_cast<int>(100 * ratio);
+    const int background = qGray(shot.pixel(x, static_cast<int>(60 * ratio)));
+    int darkest = 255;
+    for (int y = static_cast<int>(51 * ratio) - 1; y <= static_cast<int>(57 * ratio); ++y)
+      darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    QVERIFY2(darkest < background - 30,
+             qPrintable(QStringLiteral("darkest %1 on background %2 at scale %3")
+                            .arg(darkest)
+                            .arg(background)
+                            .arg(ratio)));
+  }
+
   // Exactly the windows' own captions: Qt appends the application's display name to every
   // caption it hands the desktop when one is set.
   void captionsOnTheDesktopAreExact() {
@@ -157,24 +176,6 @@ class MainWindowOnXTest : public QObject {
     form->Image5MouseDown();
     QCOMPARE(captions, (QStringList{"Настройки/Settings", "SaveDialog1: SVS =>",
                                     "OpenDialog1: <= SVS"}));
-  }
-
-  // The line under the header, at the scale of this run (ui.main.xvfb.scale*): a fractional
-  // scale once rounded it under the header's white panel. Reads the device pixels in one
-  // column, from the panel's white down to the window's background.
-  void headerLineShows() {
-    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
-    const qreal ratio = shot.devicePixelRatio();
-    const int x = static_cast<int>(100 * ratio);
-    const int background = qGray(shot.pixel(x, static_cast<int>(60 * ratio)));
-    int darkest = 255;
-    for (int y = static_cast<int>(51 * ratio) - 1; y <= static_cast<int>(57 * ratio); ++y)
-      darkest = std::min(darkest, qGray(shot.pixel(x, y)));
-    QVERIFY2(darkest < background - 30,
-             qPrintable(QStringLiteral("darkest %1 on background %2 at scale %3")
-                            .arg(darkest)
-                            .arg(background)
-                            .arg(ratio)));
   }
 
   void settingsComeUpModallyOverTheWindow() {
