@@ -19,9 +19,11 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <stdexcept>
 
 #include "names/generators.hpp"
 #include "names/random.hpp"
+#include "tests/golden.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/Unit2.hpp"
@@ -34,12 +36,16 @@ using namespace sorvane::testing;
 
 namespace {
 
-constexpr int kSoftSign = 12;  // ь
-constexpr int kEnglishB = 46;
-constexpr int kEnglishQ = 58;
+const QStringList kSeedTwoBatch =
+    QString::fromUtf8(golden::kSeedTwoBatch.data(), qsizetype(golden::kSeedTwoBatch.size()))
+        .split(u'\n', Qt::SkipEmptyParts);
 
-const QStringList kSeedTwoBatch{"Рюпчул",    "Дзичу",   "Ыйнъжг", "Щз",      "Югмокщав",
-                                "Afvafvacf", "Ezsewum", "Tnoovr", "Ovifooq", "Tloofpaj"};
+// Weights of `language` from which no name can be made.
+WeightTables Impossible(Language language) {
+  for (const golden::Setting& setting : golden::kImpossibleSettings)
+    if (setting.language == language) return setting.Tables();
+  throw std::logic_error("no impossible setting for the language");
+}
 
 // The ways a user opens the settings window from the main window.
 enum class Opening { LeftPress, RightPress, Shortcut, ScreenReader };
@@ -82,6 +88,13 @@ class MainWindowTest : public QObject {
   }
   void setSliders(Language language, int value) const {
     for (int n : SliderNumbers(language)) trackBar(n)->setValue(value);
+  }
+  // The sliders of `language` as `tables` hold its weights.
+  void setSliders(Language language, const WeightTables& tables) const {
+    const QList<int> weights = WeightList(tables);
+    for (qsizetype i = 0; i < SliderRows().size(); ++i)
+      if (SliderRows()[i].language == language)
+        trackBar(SliderRows()[i].trackBar)->setValue(weights[i]);
   }
   // Presses a control's first action the way a screen reader does.
   static void pressForScreenReader(QWidget* control) {
@@ -264,15 +277,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, russian);
     QFETCH(bool, english);
     start(2);
-    if (russian) {
-      setSliders(Language::Russian, 0);
-      trackBar(kSoftSign)->setValue(10);
-    }
-    if (english) {
-      setSliders(Language::English, 0);
-      trackBar(kEnglishB)->setValue(1);
-      trackBar(kEnglishQ)->setValue(100);
-    }
+    if (russian) setSliders(Language::Russian, Impossible(Language::Russian));
+    if (english) setSliders(Language::English, Impossible(Language::English));
     clickInWindow(find(QStringLiteral("BitBtn1")), Qt::LeftButton);
 
     const QStringList texts = fieldTexts();

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "names/alphabet.hpp"
+#include "tests/golden.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/fonts.hpp"
@@ -41,22 +42,19 @@ const QList<Row>& kRows = SliderRows();
 
 // 59 weights in table order from "а100 е50 ..." for each language; unnamed letters get `rest`.
 QList<int> Weights(const QString& russian, const QString& english, int rest = 0) {
-  QList<int> weights(static_cast<qsizetype>(kWeightCount), rest);
-  const auto fill = [&](const QString& values, std::u32string_view vowels,
-                        std::u32string_view consonants, qsizetype offset) {
+  WeightTables tables = WeightTables::Filled(rest);
+  for (const auto& [language, values] :
+       {std::pair{Language::Russian, russian}, std::pair{Language::English, english}}) {
+    const Alphabet letters = AlphabetOf(language);
     for (const QString& item : values.split(u' ', Qt::SkipEmptyParts)) {
       const char32_t letter = item.toStdU32String().front();
-      const std::size_t v = vowels.find(letter);
-      const std::size_t c = consonants.find(letter);
-      if (v == vowels.npos && c == consonants.npos) throw std::invalid_argument("bad letter");
-      const auto index = static_cast<qsizetype>(v != vowels.npos ? v : vowels.size() + c);
-      weights[offset + index] = item.mid(1).toInt();
+      if (letters.vowels.find(letter) == letters.vowels.npos &&
+          letters.consonants.find(letter) == letters.consonants.npos)
+        throw std::invalid_argument("bad letter");
+      golden::SetLetter(tables, language, letter, item.mid(1).toInt());
     }
-  };
-  fill(russian, RusVowelLetters, RusConsonantLetters, 0);
-  fill(english, EngVowelLetters, EngConsonantLetters,
-       static_cast<qsizetype>(kRusVowelCount + kRusConsonantCount));
-  return weights;
+  }
+  return WeightList(tables);
 }
 
 QByteArray Lines(const QList<int>& values) {
@@ -315,10 +313,7 @@ class SettingsWindowTest : public QObject {
         << QStringLiteral("BitBtn1") << QStringLiteral("аеёиоуыэюя") << Weights({}, {}, 100);
     QTest::newRow("BitBtn2 first names")
         << QStringLiteral("BitBtn2") << QStringLiteral("Александр")
-        << Weights(QStringLiteral("а100 е36 ё3 и75 о26 у3 ы0 э1 ю4 я20 ъ0 ь9 б4 в47 г27 д45 ж2 з6 "
-                                  "й29 к31 л90 м27 н100 п8 р76 с51 т49 ф4 х2 ц0 ч2 ш0 щ0"),
-                   QStringLiteral("a100 e71 i51 o39 u10 y20 b16 c32 d28 f1 g9 h42 j21 k12 l93 "
-                                  "m32 n100 p11 q1 r65 s50 t36 v24 w8 x4 z5"));
+        << WeightList(golden::kNamesPresetWeights);
     QTest::newRow("BitBtn3 hissing")
         << QStringLiteral("BitBtn3") << QStringLiteral("аеёиоуыэюя")
         << Weights(QStringLiteral("б0 г0 д0 к0 л0 м0 н0 р0"),

@@ -88,6 +88,13 @@ inline const QList<SliderRow>& SliderRows() {
   return rows;
 }
 
+// The 59 weights of `tables` in table order, the order of SliderRows.
+inline QList<int> WeightList(const WeightTables& tables) {
+  QList<int> weights;
+  for (const auto table : tables.all()) weights += QList<int>(table.begin(), table.end());
+  return weights;
+}
+
 // The slider numbers of one language, in table order.
 inline QList<int> SliderNumbers(Language language) {
   QList<int> numbers;
