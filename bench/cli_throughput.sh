@@ -1,22 +1,32 @@
 #!/bin/sh
-# Whole-process throughput of sorvane-cli: wall time of N English names to /dev/null,
-# best of several runs, as names per second.
-# Usage: bench/cli_throughput.sh [path/to/sorvane-cli] [names] [runs]
+# Whole-process throughput of sorvane-cli: N names of one language to /dev/null, pinned to
+# one CPU and with every CPU, interleaved, as the median names per second of several runs;
+# then the peak memory of both.
+# Usage: bench/cli_throughput.sh [path/to/sorvane-cli] [names] [runs] [en|ru]
 set -eu
 cli=${1:-build/release/cli/sorvane-cli}
 count=${2:-10000000}
-runs=${3:-5}
+runs=${3:-7}
+lang=${4:-en}
 
-best=""
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ns() { date +%s%N; }
 i=0
 while [ "$i" -lt "$runs" ]; do
-  start=$(date +%s%N)
-  "$cli" --seed 1 --lang en --count "$count" >/dev/null
-  end=$(date +%s%N)
-  ns=$((end - start))
-  if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+  a=$(ns); taskset -c 0 "$cli" --seed $((i + 1)) --lang "$lang" --count "$count" >/dev/null
+  b=$(ns); "$cli" --seed $((i + 1)) --lang "$lang" --count "$count" >/dev/null
+  c=$(ns)
+  echo $((b - a)) >>"$work/one"
+  echo $((c - b)) >>"$work/all"
   i=$((i + 1))
 done
-awk -v n="$count" -v ns="$best" 'BEGIN {
-  printf "%d names in %.3f s (best of runs): %.1f million names/s\n", n, ns / 1e9, n / (ns / 1e9) / 1e6
-}'
+for cpus in one all; do
+  sort -n "$work/$cpus" | awk -v n="$count" -v c="$cpus" '{ v[NR] = $1 } END {
+    m = v[int((NR + 1) / 2)]
+    printf "%s CPU%s: %.1f million names/s (median of %d)\n", c, c == "one" ? "" : "s", n / (m / 1e9) / 1e6, NR
+  }'
+done
+one=$( { /usr/bin/time -f %M taskset -c 0 "$cli" --seed 1 --lang "$lang" --count "$count" >/dev/null; } 2>&1 | tail -n 1)
+all=$( { /usr/bin/time -f %M "$cli" --seed 1 --lang "$lang" --count "$count" >/dev/null; } 2>&1 | tail -n 1)
+echo "peak memory: one CPU ${one} KiB, all CPUs ${all} KiB"

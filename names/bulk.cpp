@@ -61,6 +61,7 @@ class AheadWorker {
       Produce(stop, seed, position);
       stopped_.store(true, std::memory_order_release);
     };
+    if (thread_.joinable()) thread_.join();  // asked to stop a round ago
     try {
       thread_ = starter_ != nullptr ? starter_(std::move(work)) : std::jthread(std::move(work));
     } catch (const std::system_error&) {
@@ -72,11 +73,8 @@ class AheadWorker {
   // Tells the worker that it need not make more than `count` names.
   void Limit(std::uint64_t count) { limit_.store(count, std::memory_order_release); }
 
-  // Asks the worker to stop and waits for it.
-  void Stop() {
-    thread_.request_stop();
-    thread_.join();
-  }
+  // Asks the worker to stop, without waiting for it.
+  void RequestStop() { thread_.request_stop(); }
 
   void WaitUntilStopped() const {
     while (!stopped_.load(std::memory_order_acquire)) std::this_thread::yield();
@@ -166,18 +164,20 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
   const double drawsPerName = MeasureDrawsPerName(maker, RandSeed);
   if (drawsPerName == 0) return sequentially(count);
 
-  // The worker needs half a round of names, and a margin for a stream that runs slower
-  // than the pilot measured.
-  std::optional<AheadWorker> worker;
+  // A worker needs half a round of names, and a margin for a stream that runs slower than
+  // the pilot measured. Two take turns, so that a round never waits for the worker of the
+  // last one to stop: on a busy machine that thread may not run again for a while.
+  std::array<std::optional<AheadWorker>, 2> workers;
   try {
-    worker.emplace(maker, round / 2 + round / 8, options.startThread);
+    for (auto& w : workers) w.emplace(maker, round / 2 + round / 8, options.startThread);
   } catch (const std::bad_alloc&) {
     return sequentially(count);
   }
   std::array<char32_t, kMaxNameLength> name{};
-  for (std::uint64_t done = 0; done < count;) {
+  for (std::uint64_t done = 0, rounds = 0; done < count; ++rounds) {
     const std::uint64_t want = std::min(round, count - done);
     if (want < round) return sequentially(want);
+    AheadWorker* const worker = &*workers[rounds % 2];
     const auto ahead = static_cast<std::uint64_t>(static_cast<double>(want / 2) * drawsPerName);
     if (!worker->Start(SkipDraws(RandSeed, ahead), ahead)) return sequentially(count - done);
     if (options.secondThreadFirst) worker->WaitUntilStopped();
@@ -200,7 +200,7 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
       ++made;
     }
     if (!joined) {
-      worker->Stop();
+      worker->RequestStop();
       done += made;
       continue;
     }
@@ -222,7 +222,7 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
         if (!sink.Put(name, result.length)) return true;
       }
     }
-    worker->Stop();
+    worker->RequestStop();
     done += want;
   }
   return true;

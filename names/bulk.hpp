@@ -28,9 +28,9 @@ class NameSink {
 using ThreadStarter = std::jthread (*)(std::function<void(std::stop_token)> work);
 
 struct BulkOptions {
-  // Names per round; each round is split between two threads. A round's names for the
+  // Names per round; each round is split between two threads. Two rounds' names for the
   // second thread are the memory the bulk path needs beyond one thread's.
-  std::uint64_t round = 1u << 15;
+  std::uint64_t round = 1u << 14;
   // Let the second thread finish its part of a round before the calling thread starts,
   // so that tests see its names joined in whatever the machine's timing.
   bool secondThreadFirst = false;

@@ -193,7 +193,9 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
       consonantStep();
     }
   } while (len < 2);
-  name[0] = UpperRusEng(name[0]);
+  // UpperRusEng for the generators' own letters: a-z and а-я lie 32 below their upper
+  // case, ё 80 below Ё.
+  name[0] -= kEnglish || name[0] != U'ё' ? 0x20 : 0x50;
   seedRef = seed;
   return {Outcome::Made, len, draws};
 }
