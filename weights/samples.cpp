@@ -206,7 +206,7 @@ class SampleBytesCounter {
   // Every neighbouring pair, the first byte below; the pair across the end of the last
   // piece too. A piece of one-byte characters has no pair that matters inside it.
   void CountPairs(const std::uint8_t* p, std::size_t n) {
-    if (havePrevious_) ++pairCounts_[previous_ | p[0] << 8];
+    if (havePrevious_) ++pairCounts_[Pair(previous_, p[0])];
     havePrevious_ = true;
     previous_ = p[n - 1];
     const std::uint64_t nonAscii = NonAsciiBytes();
@@ -220,7 +220,11 @@ class SampleBytesCounter {
       const std::uint64_t next = word >> 8 | std::uint64_t{p[i + 8]} << 56;
       for (int k = 0; k < 8; ++k) ++pairs[(word >> (8 * k) & 0xFFu) | (next >> (8 * k) & 0xFFu) << 8];
     }
-    for (; i + 1 < n; ++i) ++pairs[p[i] | p[i + 1] << 8];
+    for (; i + 1 < n; ++i) ++pairs[Pair(p[i], p[i + 1])];
+  }
+
+  static std::size_t Pair(std::uint8_t first, std::uint8_t second) {
+    return std::size_t{first} | std::size_t{second} << 8;
   }
 
   // Eight bytes as one number, the first lowest.
