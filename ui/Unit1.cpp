@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
@@ -123,12 +124,16 @@ QLabel* MakeTitle(QWidget* parent, const char* name, const QRect& at, const QCol
   return title;
 }
 
-// The surface the controls sit on: the window itself, or, on a screen too small for the
-// designed client area, a page of that size in a scroll area that fills the window, so
-// every control stays reachable.
-QWidget* Surface(QWidget* window, QSize designed) {
-  const QScreen* screen = window->screen();
-  const QSize available = screen != nullptr ? screen->availableGeometry().size() : designed;
+// The window manager's title bar above a window: its height is only known once the window
+// is shown, and the style's is a fair guess for it.
+int TitleBarGuess(const QWidget* window) {
+  return window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+}
+
+// The surface the controls sit on: the window itself, or, when the designed client area is
+// larger than the room for it, a page of that size in a scroll area that fills the window,
+// so every control stays reachable.
+QWidget* Surface(QWidget* window, QSize designed, QSize available) {
   if (designed.width() <= available.width() && designed.height() <= available.height())
     return window;
   auto* scroller = new QScrollArea(window);
@@ -155,9 +160,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), tickSource_(TickCount) {
   setWindowIcon(Picture(u"sorvane"));
   setFont(WindowFont());
   setFixedSize(layout::kClient);
-  QWidget* surface = Surface(this, layout::kClient);
-  if (const QScreen* screen = this->screen())
-    move(screen->availableGeometry().center() - rect().center());
+  const QRect available =
+      screen() != nullptr ? screen()->availableGeometry() : QRect(QPoint(0, 0), layout::kClient);
+  const int titleBar = TitleBarGuess(this);
+  QWidget* surface = Surface(this, layout::kClient, available.size() - QSize(0, titleBar));
+  // Centred with its title bar; Qt places a window by its frame's top left corner.
+  move(available.x() + (available.width() - width()) / 2,
+       available.y() + (available.height() - titleBar - height()) / 2);
 
   buildHeader(surface);
   buildBody(surface);

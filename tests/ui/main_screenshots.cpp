@@ -1,10 +1,14 @@
 // Writes the main window after its first batch (seed 2, the README's example) to
-// <folder>/main-window.png, and the settings window opened over it from the header picture
-// to <folder>/main-with-settings.png, as the X server shows them. Run it under Xvfb; with no
-// window manager there are no frames, so each window gets a thin outline.
+// <folder>/main-window.png, with a name field's context menu open to main-menu.png, and the
+// settings window opened over it from the header picture to <folder>/main-with-settings.png,
+// as the X server shows them, in device pixels (QT_SCALE_FACTOR=2 gives pictures twice the
+// size). Run it under Xvfb; with no window manager there are no frames, so each window gets
+// a thin outline.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -23,7 +27,9 @@ const QPoint kSettingsOffset{150, 96};  // leaves the main window's left column 
 QPixmap Composed(const QList<const QWidget*>& windows) {
   QRect bounds;
   for (const QWidget* w : windows) bounds |= w->geometry();
-  QPixmap canvas(bounds.size() + QSize(2 * kMargin, 2 * kMargin));
+  const qreal ratio = windows.front()->devicePixelRatioF();
+  QPixmap canvas((bounds.size() + QSize(2 * kMargin, 2 * kMargin)) * ratio);
+  canvas.setDevicePixelRatio(ratio);
   canvas.fill(QColor(0xd8, 0xdc, 0xe0));
   QPainter painter(&canvas);
   const QPoint origin = bounds.topLeft() - QPoint(kMargin, kMargin);
@@ -60,8 +66,7 @@ int main(int argc, char** argv) {
   auto* settings = form->findChild<sorvane::TForm2*>(QStringLiteral("Form2"));
 
   bool saved = true;
-  QTimer::singleShot(300, [&] {
-    saved = Save(Composed({form.get()}), folder, "main-window.png") && saved;
+  const auto openSettings = [&] {
     // The settings window is up modally while this runs, opened the way a user opens it.
     QTimer::singleShot(300, [&] {
       settings->move(form->geometry().topLeft() + kSettingsOffset);
@@ -72,6 +77,24 @@ int main(int argc, char** argv) {
       });
     });
     form->Image5MouseDown();
+  };
+  QTimer::singleShot(300, [&] {
+    saved = Save(Composed({form.get()}), folder, "main-window.png") && saved;
+    auto* field = form->findChild<QLineEdit*>(QStringLiteral("Edit7"));
+    // The menu runs its own loop until it closes; meanwhile it is pictured and closed.
+    QTimer::singleShot(300, [&] {
+      QWidget* menu = QApplication::activePopupWidget();
+      if (menu == nullptr) {
+        saved = false;
+        return;
+      }
+      saved = Save(Composed({form.get(), menu}), folder, "main-menu.png") && saved;
+      menu->close();
+      QTimer::singleShot(0, openSettings);
+    });
+    const QPoint at(150, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+    QApplication::sendEvent(field, &event);
   });
   QApplication::exec();
   return saved ? 0 : 1;
