@@ -1,10 +1,10 @@
 #include "cli/filters.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <new>
 #include <string_view>
 
@@ -210,6 +210,7 @@ class ExcludedWords {
   bool Any() const { return ends_.size() > 1; }
 
   bool FoundIn(std::span<const char32_t> name) const {
+    if (name.size() < shortest_) return false;
     std::uint32_t state = 0;
     for (const char32_t c : name) {
       const std::uint8_t number = numbers_(c);
@@ -234,6 +235,7 @@ class ExcludedWords {
     if (line.empty() || line.size() > kMaxNameLength) return;
     for (const char32_t c : line)
       if (numbers_(c) == 0) return;
+    shortest_ = std::min(shortest_, line.size());
     std::uint32_t state = 0;
     for (const char32_t c : line) {
       std::uint32_t& edge = next_[state * width_ + numbers_(c) - 1];
@@ -248,15 +250,14 @@ class ExcludedWords {
   }
 
   // Fills in every missing transition from the longest suffix that has it, breadth first,
-  // and marks a state as an end when a line ends at one of its suffixes.
+  // and marks a transition with kEnd when a line ends at its target or a suffix of it.
   void Link() {
     std::vector<std::uint32_t> suffix(ends_.size(), 0);
-    std::deque<std::uint32_t> queue;
+    std::vector<std::uint32_t> order = {0};  // breadth first; also the queue
     for (std::size_t k = 0; k < width_; ++k)
-      if (next_[k] != 0) queue.push_back(next_[k]);
-    while (!queue.empty()) {
-      const std::uint32_t state = queue.front();
-      queue.pop_front();
+      if (next_[k] != 0) order.push_back(next_[k]);
+    for (std::size_t head = 1; head < order.size(); ++head) {
+      const std::uint32_t state = order[head];
       for (std::size_t k = 0; k < width_; ++k) {
         std::uint32_t& edge = next_[state * width_ + k];
         const std::uint32_t fallback = next_[suffix[state] * width_ + k];
@@ -265,18 +266,28 @@ class ExcludedWords {
         } else {
           suffix[edge] = fallback;
           ends_[edge] = ends_[edge] || ends_[fallback];
-          queue.push_back(edge);
+          order.push_back(edge);
         }
       }
     }
-    for (std::uint32_t& edge : next_)
-      if (ends_[edge]) edge |= kEnd;
+    // Numbered breadth first, the states near the start, where nearly every walk stays,
+    // lie together and stay in the cache.
+    std::vector<std::uint32_t> number(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) number[order[i]] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> renumbered(next_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      for (std::size_t k = 0; k < width_; ++k) {
+        const std::uint32_t target = next_[order[i] * width_ + k];
+        renumbered[i * width_ + k] = number[target] | (ends_[target] ? kEnd : 0);
+      }
+    next_ = std::move(renumbered);
   }
 
   const LetterNumbers& numbers_;
   std::size_t width_;
   std::vector<std::uint32_t> next_;  // width_ entries per state; state 0 is the start
   std::vector<bool> ends_;
+  std::size_t shortest_ = kMaxNameLength;  // no shorter name can hold a line
 };
 
 }  // namespace
