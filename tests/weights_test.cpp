@@ -721,10 +721,11 @@ TEST(text, RandomSampleTextsCountAsTheWholeText) {
       "a", "e", "q", "B", "\n", " ", "\xD0\xB0", "\xD1\x91", "\xD0\x81", "\xD0\xAF",
       "\xD0\xB8", "\xD0\xA8", "\xE2\x80\x94", "\xF0\x9F\x98\x80",  // three and four bytes
       "\xC1\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",           // overlong, surrogate
-      "\xE0", "\xFF", "\x80", "\xD0", "\xEF\xBB\xBF"};      // Windows-1251 letters, cut, mark
+      "\xE0", "\xFF", "\x80", "\xBF", "\xD0", "\xEF\xBB\xBF"};  // Windows-1251 letters, cut, mark
   std::uint32_t state = 5;
   for (int text = 0; text < 400; ++text) {
-    std::string bytes;
+    // Every other text opens with a byte order mark, whose bytes the counter leaves out.
+    std::string bytes = text % 2 == 0 ? "\xEF\xBB\xBF" : "";
     // Mostly valid UTF-8, so that the UTF-8 count is reached, with a bad part now and then.
     const std::uint32_t length = NextRandom(state, 40);
     const std::uint32_t valid = 14;

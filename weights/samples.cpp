@@ -109,6 +109,32 @@ void SampleCounter::Weights(Language language, WeightTables& tables) const {
   Weights(tables.vowels(language), tables.consonants(language));
 }
 
+// Bytes of UTF-8 that lead a two-byte character (110xxxxx), and that follow a leading
+// byte (10xxxxxx).
+constexpr bool IsLeadingByte(std::uint32_t b) { return (b & 0xE0u) == 0xC0u; }
+constexpr bool IsFollowingByte(std::uint32_t b) { return (b & 0xC0u) == 0x80u; }
+
+// Pairs are counted by what matters of them: a first byte that leads a two-byte character
+// (C0 to DF) as itself and any other as one row; a second byte that follows (80 to BF) as
+// itself and any other as one column. So the counts stay small enough to start afresh for
+// every file, and to look through.
+constexpr std::size_t kPairColumnCount = 65;
+constexpr std::size_t kOtherFirst = 32;
+constexpr std::size_t kOtherSecond = 64;
+constexpr std::array<std::uint16_t, 256> kPairRows = [] {
+  std::array<std::uint16_t, 256> rows{};
+  for (std::uint32_t b = 0; b < 256; ++b)
+    rows[b] = static_cast<std::uint16_t>((IsLeadingByte(b) ? b - 0xC0 : kOtherFirst) *
+                                         kPairColumnCount);
+  return rows;
+}();
+constexpr std::array<std::uint8_t, 256> kPairColumns = [] {
+  std::array<std::uint8_t, 256> columns{};
+  for (std::uint32_t b = 0; b < 256; ++b)
+    columns[b] = static_cast<std::uint8_t>(IsFollowingByte(b) ? b - 0x80 : kOtherSecond);
+  return columns;
+}();
+
 // Counts the letters of a sample file's bytes as they arrive, as UTF-8 and as Windows-1251
 // at once, so the file is read once, whichever encoding it turns out to be. The Windows-1251
 // count is a count of each byte value, turned into letters at the end; in UTF-8 too a byte
@@ -131,14 +157,20 @@ class SampleBytesCounter {
     for (std::size_t i = 0; start_.size() < 3 && i < piece.size(); ++i) start_ += piece[i];
     const auto* p = reinterpret_cast<const std::uint8_t*>(piece.data());
     const std::size_t n = piece.size();
+    const std::uint64_t before = seen_;
+    seen_ += n;
     CountBytes(p, n);
     if (!utf8Valid_) return;
     if (decoding_) {
       DecodeUtf8(p, n);
       return;
     }
-    if (LongCharacterBytes() == 0) {
-      CountPairs(p, n);
+    // The byte order mark's bytes are no sign of longer characters.
+    const std::size_t mark =
+        start_ == kByteOrderMark && before < 3 ? std::min<std::size_t>(3 - before, n) : 0;
+    const std::uint8_t highest = Highest(p + mark, n - mark);
+    if (highest < 0xE0) {
+      CountPairs(p, n, highest >= 0x80, before);
       return;
     }
     // The pairs so far must hold; a leading byte at their end begins the next character.
@@ -159,9 +191,10 @@ class SampleBytesCounter {
       for (const auto& counts : quarterCounts_) byteCounts[b] += counts[b];
     if (utf8Valid_) {  // the mark decodes to U+FEFF, which is no letter
       for (char32_t c = 0; c < 0x80; ++c) utf8_.Add(c, byteCounts[c]);
-      for (std::uint32_t pair = 0; pair < pairCounts_.size(); ++pair)
-        if (pairCounts_[pair] != 0 && IsLeading(pair & 0xFFu))
-          utf8_.Add((pair & 0x1Fu) << 6 | (pair >> 8 & 0x3Fu), pairCounts_[pair]);
+      for (std::uint32_t lead = 0xC2; lead <= 0xDF; ++lead)
+        for (std::uint32_t next = 0x80; next <= 0xBF; ++next)
+          utf8_.Add(static_cast<char32_t>((lead & 0x1Fu) << 6 | (next & 0x3Fu)),
+                    pairCounts_[PairOf(lead, next)]);
       for (char32_t c = 0x80; c < decodedCounts_.size(); ++c) utf8_.Add(c, decodedCounts_[c]);
       utf8_.Weights(language_, tables);
       return;
@@ -178,8 +211,8 @@ class SampleBytesCounter {
  private:
   static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-  static bool IsLeading(std::uint32_t b) { return (b & 0xE0u) == 0xC0u; }
-  static bool IsFollowing(std::uint32_t b) { return (b & 0xC0u) == 0x80u; }
+  static bool IsLeading(std::uint32_t b) { return IsLeadingByte(b); }
+  static bool IsFollowing(std::uint32_t b) { return IsFollowingByte(b); }
 
   // Four counters per byte value, used in turn, so that a run of equal bytes does not make
   // each increment wait for the one before it.
@@ -194,37 +227,49 @@ class SampleBytesCounter {
     for (; i < n; ++i) ++quarterCounts_[0][p[i]];
   }
 
-  // Bytes so far that only characters of three or four bytes have (E0 to FF), leaving out
-  // the byte order mark's first.
-  std::uint64_t LongCharacterBytes() const {
-    std::uint64_t total = 0;
-    for (std::size_t b = 0xE0; b < 0x100; ++b)
-      for (const auto& counts : quarterCounts_) total += counts[b];
-    return start_ == kByteOrderMark ? total - 1 : total;
+  // The greatest byte, as far as it matters: below 0x80 none but one-byte characters, below
+  // 0xE0 none longer than two bytes. Eight bytes at a time: a byte has its top three bits
+  // set exactly when the byte and its two shifts by one and two places have bit 7 set.
+  static std::uint8_t Highest(const std::uint8_t* p, std::size_t n) {
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    std::uint64_t any = 0, longer = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const std::uint64_t word = LowFirst(p + i);
+      any |= word;
+      longer |= word & word << 1 & word << 2;
+    }
+    for (; i < n; ++i) {
+      any |= p[i];
+      longer |= std::uint64_t{p[i]} & std::uint64_t{p[i]} << 1 & std::uint64_t{p[i]} << 2;
+    }
+    return (longer & kTopBits) != 0 ? 0xE0 : (any & kTopBits) != 0 ? 0x80 : 0;
   }
 
   // Every neighbouring pair, the first byte below; the pair across the end of the last
-  // piece too. A piece of one-byte characters has no pair that matters inside it.
-  void CountPairs(const std::uint8_t* p, std::size_t n) {
-    if (havePrevious_) ++pairCounts_[Pair(previous_, p[0])];
+  // piece too. A piece of one-byte characters (beyondAscii false) has no pair that matters
+  // inside it.
+  void CountPairs(const std::uint8_t* p, std::size_t n, bool beyondAscii, std::uint64_t before) {
+    // The two pairs inside a byte order mark are left out; the one after it is counted.
+    const bool mark = start_ == kByteOrderMark;
+    if (havePrevious_ && !(mark && before < 3)) ++pairCounts_[PairOf(previous_, p[0])];
     havePrevious_ = true;
     previous_ = p[n - 1];
-    const std::uint64_t nonAscii = NonAsciiBytes();
-    if (nonAscii == nonAsciiSoFar_) return;
-    nonAsciiSoFar_ = nonAscii;
+    if (!beyondAscii) return;
     std::uint64_t* const pairs = pairCounts_.data();
-    std::size_t i = 0;
+    std::size_t i = mark && before < 2 ? 2 - before : 0;
     // Eight pairs from nine bytes, the first byte lowest.
     for (; i + 9 <= n; i += 8) {
       const std::uint64_t word = LowFirst(p + i);
       const std::uint64_t next = word >> 8 | std::uint64_t{p[i + 8]} << 56;
-      for (int k = 0; k < 8; ++k) ++pairs[(word >> (8 * k) & 0xFFu) | (next >> (8 * k) & 0xFFu) << 8];
+      for (int k = 0; k < 8; ++k)
+        ++pairs[kPairRows[word >> (8 * k) & 0xFFu] + kPairColumns[next >> (8 * k) & 0xFFu]];
     }
-    for (; i + 1 < n; ++i) ++pairs[Pair(p[i], p[i + 1])];
+    for (; i + 1 < n; ++i) ++pairs[PairOf(p[i], p[i + 1])];
   }
 
-  static std::size_t Pair(std::uint8_t first, std::uint8_t second) {
-    return std::size_t{first} | std::size_t{second} << 8;
+  static std::size_t PairOf(std::uint32_t first, std::uint32_t second) {
+    return std::size_t{kPairRows[first & 0xFFu]} + kPairColumns[second & 0xFFu];
   }
 
   // Eight bytes as one number, the first lowest.
@@ -238,27 +283,19 @@ class SampleBytesCounter {
     return word;
   }
 
-  std::uint64_t NonAsciiBytes() const {
-    std::uint64_t total = 0;
-    for (std::size_t b = 0x80; b < 0x100; ++b)
-      for (const auto& counts : quarterCounts_) total += counts[b];
-    return total;
-  }
-
   // Whether the pairs counted so far are well-formed text of one- and two-byte characters,
   // but for a leading byte at their very end.
   bool PairsAreUtf8() const {
     if (!start_.empty() && IsFollowing(static_cast<std::uint8_t>(start_[0]))) return false;
-    const bool mark = start_ == kByteOrderMark;
-    for (std::uint32_t pair = 0; pair < pairCounts_.size(); ++pair) {
-      std::uint64_t count = pairCounts_[pair];
-      // Inside the mark, when its piece was counted in pairs.
-      if (mark && (pair == 0xBBEF || pair == 0xBFBB) && count != 0) --count;
-      if (count == 0) continue;
-      const std::uint32_t first = pair & 0xFFu, second = pair >> 8;
-      if (IsLeading(first) && (first < 0xC2 || !IsFollowing(second))) return false;
-      if (IsFollowing(second) && !IsLeading(first)) return false;
+    // A leading byte followed by anything but a following byte, or overlong (C0, C1).
+    for (std::uint32_t lead = 0xC0; lead <= 0xDF; ++lead) {
+      if (pairCounts_[PairOf(lead, 0)] != 0) return false;
+      for (std::uint32_t next = 0x80; next <= 0xBF && lead < 0xC2; ++next)
+        if (pairCounts_[PairOf(lead, next)] != 0) return false;
     }
+    // A following byte after anything but a leading byte.
+    for (std::uint32_t next = 0x80; next <= 0xBF; ++next)
+      if (pairCounts_[PairOf(0, next)] != 0) return false;
     return true;
   }
 
@@ -301,12 +338,12 @@ class SampleBytesCounter {
   bool decoding_ = false;          // a byte of a longer character has come
   bool havePrevious_ = false;
   std::uint8_t previous_ = 0;      // the last byte of the last piece
-  std::uint64_t nonAsciiSoFar_ = 0;
+  std::uint64_t seen_ = 0;          // bytes before this piece
   char32_t code_ = 0, least_ = 0;  // the character being decoded, and its least value
   int missing_ = 0;                // its continuation bytes still to come
   std::string start_;              // the first three bytes, to know a byte order mark
   std::array<std::array<std::uint64_t, 256>, 4> quarterCounts_{};
-  std::vector<std::uint64_t> pairCounts_ = std::vector<std::uint64_t>(1u << 16);
+  std::array<std::uint64_t, (kOtherFirst + 1) * kPairColumnCount> pairCounts_{};  // by PairOf
   std::array<std::uint64_t, 0x800> decodedCounts_{};  // characters decoded, below U+0800
 };
 
