@@ -186,8 +186,12 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
           prev = Select(place, prev, c);
           prevIsConsonant &= !place;
           // A placed sign is written twice on this coin and every doubled sign is collapsed
-          // again, so the coin only moves the stream; the second copy is never stored.
-          if (place & specialVowel[i]) extraCoin();
+          // again, so the coin only moves the stream; the second copy is never stored. A
+          // select: about one vowel in ten is a placed sign, too often to guess, and this
+          // coin's outcome is not needed.
+          const bool sign = place & specialVowel[i];
+          seed = Select(sign, seed, Step(seed));
+          draws += sign;
         }
       }
       consonantStep();
