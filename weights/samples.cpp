@@ -147,6 +147,11 @@ constexpr std::array<std::uint8_t, 256> kPairColumns = [] {
 // end; the pairs of a leading and a following byte are then the two-byte characters. A
 // counter with no branch on the bytes is several times faster than decoding them. From the
 // first piece holding a byte of a longer character on, the rest is decoded.
+//
+// In such pieces each byte is counted only as the first of its pair, in a table of every
+// pair of byte values indexed straight by the two bytes: one increment a byte, no look-up.
+// Its counts are folded into the byte counts and the small pair counts whenever those are
+// looked at, and before any of them could overflow.
 class SampleBytesCounter {
  public:
   explicit SampleBytesCounter(Language language) : utf8_(language), language_(language) {}
@@ -159,10 +164,9 @@ class SampleBytesCounter {
     const std::size_t n = piece.size();
     const std::uint64_t before = seen_;
     seen_ += n;
-    CountBytes(p, n);
-    if (!utf8Valid_) return;
-    if (decoding_) {
-      DecodeUtf8(p, n);
+    if (!utf8Valid_ || decoding_) {
+      CountBytes(p, n);
+      if (utf8Valid_) DecodeUtf8(p, n);
       return;
     }
     // The byte order mark's bytes are no sign of longer characters.
@@ -173,7 +177,9 @@ class SampleBytesCounter {
       CountPairs(p, n, highest >= 0x80, before);
       return;
     }
+    CountBytes(p, n);
     // The pairs so far must hold; a leading byte at their end begins the next character.
+    FoldWidePairs();
     if (!PairsAreUtf8()) {
       utf8Valid_ = false;
       return;
@@ -184,6 +190,7 @@ class SampleBytesCounter {
   }
 
   void Weights(WeightTables& tables) {
+    FoldWidePairs();
     if (utf8Valid_ && (decoding_ ? missing_ != 0 : !PairsAreUtf8() || IsLeading(previous_)))
       utf8Valid_ = false;
     std::array<std::uint64_t, 256> byteCounts{};
@@ -255,17 +262,54 @@ class SampleBytesCounter {
     if (havePrevious_ && !(mark && before < 3)) ++pairCounts_[PairOf(previous_, p[0])];
     havePrevious_ = true;
     previous_ = p[n - 1];
-    if (!beyondAscii) return;
-    std::uint64_t* const pairs = pairCounts_.data();
-    std::size_t i = mark && before < 2 ? 2 - before : 0;
-    // Eight pairs from nine bytes, the first byte lowest.
-    for (; i + 9 <= n; i += 8) {
+    if (!beyondAscii) {
+      CountBytes(p, n);
+      return;
+    }
+    // Each byte but the last is counted through its pair; the last one here.
+    std::size_t i = mark && before < 2 ? std::min<std::size_t>(2 - before, n - 1) : 0;
+    CountBytes(p, i);
+    ++quarterCounts_[0][p[n - 1]];
+    if (i + 1 < n && widePairs_.empty()) widePairs_.resize(std::size_t{1} << 16);
+    for (std::size_t end = 0; i + 1 < n; i = end) {
+      if (widePairsCounted_ == kWideRoom) FoldWidePairs();
+      end = i + static_cast<std::size_t>(
+                    std::min<std::uint64_t>(n - 1 - i, kWideRoom - widePairsCounted_));
+      widePairsCounted_ += end - i;
+      CountWidePairs(p, i, end);
+    }
+  }
+
+  // The pairs that start at first up to end.
+  void CountWidePairs(const std::uint8_t* p, std::size_t first, std::size_t end) {
+    std::uint32_t* const pairs = widePairs_.data();
+    std::size_t i = first;
+    // Eight pairs from nine bytes, the first byte lowest; a pair's index is the first byte
+    // plus 256 times the second.
+    for (; i + 8 <= end; i += 8) {
       const std::uint64_t word = LowFirst(p + i);
       const std::uint64_t next = word >> 8 | std::uint64_t{p[i + 8]} << 56;
-      for (int k = 0; k < 8; ++k)
-        ++pairs[kPairRows[word >> (8 * k) & 0xFFu] + kPairColumns[next >> (8 * k) & 0xFFu]];
+      const std::uint64_t even = (word & 0x00FF00FF00FF00FFu) | (next & 0x00FF00FF00FF00FFu) << 8;
+      const std::uint64_t odd = (word >> 8 & 0x00FF00FF00FF00FFu) | (next & 0xFF00FF00FF00FF00u);
+      for (int k = 0; k < 4; ++k) {
+        ++pairs[even >> (16 * k) & 0xFFFFu];
+        ++pairs[odd >> (16 * k) & 0xFFFFu];
+      }
     }
-    for (; i + 1 < n; ++i) ++pairs[PairOf(p[i], p[i + 1])];
+    for (; i < end; ++i) ++pairs[std::uint32_t{p[i]} | std::uint32_t{p[i + 1]} << 8];
+  }
+
+  // Moves the counts of the table of every pair into the byte counts (for the first byte)
+  // and the small pair counts.
+  void FoldWidePairs() {
+    if (widePairsCounted_ == 0) return;
+    for (std::uint32_t pair = 0; pair < widePairs_.size(); ++pair) {
+      if (widePairs_[pair] == 0) continue;
+      quarterCounts_[0][pair & 0xFFu] += widePairs_[pair];
+      pairCounts_[PairOf(pair & 0xFFu, pair >> 8)] += widePairs_[pair];
+      widePairs_[pair] = 0;
+    }
+    widePairsCounted_ = 0;
   }
 
   static std::size_t PairOf(std::uint32_t first, std::uint32_t second) {
@@ -345,6 +389,11 @@ class SampleBytesCounter {
   std::array<std::array<std::uint64_t, 256>, 4> quarterCounts_{};
   std::array<std::uint64_t, (kOtherFirst + 1) * kPairColumnCount> pairCounts_{};  // by PairOf
   std::array<std::uint64_t, 0x800> decodedCounts_{};  // characters decoded, below U+0800
+  // Pairs by first byte plus 256 times the second, not yet folded; at most kWideRoom of
+  // them, so that no count overflows.
+  static constexpr std::uint64_t kWideRoom = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> widePairs_;
+  std::uint64_t widePairsCounted_ = 0;
 };
 
 }  // namespace
