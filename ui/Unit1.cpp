@@ -186,7 +186,7 @@ void TForm1::buildHeader(QWidget* surface) {
   Describe(MakePicture(panel, QStringLiteral("Image3"), u"sorvane", layout::kImage3),
            Bilingual(QStringLiteral("Значок Sorvane"), QStringLiteral("Sorvane logo")));
   // Created first, so the title is drawn over its shadow.
-  MakeTitle(panel, "Label2", layout::kLabel2, &kShadowColour);
+  HideFromScreenReaders(MakeTitle(panel, "Label2", layout::kLabel2, &kShadowColour));
   MakeTitle(panel, "Label1", layout::kLabel1, nullptr);
   MakeLabel(panel, QStringLiteral("Label3"), QStringLiteral("Ondrel Works"), layout::kLabel3,
             kOnBaseline, WindowFont());

@@ -45,13 +45,29 @@ class AccessiblePicture final : public QAccessibleWidget {
   }
 };
 
+constexpr const char* kHiddenFromScreenReaders = "sorvaneHiddenFromScreenReaders";
+
+// Reported as not showing, the way screen readers tell what to pass over; the widget itself
+// stays on the screen.
+class AccessibleDecoration final : public QAccessibleWidget {
+ public:
+  explicit AccessibleDecoration(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.invisible = true;
+    return s;
+  }
+};
+
 QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget != nullptr && widget->property(kHiddenFromScreenReaders).toBool())
+    return new AccessibleDecoration(widget);
   if (auto* picture = qobject_cast<ClickablePicture*>(object)) return new AccessiblePicture(picture);
   if (auto* line = qobject_cast<BevelLine*>(object))
     return new QAccessibleWidget(line, QAccessible::Separator);
   // Qt gives a plain widget the role of a pane even when it is a window of its own, and
   // screen readers look for windows to announce.
-  auto* widget = qobject_cast<QWidget*>(object);
   if (widget != nullptr && widget->isWindow() &&
       widget->metaObject()->superClass() == &QWidget::staticMetaObject)
     return new QAccessibleWidget(widget, QAccessible::Window);
@@ -62,6 +78,10 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
 
 QString Bilingual(const QString& russian, const QString& english) {
   return russian + QStringLiteral(" / ") + english;
+}
+
+void HideFromScreenReaders(QWidget* control) {
+  control->setProperty(kHiddenFromScreenReaders, true);
 }
 
 void Describe(QWidget* control, const QString& name, const QString& toolTip) {

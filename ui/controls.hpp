@@ -20,10 +20,17 @@ QString Bilingual(const QString& russian, const QString& english);
 // alone says what the control does (Russian line first, then English).
 void Describe(QWidget* control, const QString& name, const QString& toolTip = {});
 
+// Keeps a control that only repeats another for its look (the title's shadow) away from
+// screen readers, which would otherwise read the same text twice.
+void HideFromScreenReaders(QWidget* control);
+
 // Text in a designed box. Bold text is overstruck: Wine's Tahoma Bold keeps the regular
 // face's thin stems at these sizes, so its glyphs are drawn again a pixel or two to the right.
 // The font, and with it every metric the layout relies on, stays Tahoma Bold.
 class TextLabel final : public QLabel {
+  // Its own class name, so the accessibility factory is asked about it before Qt's QLabel.
+  Q_OBJECT
+
  public:
   TextLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
@@ -96,8 +103,8 @@ class PushButton final : public QPushButton {
 PushButton* MakeButton(QWidget* parent, const QString& name, QStringView picture,
                        QSize pictureSize);
 
-// Lets screen readers see ClickablePicture as a button or a link, BevelLine as a separator
-// and a window that is a plain widget as a window. Needs the QApplication; safe to call
+// Lets screen readers see ClickablePicture as a button or a link, BevelLine as a separator,
+// a window that is a plain widget as a window, and skip what HideFromScreenReaders marked. Needs the QApplication; safe to call
 // more than once.
 void RegisterAccessibility();
 

@@ -425,6 +425,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(accessible->text(QAccessible::Name), name);
   }
 
+  // Screen readers pass over what is not showing; the title's shadow repeats the title.
+  void titleIsReadOnce() {
+    start(2);
+    int read = 0;
+    ForEachAccessible(form.get(), [&](QAccessibleInterface* node) {
+      read += !node->state().invisible && node->text(QAccessible::Name) == u"Sorvane";
+    });
+    QCOMPARE(read, 1);
+    QVERIFY(find<QLabel>(QStringLiteral("Label2"))->isVisible());
+  }
+
   void noControlIsUnnamed() {
     start(2);
     QCOMPARE(UnnamedControls(form.get()), QStringList());

@@ -174,6 +174,9 @@ def main():
               for ru, en in (("Русское имя", "Russian name"), ("Английское имя", "English name"))
               for n in range(1, 6)]
     check(all(fields), "ten fields 'Русское имя 1 / Russian name 1' .. 'Английское имя 5 / English name 5'")
+    read = [n.name for n in nodes if n.role == "label" and showing(n.accessible)]
+    check(read.count("Sorvane") == 1 and "" not in read,
+          f"the title is read once, its shadow passed over: labels read {read}")
     settings = named(nodes, "push button", "Настройки / Settings")
     check(settings is not None and "Ctrl+," in settings.description,
           "the settings picture is a button 'Настройки / Settings', its shortcut in its tooltip")

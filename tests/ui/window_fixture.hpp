@@ -112,10 +112,20 @@ inline QString AccessibleName(QObject* control) {
 // The controls under `window` that a screen reader reaches but could only announce by their
 // kind: buttons, links, text fields, sliders, page tabs and pictures without a name. Each is
 // given by its objectName, or its parent's with its role for parts such as page tabs.
-inline QStringList UnnamedControls(QWidget* window) {
-  QStringList unnamed;
+// Calls `visit` for every accessible object of `window`, itself included, in reading order.
+template <typename Visit>
+void ForEachAccessible(QWidget* window, Visit visit) {
   const auto walk = [&](auto& self, QAccessibleInterface* node) -> void {
     if (node == nullptr) return;
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i) self(self, node->child(i));
+  };
+  walk(walk, QAccessible::queryAccessibleInterface(window));
+}
+
+inline QStringList UnnamedControls(QWidget* window) {
+  QStringList unnamed;
+  ForEachAccessible(window, [&](QAccessibleInterface* node) {
     switch (node->role()) {
       case QAccessible::Button:
       case QAccessible::Link:
@@ -131,9 +141,7 @@ inline QStringList UnnamedControls(QWidget* window) {
       default:
         break;
     }
-    for (int i = 0; i < node->childCount(); ++i) self(self, node->child(i));
-  };
-  walk(walk, QAccessible::queryAccessibleInterface(window));
+  });
   return unnamed;
 }
 
