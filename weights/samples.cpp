@@ -191,6 +191,7 @@ class SampleBytesCounter {
 
   void Weights(WeightTables& tables) {
     FoldWidePairs();
+    FoldAsciiTwos();
     if (utf8Valid_ && (decoding_ ? missing_ != 0 : !PairsAreUtf8() || IsLeading(previous_)))
       utf8Valid_ = false;
     std::array<std::uint64_t, 256> byteCounts{};
@@ -263,7 +264,10 @@ class SampleBytesCounter {
     havePrevious_ = true;
     previous_ = p[n - 1];
     if (!beyondAscii) {
-      CountBytes(p, n);
+      // But for a byte order mark at the start, all bytes here are below 0x80.
+      const std::size_t skip = mark && before < 3 ? std::min<std::size_t>(3 - before, n) : 0;
+      CountBytes(p, skip);
+      CountAsciiBytes(p + skip, n - skip);
       return;
     }
     // Each byte but the last is counted through its pair; the last one here.
@@ -297,6 +301,39 @@ class SampleBytesCounter {
       }
     }
     for (; i < end; ++i) ++pairs[std::uint32_t{p[i]} | std::uint32_t{p[i + 1]} << 8];
+  }
+
+  // Bytes below 0x80, two at a time as one count of the pair in a table of every such pair:
+  // half as many increments as counting each byte.
+  void CountAsciiBytes(const std::uint8_t* p, std::size_t n) {
+    if (n % 2 != 0) ++quarterCounts_[0][p[--n]];
+    if (n != 0 && asciiTwos_.empty()) asciiTwos_.resize(std::size_t{1} << 14);
+    std::uint32_t* const twos = asciiTwos_.data();
+    for (std::size_t i = 0, end = 0; i < n; i = end) {
+      if (asciiTwosCounted_ == kWideRoom) FoldAsciiTwos();
+      end = i + 2 * static_cast<std::size_t>(
+                        std::min<std::uint64_t>((n - i) / 2, kWideRoom - asciiTwosCounted_));
+      asciiTwosCounted_ += (end - i) / 2;
+      // Each sixteen bits of a word hold a pair; its index is the first byte plus 128 times
+      // the second.
+      for (; i + 8 <= end; i += 8) {
+        const std::uint64_t word = LowFirst(p + i);
+        const std::uint64_t twosOfWord =
+            (word & 0x007F007F007F007Fu) | (word >> 1 & 0x3F803F803F803F80u);
+        for (int k = 0; k < 4; ++k) ++twos[twosOfWord >> (16 * k) & 0xFFFFu];
+      }
+      for (; i < end; i += 2) ++twos[std::uint32_t{p[i]} | std::uint32_t{p[i + 1]} << 7];
+    }
+  }
+
+  void FoldAsciiTwos() {
+    for (std::uint32_t two = 0; two < asciiTwos_.size(); ++two) {
+      if (asciiTwos_[two] == 0) continue;
+      quarterCounts_[0][two & 0x7Fu] += asciiTwos_[two];
+      quarterCounts_[1][two >> 7] += asciiTwos_[two];
+      asciiTwos_[two] = 0;
+    }
+    asciiTwosCounted_ = 0;
   }
 
   // Moves the counts of the table of every pair into the byte counts (for the first byte)
@@ -394,6 +431,8 @@ class SampleBytesCounter {
   static constexpr std::uint64_t kWideRoom = 0xFFFFFFFFu;
   std::vector<std::uint32_t> widePairs_;
   std::uint64_t widePairsCounted_ = 0;
+  std::vector<std::uint32_t> asciiTwos_;  // by first byte plus 128 times the second
+  std::uint64_t asciiTwosCounted_ = 0;
 };
 
 }  // namespace
