@@ -236,22 +236,13 @@ class SampleBytesCounter {
   }
 
   // The greatest byte, as far as it matters: below 0x80 none but one-byte characters, below
-  // 0xE0 none longer than two bytes. Eight bytes at a time: a byte has its top three bits
-  // set exactly when the byte and its two shifts by one and two places have bit 7 set.
+  // 0xE0 none longer than two bytes. A plain maximum, which the compiler takes over many
+  // bytes at a time.
   static std::uint8_t Highest(const std::uint8_t* p, std::size_t n) {
-    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
-    std::uint64_t any = 0, longer = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      const std::uint64_t word = LowFirst(p + i);
-      any |= word;
-      longer |= word & word << 1 & word << 2;
-    }
-    for (; i < n; ++i) {
-      any |= p[i];
-      longer |= std::uint64_t{p[i]} & std::uint64_t{p[i]} << 1 & std::uint64_t{p[i]} << 2;
-    }
-    return (longer & kTopBits) != 0 ? 0xE0 : (any & kTopBits) != 0 ? 0x80 : 0;
+    std::uint8_t highest = 0;
+    for (std::size_t i = 0; i < n; ++i) highest = std::max(highest, p[i]);
+    if (highest >= 0xE0) return 0xE0;
+    return highest >= 0x80 ? std::uint8_t{0x80} : std::uint8_t{0};
   }
 
   // Every neighbouring pair, the first byte below; the pair across the end of the last
