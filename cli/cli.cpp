@@ -3,6 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -142,6 +146,56 @@ void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std
   }
 }
 
+#if defined(__SSE2__)
+// The 24 letters as 16-bit values, eight to a register. Every letter of both alphabets lies
+// below 0x8000, so the signed pack keeps them whole.
+struct Narrowed {
+  __m128i w[3];
+};
+inline Narrowed Narrow(std::span<const char32_t, kMaxNameLength> name) {
+  static_assert(kMaxNameLength == 24);
+  Narrowed n;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto* at = reinterpret_cast<const __m128i*>(name.data() + 8 * k);
+    n.w[k] = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+  }
+  return n;
+}
+#endif
+
+// Writes the 24 letters of a Latin name as 24 bytes.
+inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, char* p) {
+#if defined(__SSE2__)
+  const Narrowed n = Narrow(name);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(n.w[0], n.w[1]));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(n.w[2], n.w[2]));
+#else
+  for (std::size_t i = 0; i < kMaxNameLength; ++i) p[i] = static_cast<char>(name[i]);
+#endif
+}
+
+// Writes the 24 letters of a Cyrillic name (U+0400..U+07FF) as 48 bytes of UTF-8.
+inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, char* p) {
+#if defined(__SSE2__)
+  // Each 16-bit lane becomes its two bytes, lead byte first in memory (little-endian):
+  // 0xC0 | c >> 6 in the low half, 0x80 | (c & 0x3F) in the high half.
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i marks = _mm_set1_epi16(static_cast<short>(0x80C0));
+  const Narrowed n = Narrow(name);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const __m128i lead = _mm_srli_epi16(n.w[k], 6);
+    const __m128i trail = _mm_slli_epi16(_mm_and_si128(n.w[k], low6), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
+                     _mm_or_si128(_mm_or_si128(lead, trail), marks));
+  }
+#else
+  for (std::size_t i = 0; i < kMaxNameLength; ++i) {
+    p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));
+    p[2 * i + 1] = static_cast<char>(0x80 | (name[i] & 0x3F));
+  }
+#endif
+}
+
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name.
 class NameWriter {
@@ -150,20 +204,16 @@ class NameWriter {
 
   // `name` holds kMaxNameLength letters, of which the first `length` are the name. Each
   // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the whole
-  // array is converted in a loop of fixed length the compiler vectorises, and only the
-  // name's bytes are kept.
+  // array is converted at once, and only the name's bytes are kept.
   void Put(Language language, std::span<const char32_t, kMaxNameLength> name,
            std::size_t length) {
     if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
     char* p = buffer_.data() + used_;
     if (language == Language::English) {
-      for (std::size_t i = 0; i < kMaxNameLength; ++i) p[i] = static_cast<char>(name[i]);
+      PutLatin(name, p);
       p += length;
     } else {
-      for (std::size_t i = 0; i < kMaxNameLength; ++i) {
-        p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));
-        p[2 * i + 1] = static_cast<char>(0x80 | (name[i] & 0x3F));
-      }
+      PutCyrillic(name, p);
       p += 2 * length;
     }
     *p++ = '\n';

@@ -11,20 +11,25 @@ namespace sorvane {
 namespace {
 
 // A weight table ready for repeated draws: the sum, and for every value r of Random(sum)
-// the index the linear scan of the weights would select, so a draw is one look-up.
+// the index the linear scan of the weights would select, so a draw is one look-up. The sum
+// is 64 bits wide and the letters are held in place, so that a draw reads both straight
+// from the table, with no register kept for them and no pointer followed.
 struct DrawTable {
   std::u32string_view letters;
-  std::uint32_t total = 0;
+  std::uint64_t total = 0;
+  std::array<char32_t, kRusConsonantCount> letterAt{};
   std::array<std::uint8_t, kRusConsonantCount * kMaxWeight> indexOf{};
 
   DrawTable(std::u32string_view alphabet, std::span<const std::int32_t> weights)
       : letters(alphabet) {
-    if (weights.size() != alphabet.size())
+    if (weights.size() != alphabet.size() || alphabet.size() > letterAt.size())
       throw std::invalid_argument("a weight table does not match its alphabet");
     for (std::size_t i = 0; i < weights.size(); ++i) {
       const auto w = static_cast<std::uint32_t>(std::clamp(weights[i], kMinWeight, kMaxWeight));
-      std::fill_n(indexOf.begin() + total, w, static_cast<std::uint8_t>(i));
+      std::fill_n(indexOf.begin() + static_cast<std::ptrdiff_t>(total), w,
+                  static_cast<std::uint8_t>(i));
       total += w;
+      letterAt[i] = alphabet[i];
     }
   }
 };
@@ -35,7 +40,7 @@ constexpr std::uint32_t Step(std::uint32_t seed) { return seed * kRandMultiplier
 constexpr std::uint32_t StepTwice(std::uint32_t seed) {
   return seed * (kRandMultiplier * kRandMultiplier) + (kRandMultiplier + 1u);
 }
-constexpr std::uint32_t Scale(std::uint32_t seed, std::uint32_t n) {
+constexpr std::uint32_t Scale(std::uint32_t seed, std::uint64_t n) {
   return static_cast<std::uint32_t>((std::uint64_t{seed} * n) >> 32);
 }
 // Random(2) gives 0 exactly when the new state is below 2^31.
@@ -52,6 +57,19 @@ inline T Select(bool pickB, T a, T b) {
   return a;
 #else
   return pickB ? b : a;
+#endif
+}
+
+// The stream state after a coin taken at `afterCoin`: `afterCoin` itself when the coin gave
+// 1, `afterDraw` when it gave 0 and a letter was drawn. The coin is the state's top bit, so
+// the sign flag of the state itself decides, with no bool made first: this select is on the
+// path every later draw waits for.
+inline std::uint32_t AfterCoin(std::uint32_t afterCoin, std::uint32_t afterDraw) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("testl %[c], %[c]\n\tcmovnsl %[d], %[c]" : [c] "+r"(afterCoin) : [d] "r"(afterDraw) : "cc");
+  return afterCoin;
+#else
+  return CoinGivesZero(afterCoin) ? afterDraw : afterCoin;
 #endif
 }
 
@@ -114,15 +132,15 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
     const std::uint32_t afterDraw = StepTwice(seed);
     const bool taken = CoinGivesZero(afterCoin);
     i = t.indexOf[Scale(afterDraw, t.total)];
-    seed = Select(taken, afterCoin, afterDraw);
+    seed = AfterCoin(afterCoin, afterDraw);
     draws += 1u + taken;
     // Tested apart from `taken`: joined to it, the test becomes a jump on the coin again.
-    if (t.letters[i] == prev) [[unlikely]] {
+    if (t.letterAt[i] == prev) [[unlikely]] {
       for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
         seed = Step(seed);
         ++draws;
         i = t.indexOf[Scale(seed, t.total)];
-        if (t.letters[i] != prev) break;
+        if (t.letterAt[i] != prev) break;
       }
     }
     return taken;
@@ -151,7 +169,7 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
       if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return;
       std::size_t i = 0;
       const bool taken = tossAndDraw(consonants, prev, i);
-      const char32_t c = consonants.letters[i];
+      const char32_t c = consonants.letterAt[i];
       const bool place = taken & !(blockedAfterConsonant[i] & prevIsConsonant);
       name[len] = c;
       len += place;
@@ -166,7 +184,7 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
       if (haveVowels) {
         std::size_t i = 0;
         const bool taken = tossAndDraw(vowels, prev, i);
-        const char32_t c = vowels.letters[i];
+        const char32_t c = vowels.letterAt[i];
         consRun = Select(taken, consRun, 0u);  // even when a sign drawn here is discarded
         if constexpr (kEnglish) {
           name[len] = c;
