@@ -60,16 +60,17 @@ inline T Select(bool pickB, T a, T b) {
 #endif
 }
 
-// The stream state after a coin taken at `afterCoin`: `afterCoin` itself when the coin gave
-// 1, `afterDraw` when it gave 0 and a letter was drawn. The coin is the state's top bit, so
-// the sign flag of the state itself decides, with no bool made first: this select is on the
-// path every later draw waits for.
-inline std::uint32_t AfterCoin(std::uint32_t afterCoin, std::uint32_t afterDraw) {
+// `ifOne` when the coin of the state `afterCoin` gave 1, `ifZero` when it gave 0. The coin
+// is the state's top bit, so the sign flag of the state itself decides, with no bool made
+// first: on the stream state, this select is on the path every later draw waits for.
+template <class T>
+inline T OnCoin(std::uint32_t afterCoin, T ifOne, T ifZero) {
+  static_assert(sizeof(T) == 4);
 #if defined(__x86_64__) && defined(__GNUC__)
-  asm("testl %[c], %[c]\n\tcmovnsl %[d], %[c]" : [c] "+r"(afterCoin) : [d] "r"(afterDraw) : "cc");
-  return afterCoin;
+  asm("testl %[c], %[c]\n\tcmovnsl %[z], %[o]" : [o] "+r"(ifOne) : [z] "r"(ifZero), [c] "r"(afterCoin) : "cc");
+  return ifOne;
 #else
-  return CoinGivesZero(afterCoin) ? afterDraw : afterCoin;
+  return CoinGivesZero(afterCoin) ? ifZero : ifOne;
 #endif
 }
 
@@ -101,8 +102,15 @@ struct NameMaker::Impl {
       specialVowel[i] = special.find(vowels.letters[i]) != std::u32string_view::npos;
   }
 
-  template <bool kEnglish>
+  // kBoth: both tables have letters, the usual case, compiled without the tests for an
+  // empty table.
+  template <bool kEnglish, bool kBoth>
   Result MakeName(std::uint32_t& seedRef, char32_t* name) const;
+  template <bool kEnglish>
+  Result MakeName(std::uint32_t& seedRef, char32_t* name) const {
+    return vowels.total > 0 && consonants.total > 0 ? MakeName<kEnglish, true>(seedRef, name)
+                                                    : MakeName<kEnglish, false>(seedRef, name);
+  }
 };
 
 // Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss; at
@@ -114,17 +122,18 @@ struct NameMaker::Impl {
 // Built for bulk use: every step computes both outcomes of its coin and keeps one with
 // Select, and letters are written before it is known whether they stay (`len` only grows
 // for those that do, so the buffer needs kMaxNameLength places and no more).
-template <bool kEnglish>
+template <bool kEnglish, bool kBoth>
 NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name) const {
   if (vowels.total == 0 && consonants.total == 0) return {Outcome::Empty, 0, 0};
-  const bool haveVowels = vowels.total > 0;
-  const bool haveConsonants = consonants.total > 0;
+  const bool haveVowels = kBoth || vowels.total > 0;
+  const bool haveConsonants = kBoth || consonants.total > 0;
   std::uint32_t seed = seedRef;
   std::uint64_t draws = 0;
   std::size_t len = 0;
 
   // A coin, then on 0 a weighted draw that repeats `prev` only after kRepeatDraws equal
-  // draws. Returns whether the letter was drawn, and its index. The rarely taken steps
+  // draws. Returns the state the coin was read from (the letter was drawn when it gives 0),
+  // and the letter's index. The rarely taken steps
   // (skipped ones, repeats, doubling) are branches the predictor gets right; the coin
   // itself is a conditional move, so the stream never waits for a mispredicted jump.
   const auto tossAndDraw = [&](const DrawTable& t, char32_t prev, std::size_t& i) {
@@ -132,7 +141,7 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
     const std::uint32_t afterDraw = StepTwice(seed);
     const bool taken = CoinGivesZero(afterCoin);
     i = t.indexOf[Scale(afterDraw, t.total)];
-    seed = AfterCoin(afterCoin, afterDraw);
+    seed = OnCoin(afterCoin, afterCoin, afterDraw);
     draws += 1u + taken;
     // Tested apart from `taken`: joined to it, the test becomes a jump on the coin again.
     if (t.letterAt[i] == prev) [[unlikely]] {
@@ -143,7 +152,7 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
         if (t.letterAt[i] != prev) break;
       }
     }
-    return taken;
+    return afterCoin;
   };
   // One more coin; true when it gave 0.
   const auto extraCoin = [&] {
@@ -168,7 +177,7 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
     const auto consonantStep = [&] {
       if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return;
       std::size_t i = 0;
-      const bool taken = tossAndDraw(consonants, prev, i);
+      const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, i));
       const char32_t c = consonants.letterAt[i];
       const bool place = taken & !(blockedAfterConsonant[i] & prevIsConsonant);
       name[len] = c;
@@ -183,13 +192,14 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
       consonantStep();
       if (haveVowels) {
         std::size_t i = 0;
-        const bool taken = tossAndDraw(vowels, prev, i);
+        const std::uint32_t coin = tossAndDraw(vowels, prev, i);
+        const bool taken = CoinGivesZero(coin);
         const char32_t c = vowels.letterAt[i];
-        consRun = Select(taken, consRun, 0u);  // even when a sign drawn here is discarded
+        consRun = OnCoin(coin, consRun, 0u);  // even when a sign drawn here is discarded
         if constexpr (kEnglish) {
           name[len] = c;
           len += taken;
-          prev = Select(taken, prev, c);
+          prev = OnCoin(coin, prev, c);
           prevIsConsonant &= !taken;
           // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
           // right; as a select, every syllable's stream would wait for the letter look-up.
