@@ -172,18 +172,21 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
     len = 0;
     std::uint32_t consRun = 0;
     char32_t prev = U'_';
+    // In English only a taken vowel ends a run of consonants, so there the previous letter
+    // is a consonant exactly when the run is not empty, and the flag is not kept.
     bool prevIsConsonant = false;
+    const auto afterConsonant = [&] { return kEnglish ? consRun != 0 : prevIsConsonant; };
 
     const auto consonantStep = [&] {
       if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return;
       std::size_t i = 0;
       const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, i));
       const char32_t c = consonants.letterAt[i];
-      const bool place = taken & !(blockedAfterConsonant[i] & prevIsConsonant);
+      const bool place = taken & !(blockedAfterConsonant[i] & afterConsonant());
       name[len] = c;
       len += place;
       prev = Select(place, prev, c);
-      prevIsConsonant |= place;
+      if constexpr (!kEnglish) prevIsConsonant |= place;
       consRun += place;
     };
 
@@ -200,7 +203,6 @@ NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* na
           name[len] = c;
           len += taken;
           prev = OnCoin(coin, prev, c);
-          prevIsConsonant &= !taken;
           // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
           // right; as a select, every syllable's stream would wait for the letter look-up.
           if (taken & specialVowel[i] & (len - sylStart >= 2)) {
