@@ -1,5 +1,7 @@
 #include "cli/filters.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -11,8 +13,8 @@
 namespace sorvane {
 namespace {
 
-// Every letter of both alphabets, in either case, lies below this.
-constexpr char32_t kNumberedRange = 0x500;
+// Every letter of both alphabets, in either case, lies below this power of two.
+constexpr char32_t kNumberedRange = 0x800;
 
 // Each letter of one language, in either case, numbered from 1 in alphabet order (vowels,
 // then consonants); every other character is 0.
@@ -28,6 +30,9 @@ class LetterNumbers {
         number_.at(c) = static_cast<std::uint8_t>(i + 1);
   }
   std::uint8_t operator()(char32_t c) const { return c < kNumberedRange ? number_[c] : 0; }
+  // For a letter known to be of the language, as a generated name's are: no range check
+  // (anything else gets some number, but reads nothing outside the table).
+  std::uint8_t OfLetter(char32_t c) const { return number_[c & (kNumberedRange - 1)]; }
   std::size_t count() const { return count_; }
 
  private:
@@ -45,12 +50,14 @@ constexpr std::uint64_t kPackBase = 34;
 constexpr std::size_t kLettersPerHalf = 12;
 static_assert(kMaxNameLength <= 2 * kLettersPerHalf);
 
+// `name`: letters of the language numbered by `numbers`.
 PackedName Pack(const LetterNumbers& numbers, std::span<const char32_t> name) {
   PackedName packed;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    std::uint64_t& half = i < kLettersPerHalf ? packed.low : packed.high;
-    half = half * kPackBase + numbers(name[i]);
-  }
+  const std::size_t split = std::min(name.size(), kLettersPerHalf);
+  for (std::size_t i = 0; i < split; ++i)
+    packed.low = packed.low * kPackBase + numbers.OfLetter(name[i]);
+  for (std::size_t i = split; i < name.size(); ++i)
+    packed.high = packed.high * kPackBase + numbers.OfLetter(name[i]);
   return packed;
 }
 
@@ -60,14 +67,14 @@ PackedName Pack(const LetterNumbers& numbers, std::span<const char32_t> name) {
 //
 // Most names are new, and the slot of a new name is a cache miss in a table far larger than
 // the cache, so a small filter in front (two bits a name in a quarter of a byte a slot, so
-// that it stays in the cache) tells a name that is certainly new; such names are only
-// queued, and a full queue goes into the table with its slots fetched all at once. Only a
-// name the filter may have seen, mostly a frequent and so cached one, waits for its slot.
+// that it stays in the cache) tells a name that is certainly new; such a name is only
+// queued, its slot fetched meanwhile, and a full queue goes into the table. Only a name the
+// filter may have seen, mostly a frequent and so cached one, waits for its slot.
 //
 // Memory: 16.25 bytes a slot, so a remembered name costs 22 to 44 bytes, and at most 64
 // while the table doubles (the filter is dropped first); names of up to 4 letters take a
 // bit of a fixed bitmap instead. All come zeroed from calloc, so room set aside for names
-// that never come costs nothing.
+// that never come costs only the pages a name touched (2 MiB each in a large table).
 class SeenNames {
  public:
   // Room for `names` names without doubling, within reason.
@@ -93,8 +100,7 @@ class SeenNames {
     const std::uint64_t bits = MarkBits(hash);
     if ((mark & bits) != bits) {
       mark |= bits;
-      queue_[queued_++] = name;
-      if (queued_ == queue_.size()) Flush();
+      Enqueue(name, hash);
       return true;
     }
     for (std::size_t i = 0; i < queued_; ++i)
@@ -104,8 +110,7 @@ class SeenNames {
       if (slots_[i] == name) return false;
       if (slots_[i] == PackedName{}) break;
     }
-    queue_[queued_++] = name;
-    if (queued_ == queue_.size()) Flush();
+    Enqueue(name, hash);
     return true;
   }
 
@@ -128,7 +133,20 @@ class SeenNames {
   static Block<T> Zeroed(std::size_t count) {
     auto* p = static_cast<T*>(std::calloc(count, sizeof(T)));
     if (p == nullptr) throw std::bad_alloc();
+    AskForHugePages(p, count * sizeof(T));
     return Block<T>(p);
+  }
+
+  // A name's slot lies anywhere in the table, so with small pages nearly every new name
+  // also misses the address cache and, the first time, faults a page in. Pages of 2 MiB
+  // (where the system gives them) make both rare. Only for blocks of many such pages.
+  static void AskForHugePages(void* block, std::size_t bytes) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+    if (bytes < 4 * kHugePage) return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    // Only advice: without it the table works the same, only slower.
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
   }
 
   std::size_t Capacity() const { return std::size_t{1} << bits_; }
@@ -140,10 +158,17 @@ class SeenNames {
     return static_cast<std::size_t>(hash >> (64 - bits_));
   }
 
+  // A new name waits in the queue while its slot is fetched; by the time the queue is full
+  // the slots of all its names are in the cache.
+  void Enqueue(PackedName name, std::uint64_t hash) {
+    __builtin_prefetch(&slots_[Home(hash)], 1);
+    queue_[queued_++] = name;
+    if (queued_ == queue_.size()) Flush();
+  }
+
   // Moves the queued names, all new, into the table.
   void Flush() {
     if ((size_ + queued_) * 4 > Capacity() * 3) Grow();
-    for (std::size_t i = 0; i < queued_; ++i) __builtin_prefetch(&slots_[Home(Hash(queue_[i]))], 1);
     for (std::size_t i = 0; i < queued_; ++i) Place(queue_[i]);
     queued_ = 0;
   }
@@ -194,10 +219,13 @@ class SeenNames {
 // transition filled in), so a name is checked in one pass over its letters, whatever the
 // number of lines. A line with a character that is no letter of the language, or longer
 // than any name, can never be part of a name and is left out.
+//
+// Each transition also holds how many more letters its target needs at least before a line
+// ends (0: one ends there), so a walk stops as soon as the letters left are too few.
 class ExcludedWords {
  public:
   ExcludedWords(const LetterNumbers& numbers, const std::vector<std::u32string>& texts)
-      : numbers_(numbers), width_(numbers.count()), next_(width_, 0), ends_(1, false) {
+      : numbers_(numbers), width_(numbers.count() + 1), next_(width_, 0), ends_(1, false) {
     for (const std::u32string& text : texts)
       for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find(U'\n', start), text.size());
@@ -209,20 +237,27 @@ class ExcludedWords {
 
   bool Any() const { return ends_.size() > 1; }
 
+  // `name`: letters of the language.
   bool FoundIn(std::span<const char32_t> name) const {
-    if (name.size() < shortest_) return false;
-    std::uint32_t state = 0;
-    for (const char32_t c : name) {
-      const std::uint8_t number = numbers_(c);
-      state = number == 0 ? 0 : next_[(state & ~kEnd) * width_ + number - 1];
-      if ((state & kEnd) != 0) return true;
+    const std::size_t size = name.size();
+    if (size < startNeed_) return false;
+    const std::uint32_t* const next = next_.data();
+    const std::size_t width = width_;
+    std::uint32_t edge = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      edge = next[(edge & kStateMask) * width + numbers_.OfLetter(name[i])];
+      const std::size_t need = edge >> kNeedShift;
+      // Unsigned: a line ends here (need 0), or more letters are needed than are left.
+      if (need - 1 >= size - 1 - i) return need == 0;
     }
     return false;
   }
 
  private:
-  // Set on a transition into a state where a line ends, so a match costs no second look-up.
-  static constexpr std::uint32_t kEnd = 1u << 31;
+  // A transition: its target state in the low bits, the target's need above them.
+  static constexpr int kNeedShift = 27;
+  static constexpr std::uint32_t kStateMask = (1u << kNeedShift) - 1;
+  static_assert(kMaxNameLength < (1u << (32 - kNeedShift)));
 
   static std::u32string_view Trimmed(std::u32string_view line) {
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; };
@@ -231,63 +266,76 @@ class ExcludedWords {
     return line;
   }
 
+  // Column 0 of every state, for a character that is no letter, stays at the start.
   void Add(std::u32string_view line) {
     if (line.empty() || line.size() > kMaxNameLength) return;
     for (const char32_t c : line)
       if (numbers_(c) == 0) return;
-    shortest_ = std::min(shortest_, line.size());
     std::uint32_t state = 0;
     for (const char32_t c : line) {
-      std::uint32_t& edge = next_[state * width_ + numbers_(c) - 1];
-      if (edge == 0) {  // no edge leads back to the root while the lines are added
+      std::uint32_t& edge = next_[state * width_ + numbers_(c)];
+      if (edge == 0) {  // no edge leads back to the start while the lines are added
+        if (ends_.size() > kStateMask) throw std::bad_alloc();
         edge = static_cast<std::uint32_t>(ends_.size());
         ends_.push_back(false);
         next_.resize(next_.size() + width_, 0);
       }
-      state = next_[state * width_ + numbers_(c) - 1];
+      state = next_[state * width_ + numbers_(c)];
     }
     ends_[state] = true;
   }
 
   // Fills in every missing transition from the longest suffix that has it, breadth first,
-  // and marks a transition with kEnd when a line ends at its target or a suffix of it.
+  // and works out each state's need: the fewest letters to the end of a line that goes on
+  // from the state or from one of its suffixes.
   void Link() {
-    std::vector<std::uint32_t> suffix(ends_.size(), 0);
+    const std::size_t states = ends_.size();
+    constexpr std::uint32_t kNever = kMaxNameLength + 1;
+    std::vector<std::uint32_t> suffix(states, 0), parent(states, 0), need(states, kNever);
     std::vector<std::uint32_t> order = {0};  // breadth first; also the queue
-    for (std::size_t k = 0; k < width_; ++k)
+    for (std::size_t k = 1; k < width_; ++k)
       if (next_[k] != 0) order.push_back(next_[k]);
     for (std::size_t head = 1; head < order.size(); ++head) {
       const std::uint32_t state = order[head];
-      for (std::size_t k = 0; k < width_; ++k) {
+      for (std::size_t k = 1; k < width_; ++k) {
         std::uint32_t& edge = next_[state * width_ + k];
         const std::uint32_t fallback = next_[suffix[state] * width_ + k];
         if (edge == 0) {
           edge = fallback;
         } else {
           suffix[edge] = fallback;
-          ends_[edge] = ends_[edge] || ends_[fallback];
+          parent[edge] = state;
           order.push_back(edge);
         }
       }
     }
+    // The lines that go on from each state, deepest first; then its suffixes', shallowest
+    // first (a suffix is shallower than its state).
+    for (std::size_t i = 0; i < states; ++i)
+      if (ends_[i]) need[i] = 0;
+    for (std::size_t i = order.size(); i-- > 1;)
+      need[parent[order[i]]] = std::min(need[parent[order[i]]], need[order[i]] + 1);
+    for (std::size_t i = 1; i < order.size(); ++i)
+      need[order[i]] = std::min(need[order[i]], need[suffix[order[i]]]);
+    startNeed_ = need[0];
     // Numbered breadth first, the states near the start, where nearly every walk stays,
     // lie together and stay in the cache.
-    std::vector<std::uint32_t> number(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) number[order[i]] = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> number(states);
+    for (std::size_t i = 0; i < states; ++i) number[order[i]] = static_cast<std::uint32_t>(i);
     std::vector<std::uint32_t> renumbered(next_.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t i = 0; i < states; ++i)
       for (std::size_t k = 0; k < width_; ++k) {
         const std::uint32_t target = next_[order[i] * width_ + k];
-        renumbered[i * width_ + k] = number[target] | (ends_[target] ? kEnd : 0);
+        renumbered[i * width_ + k] = number[target] | std::min(need[target], kNever) << kNeedShift;
       }
     next_ = std::move(renumbered);
   }
 
   const LetterNumbers& numbers_;
-  std::size_t width_;
-  std::vector<std::uint32_t> next_;  // width_ entries per state; state 0 is the start
-  std::vector<bool> ends_;
-  std::size_t shortest_ = kMaxNameLength;  // no shorter name can hold a line
+  std::size_t width_;                           // the letters and column 0
+  std::vector<std::uint32_t> next_;             // width_ entries per state; state 0 is the start
+  std::vector<bool> ends_;                      // while the lines are added: where one ends
+  std::size_t startNeed_ = kMaxNameLength + 1;  // no shorter name can hold a line
 };
 
 }  // namespace
