@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace sorvane {
@@ -103,15 +104,7 @@ class SeenNames {
       Enqueue(name, hash);
       return true;
     }
-    for (std::size_t i = 0; i < queued_; ++i)
-      if (queue_[i] == name) return false;
-    const std::size_t mask = Capacity() - 1;
-    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
-      if (slots_[i] == name) return false;
-      if (slots_[i] == PackedName{}) break;
-    }
-    Enqueue(name, hash);
-    return true;
+    return InsertLookedUp(name, hash);
   }
 
  private:
@@ -166,8 +159,22 @@ class SeenNames {
     if (queued_ == queue_.size()) Flush();
   }
 
+  // The rarer way, kept out of line so that the common one stays short: a name the filter
+  // may have seen is looked for in the queue and the table.
+  [[gnu::noinline]] bool InsertLookedUp(PackedName name, std::uint64_t hash) {
+    for (std::size_t i = 0; i < queued_; ++i)
+      if (queue_[i] == name) return false;
+    const std::size_t mask = Capacity() - 1;
+    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
+      if (slots_[i] == name) return false;
+      if (slots_[i] == PackedName{}) break;
+    }
+    Enqueue(name, hash);
+    return true;
+  }
+
   // Moves the queued names, all new, into the table.
-  void Flush() {
+  [[gnu::noinline]] void Flush() {
     if ((size_ + queued_) * 4 > Capacity() * 3) Grow();
     for (std::size_t i = 0; i < queued_; ++i) Place(queue_[i]);
     queued_ = 0;
@@ -348,11 +355,11 @@ struct NameFilter::Impl {
   struct PerLanguage {
     LetterNumbers numbers;
     ExcludedWords excluded;
-    SeenNames seen;
+    std::optional<SeenNames> seen;  // with --unique only
     PerLanguage(Language language, const FilterOptions& options, std::uint64_t expectedNames)
-        : numbers(language),
-          excluded(numbers, options.excludedTexts),
-          seen(options.unique ? expectedNames : 0) {}
+        : numbers(language), excluded(numbers, options.excludedTexts) {
+      if (options.unique) seen.emplace(expectedNames);
+    }
   };
 
   FilterOptions options;
@@ -377,7 +384,7 @@ bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
   if (name.size() < options.minLength || name.size() > options.maxLength) return false;
   Impl::PerLanguage& own = *impl_->languages[static_cast<std::size_t>(language)];
   if (own.excluded.Any() && own.excluded.FoundIn(name)) return false;
-  return !options.unique || own.seen.Insert(Pack(own.numbers, name), name.size());
+  return !options.unique || own.seen->Insert(Pack(own.numbers, name), name.size());
 }
 
 }  // namespace sorvane
