@@ -138,12 +138,24 @@ double MeasureDrawsPerName(const NameMaker& maker, std::uint32_t seed) {
 }
 
 // Makes up to `count` names on this thread alone; false when a name cannot be made.
+// Names are made a few dozen at a time, each with the stream state after it, so that
+// RandSeed can still be left just after the last name the sink took.
 bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sink) {
-  std::array<char32_t, kMaxNameLength> name{};
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const NameMaker::Result made = maker.MakeFrom(RandSeed, name);
-    if (made.outcome == NameMaker::Outcome::Impossible) return false;
-    if (!sink.Put(name, made.length)) break;
+  constexpr std::size_t kSeveral = 64;
+  std::array<std::array<char32_t, kMaxNameLength>, kSeveral> names{};
+  std::array<NameMaker::Result, kSeveral> results{};
+  std::array<std::uint32_t, kSeveral> endSeeds{};
+  for (std::uint64_t done = 0; done < count;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kSeveral, count - done));
+    std::uint32_t seed = RandSeed;
+    const std::size_t made =
+        maker.MakeSeveral(seed, std::span(names).first(want), results, endSeeds);
+    for (std::size_t k = 0; k < made; ++k) {
+      RandSeed = endSeeds[k];
+      if (results[k].outcome == NameMaker::Outcome::Impossible) return false;
+      if (!sink.Put(names[k], results[k].length)) return true;
+    }
+    done += made;
   }
   return true;
 }

@@ -105,7 +105,10 @@ struct NameMaker::Impl {
   // kBoth: both tables have letters, the usual case, compiled without the tests for an
   // empty table.
   template <bool kEnglish, bool kBoth>
-  Result MakeName(std::uint32_t& seedRef, char32_t* name) const;
+  [[gnu::always_inline]] inline Result MakeName(std::uint32_t& seedRef, char32_t* name) const;
+  template <bool kEnglish, bool kBoth>
+  std::size_t MakeSeveral(std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
+                          std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
   template <bool kEnglish>
   Result MakeName(std::uint32_t& seedRef, char32_t* name) const {
     return vowels.total > 0 && consonants.total > 0 ? MakeName<kEnglish, true>(seedRef, name)
@@ -123,7 +126,7 @@ struct NameMaker::Impl {
 // Select, and letters are written before it is known whether they stay (`len` only grows
 // for those that do, so the buffer needs kMaxNameLength places and no more).
 template <bool kEnglish, bool kBoth>
-NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name) const {
+inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name) const {
   if (vowels.total == 0 && consonants.total == 0) return {Outcome::Empty, 0, 0};
   const bool haveVowels = kBoth || vowels.total > 0;
   const bool haveConsonants = kBoth || consonants.total > 0;
@@ -250,6 +253,33 @@ NameMaker::Result NameMaker::Make(NameBuffer out) { return MakeFrom(RandSeed, ou
 NameMaker::Result NameMaker::MakeFrom(std::uint32_t& seed, NameBuffer out) const {
   return impl_->language == Language::English ? impl_->MakeName<true>(seed, out.data())
                                               : impl_->MakeName<false>(seed, out.data());
+}
+
+// The loop is compiled around each kind of generator, so that a name costs no call and no
+// saving and restoring of its registers.
+template <bool kEnglish, bool kBoth>
+std::size_t NameMaker::Impl::MakeSeveral(std::uint32_t& seed,
+                                         std::span<std::array<char32_t, kMaxNameLength>> names,
+                                         std::span<Result> results,
+                                         std::span<std::uint32_t> endSeeds) const {
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    results[k] = MakeName<kEnglish, kBoth>(seed, names[k].data());
+    endSeeds[k] = seed;
+    if (results[k].outcome == NameMaker::Outcome::Impossible) return k + 1;
+  }
+  return names.size();
+}
+
+std::size_t NameMaker::MakeSeveral(std::uint32_t& seed,
+                                   std::span<std::array<char32_t, kMaxNameLength>> names,
+                                   std::span<Result> results,
+                                   std::span<std::uint32_t> endSeeds) const {
+  const bool both = impl_->vowels.total > 0 && impl_->consonants.total > 0;
+  if (impl_->language == Language::English)
+    return both ? impl_->MakeSeveral<true, true>(seed, names, results, endSeeds)
+                : impl_->MakeSeveral<true, false>(seed, names, results, endSeeds);
+  return both ? impl_->MakeSeveral<false, true>(seed, names, results, endSeeds)
+              : impl_->MakeSeveral<false, false>(seed, names, results, endSeeds);
 }
 
 GeneratedName NameMaker::Make() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,13 @@ class NameMaker {
   // The same on a stream state of the caller's instead of RandSeed; `seed` is advanced.
   // Safe to call from several threads at once.
   Result MakeFrom(std::uint32_t& seed, NameBuffer out) const;
+
+  // Up to names.size() calls of MakeFrom in one, stopping after a name that cannot be made.
+  // results[k] and endSeeds[k] (the stream state after the name) describe names[k]; both
+  // spans are at least as long as `names`. Returns how many names were made.
+  std::size_t MakeSeveral(std::uint32_t& seed,
+                          std::span<std::array<char32_t, kMaxNameLength>> names,
+                          std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
 
   Language language() const;
 
