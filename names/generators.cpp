@@ -185,7 +185,8 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
       std::size_t i = 0;
       const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, i));
       const char32_t c = consonants.letterAt[i];
-      const bool place = taken & !(blockedAfterConsonant[i] & afterConsonant());
+      const bool follows = afterConsonant();
+      const bool place = taken & !(blockedAfterConsonant[i] & follows);
       name[len] = c;
       len += place;
       prev = Select(place, prev, c);
