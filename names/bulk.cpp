@@ -54,6 +54,9 @@ class AheadWorker {
   // Starts making names from `seed`, `position` draws into the round; false when no
   // thread could be started.
   bool Start(std::uint32_t seed, std::uint64_t position) {
+    // The thread of an earlier round may still be finishing: its last count of names must
+    // not land after the reset below, or this round would take its old names for new ones.
+    if (thread_.joinable()) thread_.join();
     published_.store(0, std::memory_order_relaxed);
     stopped_.store(false, std::memory_order_relaxed);
     limit_.store(records_.size(), std::memory_order_relaxed);
@@ -61,7 +64,6 @@ class AheadWorker {
       Produce(stop, seed, position);
       stopped_.store(true, std::memory_order_release);
     };
-    if (thread_.joinable()) thread_.join();  // asked to stop a round ago
     try {
       thread_ = starter_ != nullptr ? starter_(std::move(work)) : std::jthread(std::move(work));
     } catch (const std::system_error&) {

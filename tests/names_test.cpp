@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "names/alphabet.hpp"
@@ -415,6 +418,38 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
       }
     }
   }
+}
+
+namespace {
+std::atomic<int> lateThreads{0};
+
+// A second thread on a busy machine: it gets to run only once the next round has begun,
+// and then makes its whole share, too late for any round to use.
+std::jthread LateThread(std::function<void(std::stop_token)> work) {
+  const int mine = lateThreads.fetch_add(1);
+  return std::jthread([work = std::move(work), mine] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (lateThreads.load() <= mine + 1 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    work(std::stop_token{});
+  });
+}
+}  // namespace
+
+// The buffers of a round's second thread serve again two rounds later: names it made that
+// late must not be taken for the new round's.
+TEST(bulk, ALateSecondThreadLendsNoOldNames) {
+  lateThreads = 0;
+  const NameMaker maker(Language::English, WeightTables::Filled(10));
+  RandSeed = 5;
+  RecordingSink bulk;
+  ASSERT_TRUE(MakeNames(maker, 4096, bulk, {.round = 512, .cpus = 2, .startThread = LateThread}));
+  RandSeed = 5;
+  NameMaker sequential(Language::English, WeightTables::Filled(10));
+  ASSERT_EQ(bulk.names.size(), 4096u);
+  for (std::size_t i = 0; i < bulk.names.size(); ++i)
+    ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(*sequential.Make())) << "name " << i;
 }
 
 // A sink that fails (a full disk) while the second thread runs: the failure reaches the
