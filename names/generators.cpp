@@ -11,25 +11,28 @@ namespace sorvane {
 namespace {
 
 // A weight table ready for repeated draws: the sum, and for every value r of Random(sum)
-// the index the linear scan of the weights would select, so a draw is one look-up. The sum
-// is 64 bits wide and the letters are held in place, so that a draw reads both straight
-// from the table, with no register kept for them and no pointer followed.
+// the letter the linear scan of the weights would select, and whether that letter is one
+// of `flagged`, so a draw is one look-up and its letter's rule another beside it, not one
+// after it. The sum is 64 bits wide and the tables are held in place, so that a draw reads
+// them straight from here, with no register kept for them and no pointer followed.
 struct DrawTable {
   std::u32string_view letters;
   std::uint64_t total = 0;
-  std::array<char32_t, kRusConsonantCount> letterAt{};
-  std::array<std::uint8_t, kRusConsonantCount * kMaxWeight> indexOf{};
+  std::array<char32_t, kRusConsonantCount * kMaxWeight> letterOf{};
+  std::array<bool, kRusConsonantCount * kMaxWeight> flaggedOf{};
 
-  DrawTable(std::u32string_view alphabet, std::span<const std::int32_t> weights)
+  DrawTable(std::u32string_view alphabet, std::span<const std::int32_t> weights,
+            std::u32string_view flagged)
       : letters(alphabet) {
-    if (weights.size() != alphabet.size() || alphabet.size() > letterAt.size())
+    if (weights.size() != alphabet.size() || alphabet.size() > kRusConsonantCount)
       throw std::invalid_argument("a weight table does not match its alphabet");
     for (std::size_t i = 0; i < weights.size(); ++i) {
       const auto w = static_cast<std::uint32_t>(std::clamp(weights[i], kMinWeight, kMaxWeight));
-      std::fill_n(indexOf.begin() + static_cast<std::ptrdiff_t>(total), w,
-                  static_cast<std::uint8_t>(i));
+      const auto from = static_cast<std::ptrdiff_t>(total);
+      std::fill_n(letterOf.begin() + from, w, alphabet[i]);
+      std::fill_n(flaggedOf.begin() + from, w,
+                  flagged.find(alphabet[i]) != std::u32string_view::npos);
       total += w;
-      letterAt[i] = alphabet[i];
     }
   }
 };
@@ -81,26 +84,19 @@ constexpr std::u32string_view kRusBlockedAfterConsonant = U"йъьц";
 
 struct NameMaker::Impl {
   Language language;
+  // Consonants flagged: may not directly follow another consonant. Vowels flagged: English
+  // e and o may double; Russian ъ and ь may not open a syllable.
   DrawTable vowels;
   DrawTable consonants;
-  // Per consonant index: may not directly follow another consonant.
-  std::array<bool, 32> blockedAfterConsonant{};
-  // Per vowel index: English e and o may double; Russian ъ and ь may not open a syllable.
-  std::array<bool, 32> specialVowel{};
 
   Impl(Language lang, std::span<const std::int32_t> vowelWeights,
        std::span<const std::int32_t> consonantWeights)
       : language(lang),
-        vowels(AlphabetOf(lang).vowels, vowelWeights),
-        consonants(AlphabetOf(lang).consonants, consonantWeights) {
-    const bool eng = lang == Language::English;
-    const auto blocked = eng ? kEngBlockedAfterConsonant : kRusBlockedAfterConsonant;
-    for (std::size_t i = 0; i < consonants.letters.size(); ++i)
-      blockedAfterConsonant[i] = blocked.find(consonants.letters[i]) != std::u32string_view::npos;
-    const std::u32string_view special = eng ? U"eo" : U"ъь";
-    for (std::size_t i = 0; i < vowels.letters.size(); ++i)
-      specialVowel[i] = special.find(vowels.letters[i]) != std::u32string_view::npos;
-  }
+        vowels(AlphabetOf(lang).vowels, vowelWeights,
+               lang == Language::English ? U"eo" : U"ъь"),
+        consonants(AlphabetOf(lang).consonants, consonantWeights,
+                   lang == Language::English ? kEngBlockedAfterConsonant
+                                             : kRusBlockedAfterConsonant) {}
 
   // kBoth: both tables have letters, the usual case, compiled without the tests for an
   // empty table.
@@ -136,23 +132,23 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
 
   // A coin, then on 0 a weighted draw that repeats `prev` only after kRepeatDraws equal
   // draws. Returns the state the coin was read from (the letter was drawn when it gives 0),
-  // and the letter's index. The rarely taken steps
-  // (skipped ones, repeats, doubling) are branches the predictor gets right; the coin
-  // itself is a conditional move, so the stream never waits for a mispredicted jump.
-  const auto tossAndDraw = [&](const DrawTable& t, char32_t prev, std::size_t& i) {
+  // and the table slot drawn. The rarely taken steps (skipped ones, repeats, doubling) are
+  // branches the predictor gets right; the coin itself is a conditional move, so the
+  // stream never waits for a mispredicted jump.
+  const auto tossAndDraw = [&](const DrawTable& t, char32_t prev, std::size_t& slot) {
     const std::uint32_t afterCoin = Step(seed);
     const std::uint32_t afterDraw = StepTwice(seed);
     const bool taken = CoinGivesZero(afterCoin);
-    i = t.indexOf[Scale(afterDraw, t.total)];
+    slot = Scale(afterDraw, t.total);
     seed = OnCoin(afterCoin, afterCoin, afterDraw);
     draws += 1u + taken;
     // Tested apart from `taken`: joined to it, the test becomes a jump on the coin again.
-    if (t.letterAt[i] == prev) [[unlikely]] {
+    if (t.letterOf[slot] == prev) [[unlikely]] {
       for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
         seed = Step(seed);
         ++draws;
-        i = t.indexOf[Scale(seed, t.total)];
-        if (t.letterAt[i] != prev) break;
+        slot = Scale(seed, t.total);
+        if (t.letterOf[slot] != prev) break;
       }
     }
     return afterCoin;
@@ -182,11 +178,11 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
 
     const auto consonantStep = [&] {
       if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return;
-      std::size_t i = 0;
-      const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, i));
-      const char32_t c = consonants.letterAt[i];
+      std::size_t slot = 0;
+      const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, slot));
+      const char32_t c = consonants.letterOf[slot];
       const bool follows = afterConsonant();
-      const bool place = taken & !(blockedAfterConsonant[i] & follows);
+      const bool place = taken & !(consonants.flaggedOf[slot] & follows);
       name[len] = c;
       len += place;
       prev = Select(place, prev, c);
@@ -198,10 +194,10 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
       const std::size_t sylStart = len;
       consonantStep();
       if (haveVowels) {
-        std::size_t i = 0;
-        const std::uint32_t coin = tossAndDraw(vowels, prev, i);
+        std::size_t slot = 0;
+        const std::uint32_t coin = tossAndDraw(vowels, prev, slot);
         const bool taken = CoinGivesZero(coin);
-        const char32_t c = vowels.letterAt[i];
+        const char32_t c = vowels.letterOf[slot];
         consRun = OnCoin(coin, consRun, 0u);  // even when a sign drawn here is discarded
         if constexpr (kEnglish) {
           name[len] = c;
@@ -209,12 +205,12 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           prev = OnCoin(coin, prev, c);
           // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
           // right; as a select, every syllable's stream would wait for the letter look-up.
-          if (taken & specialVowel[i] & (len - sylStart >= 2)) {
+          if (taken & vowels.flaggedOf[slot] & (len - sylStart >= 2)) {
             name[len] = c;
             len += extraCoin();
           }
         } else {
-          const bool place = taken & !(specialVowel[i] & (len == sylStart));
+          const bool place = taken & !(vowels.flaggedOf[slot] & (len == sylStart));
           name[len] = c;
           len += place;
           prev = Select(place, prev, c);
@@ -223,7 +219,7 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           // again, so the coin only moves the stream; the second copy is never stored. A
           // select: about one vowel in ten is a placed sign, too often to guess, and this
           // coin's outcome is not needed.
-          const bool sign = place & specialVowel[i];
+          const bool sign = place & vowels.flaggedOf[slot];
           seed = Select(sign, seed, Step(seed));
           draws += sign;
         }
