@@ -217,11 +217,12 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           prevIsConsonant &= !place;
           // A placed sign is written twice on this coin and every doubled sign is collapsed
           // again, so the coin only moves the stream; the second copy is never stored. A
-          // select: about one vowel in ten is a placed sign, too often to guess, and this
-          // coin's outcome is not needed.
-          const bool sign = place & vowels.flaggedOf[slot];
-          seed = Select(sign, seed, Step(seed));
-          draws += sign;
+          // jump, although about one vowel in ten is a placed sign: as a select, every
+          // syllable's stream would wait for the letter look-up, which costs more.
+          if (place & vowels.flaggedOf[slot]) {
+            seed = Step(seed);
+            ++draws;
+          }
         }
       }
       consonantStep();
