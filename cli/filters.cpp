@@ -240,6 +240,7 @@ class ExcludedWords {
         start = end + 1;
       }
     Link();
+    MarkLineStarts();
   }
 
   bool Any() const { return ends_.size() > 1; }
@@ -247,7 +248,7 @@ class ExcludedWords {
   // `name`: letters of the language.
   bool FoundIn(std::span<const char32_t> name) const {
     const std::size_t size = name.size();
-    if (size < startNeed_) return false;
+    if (size < startNeed_ || !SomeLineMayStartIn(name)) return false;
     const std::uint32_t* const next = next_.data();
     const std::size_t width = width_;
     std::uint32_t edge = 0;
@@ -265,6 +266,37 @@ class ExcludedWords {
   static constexpr int kNeedShift = 27;
   static constexpr std::uint32_t kStateMask = (1u << kNeedShift) - 1;
   static_assert(kMaxNameLength < (1u << (32 - kNeedShift)));
+
+  // A line that a name holds starts at most `startNeed_` letters before the name's end, with
+  // the first letters of some line; those are a bit each in startBits_, small enough for the
+  // cache. Unlike the steps of the walk, the tests at each place do not wait for each other,
+  // and for nearly every name none is set, so the walk is left out.
+  bool SomeLineMayStartIn(std::span<const char32_t> name) const {
+    const std::uint64_t* const starts = startBits_.data();
+    for (std::size_t at = 0; at + startNeed_ <= name.size(); ++at) {
+      std::size_t gram = 0;
+      for (std::size_t k = 0; k < gramLetters_; ++k)
+        gram = gram * width_ + numbers_.OfLetter(name[at + k]);
+      if ((starts[gram / 64] >> (gram % 64) & 1) != 0) return true;
+    }
+    return false;
+  }
+
+  // The first gramLetters_ letters of every line, as bits of startBits_: as many letters as
+  // the shortest line has, up to kMostGramLetters.
+  void MarkLineStarts() {
+    if (lineStarts_.empty()) return;  // nothing to find, and FoundIn is not asked
+    gramLetters_ = std::min<std::size_t>(startNeed_, kMostGramLetters);
+    std::size_t grams = 1;
+    for (std::size_t k = 0; k < gramLetters_; ++k) grams *= width_;
+    startBits_.assign(grams / 64 + 1, 0);
+    for (const std::u32string& line : lineStarts_) {
+      std::size_t gram = 0;
+      for (std::size_t k = 0; k < gramLetters_; ++k) gram = gram * width_ + numbers_(line[k]);
+      startBits_[gram / 64] |= std::uint64_t{1} << (gram % 64);
+    }
+    lineStarts_ = {};
+  }
 
   static std::u32string_view Trimmed(std::u32string_view line) {
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; };
@@ -290,6 +322,7 @@ class ExcludedWords {
       state = next_[state * width_ + numbers_(c)];
     }
     ends_[state] = true;
+    lineStarts_.emplace_back(line.substr(0, kMostGramLetters));
   }
 
   // Fills in every missing transition from the longest suffix that has it, breadth first,
@@ -343,6 +376,11 @@ class ExcludedWords {
   std::vector<std::uint32_t> next_;             // width_ entries per state; state 0 is the start
   std::vector<bool> ends_;                      // while the lines are added: where one ends
   std::size_t startNeed_ = kMaxNameLength + 1;  // no shorter name can hold a line
+  // Four letters: 34^4 bits, 164 KiB for Russian; more would no longer stay in the cache.
+  static constexpr std::size_t kMostGramLetters = 4;
+  std::vector<std::u32string> lineStarts_;  // while the lines are added
+  std::size_t gramLetters_ = 0;
+  std::vector<std::uint64_t> startBits_;
 };
 
 }  // namespace
