@@ -248,12 +248,15 @@ class ExcludedWords {
   // `name`: letters of the language.
   bool FoundIn(std::span<const char32_t> name) const {
     const std::size_t size = name.size();
-    if (size < startNeed_ || !SomeLineMayStartIn(name)) return false;
+    if (size < startNeed_) return false;
+    std::array<std::uint8_t, kMaxNameLength> letters;
+    for (std::size_t i = 0; i < size; ++i) letters[i] = numbers_.OfLetter(name[i]);
+    if (!SomeLineMayStartIn(letters, size)) return false;
     const std::uint32_t* const next = next_.data();
     const std::size_t width = width_;
     std::uint32_t edge = 0;
     for (std::size_t i = 0; i < size; ++i) {
-      edge = next[(edge & kStateMask) * width + numbers_.OfLetter(name[i])];
+      edge = next[(edge & kStateMask) * width + letters[i]];
       const std::size_t need = edge >> kNeedShift;
       // Unsigned: a line ends here (need 0), or more letters are needed than are left.
       if (need - 1 >= size - 1 - i) return need == 0;
@@ -271,13 +274,16 @@ class ExcludedWords {
   // the first letters of some line; those are a bit each in startBits_, small enough for the
   // cache. Unlike the steps of the walk, the tests at each place do not wait for each other,
   // and for nearly every name none is set, so the walk is left out.
-  bool SomeLineMayStartIn(std::span<const char32_t> name) const {
+  bool SomeLineMayStartIn(const std::array<std::uint8_t, kMaxNameLength>& letters,
+                          std::size_t size) const {
     const std::uint64_t* const starts = startBits_.data();
-    for (std::size_t at = 0; at + startNeed_ <= name.size(); ++at) {
-      std::size_t gram = 0;
-      for (std::size_t k = 0; k < gramLetters_; ++k)
-        gram = gram * width_ + numbers_.OfLetter(name[at + k]);
+    // The letters from `at` on as a number in base width_, each place's from the last one's.
+    std::size_t gram = 0;
+    for (std::size_t k = 0; k + 1 < gramLetters_; ++k) gram = gram * width_ + letters[k];
+    for (std::size_t at = 0; at + startNeed_ <= size; ++at) {
+      gram = gram * width_ + letters[at + gramLetters_ - 1];
       if ((starts[gram / 64] >> (gram % 64) & 1) != 0) return true;
+      gram -= letters[at] * firstLetterWeight_;
     }
     return false;
   }
@@ -287,9 +293,9 @@ class ExcludedWords {
   void MarkLineStarts() {
     if (lineStarts_.empty()) return;  // nothing to find, and FoundIn is not asked
     gramLetters_ = std::min<std::size_t>(startNeed_, kMostGramLetters);
-    std::size_t grams = 1;
-    for (std::size_t k = 0; k < gramLetters_; ++k) grams *= width_;
-    startBits_.assign(grams / 64 + 1, 0);
+    firstLetterWeight_ = 1;
+    for (std::size_t k = 1; k < gramLetters_; ++k) firstLetterWeight_ *= width_;
+    startBits_.assign(firstLetterWeight_ * width_ / 64 + 1, 0);
     for (const std::u32string& line : lineStarts_) {
       std::size_t gram = 0;
       for (std::size_t k = 0; k < gramLetters_; ++k) gram = gram * width_ + numbers_(line[k]);
@@ -380,6 +386,7 @@ class ExcludedWords {
   static constexpr std::size_t kMostGramLetters = 4;
   std::vector<std::u32string> lineStarts_;  // while the lines are added
   std::size_t gramLetters_ = 0;
+  std::size_t firstLetterWeight_ = 0;  // width_ to the power gramLetters_ - 1
   std::vector<std::uint64_t> startBits_;
 };
 
