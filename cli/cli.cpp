@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "names/alphabet.hpp"
+#include "cli/filters.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
-#include "cli/filters.hpp"
 #include "sorvane/version.hpp"
 #include "weights/weights.hpp"
 
@@ -376,21 +376,21 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   Options options;
   std::uint32_t seed = 0;
   std::string lang;
-  auto* seedOption =
-      app.add_option("--seed", seed, "Seed the random source (0..4294967295); default: "
-                                     "milliseconds since boot, printed to stderr")
-          ->type_name("N")
-          ->check(WholeNumber(UINT32_MAX));
+  // Digits only, up to `max`, shown as N in the help.
+  const auto addNumber = [&app](const char* name, auto& value, const char* help,
+                                std::uint64_t max) {
+    return app.add_option(name, value, help)->type_name("N")->check(WholeNumber(max));
+  };
+  auto* seedOption = addNumber("--seed", seed,
+                               "Seed the random source (0..4294967295); default: "
+                               "milliseconds since boot, printed to stderr",
+                               UINT32_MAX);
   auto* batchesOption =
-      app.add_option("--batches", options.batches, "Number of batches (default 1)")
-          ->type_name("N")
-          ->check(WholeNumber(UINT64_MAX));
+      addNumber("--batches", options.batches, "Number of batches (default 1)", UINT64_MAX);
   auto* langOption = app.add_option("--lang", lang, "Only one language: ru or en")
                          ->check(CLI::IsMember({"ru", "en"}));
-  auto* countOption = app.add_option("--count", options.count,
-                                     "With --lang: this many names (default 5)")
-                          ->type_name("N")
-          ->check(WholeNumber(UINT64_MAX));
+  auto* countOption = addNumber("--count", options.count,
+                                "With --lang: this many names (default 5)", UINT64_MAX);
   countOption->needs(langOption);
   batchesOption->excludes(langOption);
 
@@ -426,14 +426,10 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   FilterOptions& filters = options.filters;
   auto* uniqueOption = app.add_flag("--unique", filters.unique,
                                     "Filter: never print the same name twice in one run");
-  auto* minOption = app.add_option("--min-length", filters.minLength,
-                                   "Filter: only names of at least N letters")
-                        ->type_name("N")
-          ->check(WholeNumber(UINT64_MAX));
-  auto* maxOption = app.add_option("--max-length", filters.maxLength,
-                                   "Filter: only names of at most N letters")
-                        ->type_name("N")
-          ->check(WholeNumber(UINT64_MAX));
+  auto* minOption = addNumber("--min-length", filters.minLength,
+                              "Filter: only names of at least N letters", UINT64_MAX);
+  auto* maxOption = addNumber("--max-length", filters.maxLength,
+                              "Filter: only names of at most N letters", UINT64_MAX);
   auto* excludeOption =
       app.add_option("--exclude", options.excludeFiles,
                      "Filter: never print a name that contains a line of FILE, in any case "
@@ -484,8 +480,6 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   }
 
   try {
-    // The weights start as the window's do, and every step runs before any name is made,
-    // so a failed step stops the run before anything else is written.
     // Exclusion files are read first, so that one that cannot be read stops the run before
     // anything is written.
     for (const std::string& file : options.excludeFiles) {
@@ -495,6 +489,8 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         throw RunError(FileMessage(file, e));
       }
     }
+    // The weights start as the window's do, and every step runs before any name is made,
+    // so a failed step stops the run before anything else is written.
     WeightTables tables = WeightTables::Filled(kInitialWeight);
     for (const WeightStep& step : options.steps) ApplyStep(step, tables, out, err);
     Generate(options, tables, out);
