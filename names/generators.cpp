@@ -77,6 +77,15 @@ inline T OnCoin(std::uint32_t afterCoin, T ifOne, T ifZero) {
 #endif
 }
 
+// Hides how a flag was made, so that a test of `a & b` stays one jump, taken only when
+// both hold, instead of a jump on each where one of them is a coin.
+inline bool Joined(bool flag) {
+#if defined(__GNUC__)
+  asm("" : "+r"(flag));
+#endif
+  return flag;
+}
+
 constexpr std::u32string_view kEngBlockedAfterConsonant = U"qhxj";
 constexpr std::u32string_view kRusBlockedAfterConsonant = U"йъьц";
 
@@ -142,9 +151,10 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
     slot = Scale(afterDraw, t.total);
     seed = OnCoin(afterCoin, afterCoin, afterDraw);
     draws += 1u + taken;
-    // Tested apart from `taken`: joined to it, the test becomes a jump on the coin again.
-    if (t.letterOf[slot] == prev) [[unlikely]] {
-      for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
+    // One jump, taken only for a repeat that counts: as two, one of them would be a jump
+    // on the coin.
+    if (Joined(taken & (t.letterOf[slot] == prev))) [[unlikely]] {
+      for (int attempt = 2; attempt <= kRepeatDraws; ++attempt) {
         seed = Step(seed);
         ++draws;
         slot = Scale(seed, t.total);
@@ -205,7 +215,7 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           prev = OnCoin(coin, prev, c);
           // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
           // right; as a select, every syllable's stream would wait for the letter look-up.
-          if (taken & vowels.flaggedOf[slot] & (len - sylStart >= 2)) {
+          if (Joined(taken & vowels.flaggedOf[slot] & (len - sylStart >= 2))) {
             name[len] = c;
             len += extraCoin();
           }
@@ -219,7 +229,7 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           // again, so the coin only moves the stream; the second copy is never stored. A
           // jump, although about one vowel in ten is a placed sign: as a select, every
           // syllable's stream would wait for the letter look-up, which costs more.
-          if (place & vowels.flaggedOf[slot]) {
+          if (Joined(place & vowels.flaggedOf[slot])) {
             seed = Step(seed);
             ++draws;
           }
