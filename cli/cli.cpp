@@ -207,17 +207,19 @@ class NameWriter {
   // array is converted at once, and only the name's bytes are kept.
   void Put(Language language, std::span<const char32_t, kMaxNameLength> name,
            std::size_t length) {
-    if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
-    char* p = buffer_.data() + used_;
-    if (language == Language::English) {
-      PutLatin(name, p);
-      p += length;
-    } else {
-      PutCyrillic(name, p);
-      p += 2 * length;
-    }
-    *p++ = '\n';
-    used_ = static_cast<std::size_t>(p - buffer_.data());
+    if (language == Language::English)
+      Put<PutLatin, 1>(name, length);
+    else
+      Put<PutCyrillic, 2>(name, length);
+  }
+
+  void PutSeveral(Language language, std::span<const std::array<char32_t, kMaxNameLength>> names,
+                  std::span<const NameMaker::Result> results) {
+    // The language is asked once for all of them.
+    if (language == Language::English)
+      for (std::size_t k = 0; k < names.size(); ++k) Put<PutLatin, 1>(names[k], results[k].length);
+    else
+      for (std::size_t k = 0; k < names.size(); ++k) Put<PutCyrillic, 2>(names[k], results[k].length);
   }
 
   void Flush() {
@@ -230,6 +232,17 @@ class NameWriter {
   void Discard() { used_ = 0; }
 
  private:
+  // kBytes: the UTF-8 length of each of the language's letters.
+  template <void (*kConvert)(std::span<const char32_t, kMaxNameLength>, char*), std::size_t kBytes>
+  void Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
+    if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
+    char* p = buffer_.data() + used_;
+    kConvert(name, p);
+    p += kBytes * length;
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buffer_.data());
+  }
+
   std::FILE* out_;
   std::array<char, 1 << 16> buffer_{};
   std::size_t used_ = 0;
@@ -242,6 +255,11 @@ class LanguageSink : public NameSink {
   bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
     writer_.Put(language_, name, length);
     return true;
+  }
+  Taken PutSeveral(std::span<const std::array<char32_t, kMaxNameLength>> names,
+                   std::span<const NameMaker::Result> results) override {
+    writer_.PutSeveral(language_, names, results);
+    return {names.size(), true};
   }
 
  private:

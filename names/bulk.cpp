@@ -152,10 +152,16 @@ bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sin
     std::uint32_t seed = RandSeed;
     const std::size_t made =
         maker.MakeSeveral(seed, std::span(names).first(want), results, endSeeds);
-    for (std::size_t k = 0; k < made; ++k) {
-      RandSeed = endSeeds[k];
-      if (results[k].outcome == NameMaker::Outcome::Impossible) return false;
-      if (!sink.Put(names[k], results[k].length)) return true;
+    // Only the last name made can be one that could not be made.
+    const bool impossible = results[made - 1].outcome == NameMaker::Outcome::Impossible;
+    const std::size_t good = made - (impossible ? 1 : 0);
+    const NameSink::Taken taken =
+        sink.PutSeveral(std::span(names).first(good), std::span(results).first(good));
+    if (taken.taken != 0) RandSeed = endSeeds[taken.taken - 1];
+    if (!taken.wantsMore) return true;
+    if (impossible) {
+      RandSeed = endSeeds[made - 1];
+      return false;
     }
     done += made;
   }

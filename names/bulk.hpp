@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,21 @@ class NameSink {
  public:
   virtual ~NameSink() = default;
   virtual bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) = 0;
+
+  // Several names at once, as many calls of Put would take them: results[k].length is
+  // the length of names[k]. `taken` is how many were taken, all of them unless the sink
+  // stopped after the last one taken. A sink that writes names overrides it, so that a
+  // name costs no call of its own.
+  struct Taken {
+    std::size_t taken;
+    bool wantsMore;
+  };
+  virtual Taken PutSeveral(std::span<const std::array<char32_t, kMaxNameLength>> names,
+                           std::span<const NameMaker::Result> results) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (!Put(names[k], results[k].length)) return {k + 1, false};
+    return {names.size(), true};
+  }
 };
 
 // Starts the second thread on `work`. Tests put in one that fails, as a system out of
