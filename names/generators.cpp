@@ -151,10 +151,10 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
     slot = Scale(afterDraw, t.total);
     seed = OnCoin(afterCoin, afterCoin, afterDraw);
     draws += 1u + taken;
-    // One jump, taken only for a repeat that counts: as two, one of them would be a jump
-    // on the coin.
-    if (Joined(taken & (t.letterOf[slot] == prev))) [[unlikely]] {
-      for (int attempt = 2; attempt <= kRepeatDraws; ++attempt) {
+    // Tested apart from `taken`, as one compare and jump: a repeat is rare enough that
+    // also jumping for the coins that give 1 costs less than joining the two.
+    if (t.letterOf[slot] == prev) [[unlikely]] {
+      for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
         seed = Step(seed);
         ++draws;
         slot = Scale(seed, t.total);
@@ -186,8 +186,9 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
     bool prevIsConsonant = false;
     const auto afterConsonant = [&] { return kEnglish ? consRun != 0 : prevIsConsonant; };
 
+    // Returns whether a consonant was placed.
     const auto consonantStep = [&] {
-      if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return;
+      if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return false;
       std::size_t slot = 0;
       const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, slot));
       const char32_t c = consonants.letterOf[slot];
@@ -198,11 +199,11 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
       prev = Select(place, prev, c);
       if constexpr (!kEnglish) prevIsConsonant |= place;
       consRun += place;
+      return place;
     };
 
     for (; syllables > 0; --syllables) {
-      const std::size_t sylStart = len;
-      consonantStep();
+      const bool leading = consonantStep();
       if (haveVowels) {
         std::size_t slot = 0;
         const std::uint32_t coin = tossAndDraw(vowels, prev, slot);
@@ -215,12 +216,13 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           prev = OnCoin(coin, prev, c);
           // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
           // right; as a select, every syllable's stream would wait for the letter look-up.
-          if (Joined(taken & vowels.flaggedOf[slot] & (len - sylStart >= 2))) {
+          if (Joined(taken & vowels.flaggedOf[slot] & leading)) {
             name[len] = c;
             len += extraCoin();
           }
         } else {
-          const bool place = taken & !(vowels.flaggedOf[slot] & (len == sylStart));
+          const bool sign = vowels.flaggedOf[slot];
+          const bool place = taken & (leading | !sign);  // a sign never opens a syllable
           name[len] = c;
           len += place;
           prev = Select(place, prev, c);
@@ -229,7 +231,7 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           // again, so the coin only moves the stream; the second copy is never stored. A
           // jump, although about one vowel in ten is a placed sign: as a select, every
           // syllable's stream would wait for the letter look-up, which costs more.
-          if (Joined(place & vowels.flaggedOf[slot])) {
+          if (Joined(place & sign)) {
             seed = Step(seed);
             ++draws;
           }
