@@ -147,49 +147,54 @@ void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std
 }
 
 #if defined(__SSE2__)
-// The 24 letters as 16-bit values, eight to a register. Every letter of both alphabets lies
-// below 0x8000, so the signed pack keeps them whole.
-struct Narrowed {
-  __m128i w[3];
-};
-inline Narrowed Narrow(std::span<const char32_t, kMaxNameLength> name) {
-  static_assert(kMaxNameLength == 24);
-  Narrowed n;
-  for (std::size_t k = 0; k < 3; ++k) {
-    const auto* at = reinterpret_cast<const __m128i*>(name.data() + 8 * k);
-    n.w[k] = _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
-  }
-  return n;
+// Letters 8k..8k+7 as 16-bit values. Every letter of both alphabets lies below 0x8000, so
+// the signed pack keeps them whole.
+inline __m128i Narrow(std::span<const char32_t, kMaxNameLength> name, std::size_t k) {
+  const auto* at = reinterpret_cast<const __m128i*>(name.data() + 8 * k);
+  return _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
 }
 #endif
 
-// Writes the 24 letters of a Latin name as 24 bytes.
-inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, char* p) {
+// Names longer than 16 letters are a few in a million, so only they pay for converting
+// the last eight places of the buffer.
+static_assert(kMaxNameLength == 24);
+
+// Writes the first 16 letters of a Latin name as 16 bytes, or all 24 as 24 when it is
+// longer than 16.
+inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+                     char* p) {
 #if defined(__SSE2__)
-  const Narrowed n = Narrow(name);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(n.w[0], n.w[1]));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(n.w[2], n.w[2]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(Narrow(name, 0), Narrow(name, 1)));
+  if (length > 16) [[unlikely]] {
+    const __m128i last = Narrow(name, 2);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(last, last));
+  }
 #else
-  for (std::size_t i = 0; i < kMaxNameLength; ++i) p[i] = static_cast<char>(name[i]);
+  for (std::size_t i = 0; i < length; ++i) p[i] = static_cast<char>(name[i]);
 #endif
 }
 
-// Writes the 24 letters of a Cyrillic name (U+0400..U+07FF) as 48 bytes of UTF-8.
-inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, char* p) {
+// Writes the first 16 letters of a Cyrillic name (U+0400..U+07FF) as 32 bytes of UTF-8,
+// or all 24 as 48 when it is longer than 16.
+inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+                        char* p) {
 #if defined(__SSE2__)
   // Each 16-bit lane becomes its two bytes, lead byte first in memory (little-endian):
   // 0xC0 | c >> 6 in the low half, 0x80 | (c & 0x3F) in the high half.
-  const __m128i low6 = _mm_set1_epi16(0x3F);
-  const __m128i marks = _mm_set1_epi16(static_cast<short>(0x80C0));
-  const Narrowed n = Narrow(name);
-  for (std::size_t k = 0; k < 3; ++k) {
-    const __m128i lead = _mm_srli_epi16(n.w[k], 6);
-    const __m128i trail = _mm_slli_epi16(_mm_and_si128(n.w[k], low6), 8);
+  const auto put = [name, p](std::size_t k) {
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i marks = _mm_set1_epi16(static_cast<short>(0x80C0));
+    const __m128i w = Narrow(name, k);
+    const __m128i lead = _mm_srli_epi16(w, 6);
+    const __m128i trail = _mm_slli_epi16(_mm_and_si128(w, low6), 8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
                      _mm_or_si128(_mm_or_si128(lead, trail), marks));
-  }
+  };
+  put(0);
+  put(1);
+  if (length > 16) [[unlikely]] put(2);
 #else
-  for (std::size_t i = 0; i < kMaxNameLength; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));
     p[2 * i + 1] = static_cast<char>(0x80 | (name[i] & 0x3F));
   }
@@ -233,11 +238,12 @@ class NameWriter {
 
  private:
   // kBytes: the UTF-8 length of each of the language's letters.
-  template <void (*kConvert)(std::span<const char32_t, kMaxNameLength>, char*), std::size_t kBytes>
+  template <void (*kConvert)(std::span<const char32_t, kMaxNameLength>, std::size_t, char*),
+            std::size_t kBytes>
   void Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
     if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
     char* p = buffer_.data() + used_;
-    kConvert(name, p);
+    kConvert(name, length, p);
     p += kBytes * length;
     *p++ = '\n';
     used_ = static_cast<std::size_t>(p - buffer_.data());

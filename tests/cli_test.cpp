@@ -91,6 +91,28 @@ TEST(output, WithoutSeedTheSeedIsReported) {
   EXPECT_EQ(Cli({"--seed", seedText.c_str(), "--lang", "en", "--count", "1"}).out, r.out);
 }
 
+// Names are converted for output eight letters at a time, the last eight only for the few
+// names longer than 16: every name comes out whole, up to the first long one of a stream.
+TEST(output, EveryNameIsPrintedWhole) {
+  using namespace sorvane;
+  for (const Language lang : {Language::Russian, Language::English}) {
+    const NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
+    std::uint32_t seed = 1;
+    std::string want;
+    std::size_t count = 0;
+    for (std::size_t length = 0; length <= 16; ++count) {
+      std::array<char32_t, kMaxNameLength> name{};
+      length = maker.MakeFrom(seed, name).length;
+      want += ToUtf8(std::u32string_view(name.data(), length)) + "\n";
+    }
+    const std::string n = std::to_string(count);
+    const CliRun run =
+        Cli({"--seed", "1", "--lang", lang == Language::Russian ? "ru" : "en", "--count", n.c_str()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out == want) << "the first " << n << " names differ";
+  }
+}
+
 TEST(usage, HelpAndVersion) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
