@@ -273,38 +273,6 @@ class LanguageSink : public NameSink {
   NameWriter& writer_;
 };
 
-// Filters that no name can pass must end the run, not hang it: after this many names of
-// one field refused in a row, it stops.
-constexpr std::uint64_t kMaxRefusedInRow = 1'000'000;
-
-// Hands on the names that pass the filters, up to the number wanted, and counts the
-// names refused in a row.
-class FilteringSink : public NameSink {
- public:
-  FilteringSink(Language language, NameWriter& writer, NameFilter& filter)
-      : language_(language), writer_(writer), filter_(filter) {}
-
-  void Want(std::uint64_t wanted) {
-    wanted_ = wanted;
-    accepted_ = 0;
-  }
-  std::uint64_t accepted() const { return accepted_; }
-  bool Exhausted() const { return refusedInRow_ == kMaxRefusedInRow; }
-
-  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
-    if (!filter_.Passes(language_, name.first(length))) return ++refusedInRow_ < kMaxRefusedInRow;
-    refusedInRow_ = 0;
-    writer_.Put(language_, name, length);
-    return ++accepted_ < wanted_;
-  }
-
- private:
-  Language language_;
-  NameWriter& writer_;
-  NameFilter& filter_;
-  std::uint64_t wanted_ = 0, accepted_ = 0, refusedInRow_ = 0;
-};
-
 void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
               NameWriter& writer) {
   LanguageSink sink(language, writer);
@@ -316,7 +284,8 @@ void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
 // without the filters.
 void PutFilteredNames(const NameMaker& maker, Language language, std::uint64_t count,
                       NameWriter& writer, NameFilter& filter, const std::string& filterOptions) {
-  FilteringSink sink(language, writer, filter);
+  LanguageSink out(language, writer);
+  FilteringSink sink(filter, language, out);
   for (std::uint64_t wanted = count; wanted > 0; wanted -= sink.accepted()) {
     sink.Want(wanted);
     if (!MakeNames(maker, wanted, sink)) throw RunError(NoNameMessage(language));

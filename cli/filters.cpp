@@ -17,6 +17,9 @@ namespace {
 // Every letter of both alphabets, in either case, lies below this power of two.
 constexpr char32_t kNumberedRange = 0x800;
 
+// The most letters of one language (Russian's 33).
+constexpr std::size_t kNumberedLetters = kRusVowelCount + kRusConsonantCount;
+
 // Each letter of one language, in either case, numbered from 1 in alphabet order (vowels,
 // then consonants); every other character is 0.
 class LetterNumbers {
@@ -26,6 +29,7 @@ class LetterNumbers {
     const std::u32string letters =
         std::u32string(alphabet.vowels) + std::u32string(alphabet.consonants);
     count_ = letters.size();
+    letters_ = letters;
     for (std::size_t i = 0; i < letters.size(); ++i)
       for (const char32_t c : {letters[i], UpperRusEng(letters[i])})
         number_.at(c) = static_cast<std::uint8_t>(i + 1);
@@ -35,9 +39,12 @@ class LetterNumbers {
   // (anything else gets some number, but reads nothing outside the table).
   std::uint8_t OfLetter(char32_t c) const { return number_[c & (kNumberedRange - 1)]; }
   std::size_t count() const { return count_; }
+  // The lower-case letter numbered `number`, from 1.
+  char32_t Letter(std::size_t number) const { return letters_[number - 1]; }
 
  private:
   std::array<std::uint8_t, kNumberedRange> number_{};
+  std::u32string letters_;
   std::size_t count_ = 0;
 };
 
@@ -60,6 +67,33 @@ PackedName Pack(const LetterNumbers& numbers, std::span<const char32_t> name) {
   for (std::size_t i = split; i < name.size(); ++i)
     packed.high = packed.high * kPackBase + numbers.OfLetter(name[i]);
   return packed;
+}
+
+// Blocks of memory from calloc: zeroed, and a large one only takes the pages written to.
+struct Free {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Block = std::unique_ptr<T[], Free>;
+
+// A remembered name's slot lies anywhere in its table, so with small pages nearly every new
+// name also misses the address cache and, the first time, faults a page in. Pages of 2 MiB
+// (where the system gives them) make both rare. Only for blocks of many such pages.
+void AskForHugePages(void* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  if (bytes < 4 * kHugePage) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  // Only advice: without it the table works the same, only slower.
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+template <typename T>
+Block<T> Zeroed(std::size_t count) {
+  auto* p = static_cast<T*>(std::calloc(count, sizeof(T)));
+  if (p == nullptr) throw std::bad_alloc();
+  AskForHugePages(p, count * sizeof(T));
+  return Block<T>(p);
 }
 
 // The names printed so far, 16 bytes each, in one open-addressing table with linear
@@ -115,32 +149,6 @@ class SeenNames {
   // indexed by the packed name: 34^4 bits, 163 KiB, small enough to stay in the cache.
   static constexpr std::size_t kShortLength = 4;
   static constexpr std::uint64_t kShortNames = 34 * 34 * 34 * 34 + 64;
-
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  template <typename T>
-  using Block = std::unique_ptr<T[], Free>;
-
-  template <typename T>
-  static Block<T> Zeroed(std::size_t count) {
-    auto* p = static_cast<T*>(std::calloc(count, sizeof(T)));
-    if (p == nullptr) throw std::bad_alloc();
-    AskForHugePages(p, count * sizeof(T));
-    return Block<T>(p);
-  }
-
-  // A name's slot lies anywhere in the table, so with small pages nearly every new name
-  // also misses the address cache and, the first time, faults a page in. Pages of 2 MiB
-  // (where the system gives them) make both rare. Only for blocks of many such pages.
-  static void AskForHugePages(void* block, std::size_t bytes) {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-    if (bytes < 4 * kHugePage) return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
-    // Only advice: without it the table works the same, only slower.
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-  }
 
   std::size_t Capacity() const { return std::size_t{1} << bits_; }
 
@@ -222,87 +230,105 @@ class SeenNames {
   int bits_ = 0;
 };
 
-// The exclusion lines of one language as one automaton (Aho-Corasick with every
-// transition filled in), so a name is checked in one pass over its letters, whatever the
-// number of lines. A line with a character that is no letter of the language, or longer
-// than any name, can never be part of a name and is left out.
-//
-// Each transition also holds how many more letters its target needs at least before a line
-// ends (0: one ends there), so a walk stops as soon as the letters left are too few.
+// The exclusion lines of one language. Nearly every name holds none of them, and is told so
+// by a few looks at its raw letters (MayHold); only the few left are searched in earnest
+// (FoundIn). A line with a character that is no letter of the language, or longer than any
+// name, can never be part of a name and is left out.
 class ExcludedWords {
  public:
   ExcludedWords(const LetterNumbers& numbers, const std::vector<std::u32string>& texts)
-      : numbers_(numbers), width_(numbers.count() + 1), next_(width_, 0), ends_(1, false) {
+      : numbers_(numbers), width_(numbers.count() + 1) {
+    std::vector<std::u32string_view> lines;
+    std::size_t letters = 0;
     for (const std::u32string& text : texts)
       for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find(U'\n', start), text.size());
-        Add(Trimmed(std::u32string_view(text).substr(start, end - start)));
+        const std::u32string_view line =
+            Trimmed(std::u32string_view(text).substr(start, end - start));
+        if (MayBeInName(line)) {
+          lines.push_back(line);
+          letters += line.size();
+          shortest_ = std::min(shortest_, line.size());
+        }
         start = end + 1;
       }
-    Link();
-    MarkLineStarts();
+    if (lines.empty()) return;  // no name is ever asked about
+    // Room for a node per letter at most; the nodes that lines share leave some unwritten,
+    // which costs no memory.
+    if (letters >= kEnds) throw std::bad_alloc();
+    next_ = Zeroed<std::uint32_t>((letters + 1) * width_);
+    for (const std::u32string_view line : lines) Add(line);
+    MarkPieces(lines);
   }
 
-  bool Any() const { return ends_.size() > 1; }
+  // No name shorter than this holds a line; more than kMaxNameLength without lines.
+  std::size_t shortest() const { return shortest_; }
 
-  // `name`: letters of the language.
+  // False when the name, of at least shortest() letters, certainly holds no line.
+  //
+  // A line in the name covers pieceLetters_ letters in a row starting at any of its first
+  // pieceStep_ letters (pieceStep_ = shortest() - pieceLetters_ + 1), so it covers one of
+  // the name's pieces at the places pieceStep_ - 1, 2 * pieceStep_ - 1, ... The pieces that
+  // start at a line's first pieceStep_ letters are bits of pieceBits_: a name none of whose
+  // pieces is there holds no line. With lines of 6 letters, most names have one or two.
+  //
+  // A letter is read as it stands, with no table: its code with all but the low five bits
+  // dropped tells the letters of either alphabet apart in either case (A and a are 1, А and
+  // а are 16); only ё (17, like б) and Ё (1, like с) differ, and a line's ё is marked both ways.
+  bool MayHold(const char32_t* name, std::size_t size) const {
+    if (pieceLetters_ == kMostPieceLetters) [[likely]]
+      return MayHoldPieces<kMostPieceLetters>(name, size);
+    switch (pieceLetters_) {
+      case 1: return MayHoldPieces<1>(name, size);
+      case 2: return MayHoldPieces<2>(name, size);
+      default: return MayHoldPieces<3>(name, size);
+    }
+  }
+
+  // Whether the name holds a line: for each of its pieces that some line has, a walk down
+  // the tree of lines from each place where such a line would start, until a line ends or
+  // no line goes on.
   bool FoundIn(std::span<const char32_t> name) const {
     const std::size_t size = name.size();
-    if (size < startNeed_) return false;
-    std::array<std::uint8_t, kMaxNameLength> letters;
-    for (std::size_t i = 0; i < size; ++i) letters[i] = numbers_.OfLetter(name[i]);
-    if (!SomeLineMayStartIn(letters, size)) return false;
-    const std::uint32_t* const next = next_.data();
-    const std::size_t width = width_;
-    std::uint32_t edge = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-      edge = next[(edge & kStateMask) * width + letters[i]];
-      const std::size_t need = edge >> kNeedShift;
-      // Unsigned: a line ends here (need 0), or more letters are needed than are left.
-      if (need - 1 >= size - 1 - i) return need == 0;
+    if (size < shortest_) return false;
+    for (std::size_t piece = pieceStep_ - 1; piece + pieceLetters_ <= size; piece += pieceStep_) {
+      if (!Marked(PieceAt(name.data() + piece, pieceLetters_))) continue;
+      for (std::size_t at = piece + 1 - pieceStep_; at <= piece && at + shortest_ <= size; ++at) {
+        std::uint32_t node = 0;
+        for (std::size_t i = at; i < size; ++i) {
+          const std::uint32_t edge = next_[node * width_ + numbers_(name[i])];
+          if (edge == 0) break;
+          if ((edge & kEnds) != 0) return true;
+          node = edge;
+        }
+      }
     }
     return false;
   }
 
  private:
-  // A transition: its target state in the low bits, the target's need above them.
-  static constexpr int kNeedShift = 27;
-  static constexpr std::uint32_t kStateMask = (1u << kNeedShift) - 1;
-  static_assert(kMaxNameLength < (1u << (32 - kNeedShift)));
+  // A tree edge: its target node, and kEnds where a line ends there. 0 is no edge (the root
+  // is no edge's target), and so is column 0 of each node, for a character that is no letter.
+  static constexpr std::uint32_t kEnds = 1u << 31;
+  static constexpr std::uint32_t kCodeBits = 5;
+  static constexpr std::uint32_t kCodeMask = (1u << kCodeBits) - 1;
+  // Four letters: 2^20 bits, 128 KiB; more would no longer stay in the cache.
+  static constexpr std::size_t kMostPieceLetters = 4;
 
-  // A line that a name holds starts at most `startNeed_` letters before the name's end, with
-  // the first letters of some line; those are a bit each in startBits_, small enough for the
-  // cache. Unlike the steps of the walk, the tests at each place do not wait for each other,
-  // and for nearly every name none is set, so the walk is left out.
-  bool SomeLineMayStartIn(const std::array<std::uint8_t, kMaxNameLength>& letters,
-                          std::size_t size) const {
-    const std::uint64_t* const starts = startBits_.data();
-    // The letters from `at` on as a number in base width_, each place's from the last one's.
-    std::size_t gram = 0;
-    for (std::size_t k = 0; k + 1 < gramLetters_; ++k) gram = gram * width_ + letters[k];
-    for (std::size_t at = 0; at + startNeed_ <= size; ++at) {
-      gram = gram * width_ + letters[at + gramLetters_ - 1];
-      if ((starts[gram / 64] >> (gram % 64) & 1) != 0) return true;
-      gram -= letters[at] * firstLetterWeight_;
-    }
+  template <std::size_t kLetters>
+  bool MayHoldPieces(const char32_t* name, std::size_t size) const {
+    for (std::size_t at = pieceStep_ - 1; at + kLetters <= size; at += pieceStep_)
+      if (Marked(PieceAt(name + at, kLetters))) return true;
     return false;
   }
 
-  // The first gramLetters_ letters of every line, as bits of startBits_: as many letters as
-  // the shortest line has, up to kMostGramLetters.
-  void MarkLineStarts() {
-    if (lineStarts_.empty()) return;  // nothing to find, and FoundIn is not asked
-    gramLetters_ = std::min<std::size_t>(startNeed_, kMostGramLetters);
-    firstLetterWeight_ = 1;
-    for (std::size_t k = 1; k < gramLetters_; ++k) firstLetterWeight_ *= width_;
-    startBits_.assign(firstLetterWeight_ * width_ / 64 + 1, 0);
-    for (const std::u32string& line : lineStarts_) {
-      std::size_t gram = 0;
-      for (std::size_t k = 0; k < gramLetters_; ++k) gram = gram * width_ + numbers_(line[k]);
-      startBits_[gram / 64] |= std::uint64_t{1} << (gram % 64);
-    }
-    lineStarts_ = {};
+  // The `letters` letters from `name` on as a number, each letter's code in five bits.
+  static std::uint32_t PieceAt(const char32_t* name, std::size_t letters) {
+    std::uint32_t piece = 0;
+    for (std::size_t k = 0; k < letters; ++k) piece = piece << kCodeBits | (name[k] & kCodeMask);
+    return piece;
   }
+  bool Marked(std::uint32_t piece) const { return (pieceBits_[piece / 64] >> (piece % 64) & 1) != 0; }
 
   static std::u32string_view Trimmed(std::u32string_view line) {
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; };
@@ -311,83 +337,61 @@ class ExcludedWords {
     return line;
   }
 
-  // Column 0 of every state, for a character that is no letter, stays at the start.
-  void Add(std::u32string_view line) {
-    if (line.empty() || line.size() > kMaxNameLength) return;
-    for (const char32_t c : line)
-      if (numbers_(c) == 0) return;
-    std::uint32_t state = 0;
-    for (const char32_t c : line) {
-      std::uint32_t& edge = next_[state * width_ + numbers_(c)];
-      if (edge == 0) {  // no edge leads back to the start while the lines are added
-        if (ends_.size() > kStateMask) throw std::bad_alloc();
-        edge = static_cast<std::uint32_t>(ends_.size());
-        ends_.push_back(false);
-        next_.resize(next_.size() + width_, 0);
-      }
-      state = next_[state * width_ + numbers_(c)];
-    }
-    ends_[state] = true;
-    lineStarts_.emplace_back(line.substr(0, kMostGramLetters));
+  bool MayBeInName(std::u32string_view line) const {
+    return !line.empty() && line.size() <= kMaxNameLength &&
+           std::all_of(line.begin(), line.end(), [&](char32_t c) { return numbers_(c) != 0; });
   }
 
-  // Fills in every missing transition from the longest suffix that has it, breadth first,
-  // and works out each state's need: the fewest letters to the end of a line that goes on
-  // from the state or from one of its suffixes.
-  void Link() {
-    const std::size_t states = ends_.size();
-    constexpr std::uint32_t kNever = kMaxNameLength + 1;
-    std::vector<std::uint32_t> suffix(states, 0), parent(states, 0), need(states, kNever);
-    std::vector<std::uint32_t> order = {0};  // breadth first; also the queue
-    for (std::size_t k = 1; k < width_; ++k)
-      if (next_[k] != 0) order.push_back(next_[k]);
-    for (std::size_t head = 1; head < order.size(); ++head) {
-      const std::uint32_t state = order[head];
-      for (std::size_t k = 1; k < width_; ++k) {
-        std::uint32_t& edge = next_[state * width_ + k];
-        const std::uint32_t fallback = next_[suffix[state] * width_ + k];
-        if (edge == 0) {
-          edge = fallback;
-        } else {
-          suffix[edge] = fallback;
-          parent[edge] = state;
-          order.push_back(edge);
+  void Add(std::u32string_view line) {
+    std::uint32_t node = 0;
+    std::size_t column = 0;
+    for (const char32_t c : line) {
+      column = node * width_ + numbers_(c);
+      if (next_[column] == 0) next_[column] = nodes_++;
+      node = next_[column] & ~kEnds;
+    }
+    next_[column] |= kEnds;
+  }
+
+  // The pieces of pieceLetters_ letters (as many as the shortest line has, up to
+  // kMostPieceLetters) at the first pieceStep_ letters of every line, in every case, as bits
+  // of pieceBits_.
+  void MarkPieces(const std::vector<std::u32string_view>& lines) {
+    pieceLetters_ = std::min(shortest_, kMostPieceLetters);
+    pieceStep_ = shortest_ - pieceLetters_ + 1;
+    pieceBits_ = Zeroed<std::uint64_t>((std::size_t{1} << (kCodeBits * pieceLetters_)) / 64 + 1);
+    // Each letter's code in lower and in upper case, by its number.
+    std::array<std::array<std::uint32_t, 2>, kNumberedLetters + 1> codes{};
+    for (std::size_t n = 1; n < width_; ++n) {
+      const char32_t lower = numbers_.Letter(n);
+      codes[n] = {lower & kCodeMask, UpperRusEng(lower) & kCodeMask};
+    }
+    for (const std::u32string_view line : lines)
+      for (std::size_t at = 0; at < pieceStep_; ++at) {
+        // The letters whose two cases have two codes (ё only) are marked both ways: each
+        // subset of them in upper case.
+        std::uint32_t twoWays = 0;
+        for (std::size_t k = 0; k < pieceLetters_; ++k) {
+          const auto& code = codes[numbers_(line[at + k])];
+          if (code[0] != code[1]) twoWays |= 1u << k;
+        }
+        for (std::uint32_t upper = twoWays;; upper = (upper - 1) & twoWays) {
+          std::uint32_t piece = 0;
+          for (std::size_t k = 0; k < pieceLetters_; ++k)
+            piece = piece << kCodeBits | codes[numbers_(line[at + k])][upper >> k & 1];
+          pieceBits_[piece / 64] |= std::uint64_t{1} << (piece % 64);
+          if (upper == 0) break;
         }
       }
-    }
-    // The lines that go on from each state, deepest first; then its suffixes', shallowest
-    // first (a suffix is shallower than its state).
-    for (std::size_t i = 0; i < states; ++i)
-      if (ends_[i]) need[i] = 0;
-    for (std::size_t i = order.size(); i-- > 1;)
-      need[parent[order[i]]] = std::min(need[parent[order[i]]], need[order[i]] + 1);
-    for (std::size_t i = 1; i < order.size(); ++i)
-      need[order[i]] = std::min(need[order[i]], need[suffix[order[i]]]);
-    startNeed_ = need[0];
-    // Numbered breadth first, the states near the start, where nearly every walk stays,
-    // lie together and stay in the cache.
-    std::vector<std::uint32_t> number(states);
-    for (std::size_t i = 0; i < states; ++i) number[order[i]] = static_cast<std::uint32_t>(i);
-    std::vector<std::uint32_t> renumbered(next_.size());
-    for (std::size_t i = 0; i < states; ++i)
-      for (std::size_t k = 0; k < width_; ++k) {
-        const std::uint32_t target = next_[order[i] * width_ + k];
-        renumbered[i * width_ + k] = number[target] | std::min(need[target], kNever) << kNeedShift;
-      }
-    next_ = std::move(renumbered);
   }
 
   const LetterNumbers& numbers_;
-  std::size_t width_;                           // the letters and column 0
-  std::vector<std::uint32_t> next_;             // width_ entries per state; state 0 is the start
-  std::vector<bool> ends_;                      // while the lines are added: where one ends
-  std::size_t startNeed_ = kMaxNameLength + 1;  // no shorter name can hold a line
-  // Four letters: 34^4 bits, 164 KiB for Russian; more would no longer stay in the cache.
-  static constexpr std::size_t kMostGramLetters = 4;
-  std::vector<std::u32string> lineStarts_;  // while the lines are added
-  std::size_t gramLetters_ = 0;
-  std::size_t firstLetterWeight_ = 0;  // width_ to the power gramLetters_ - 1
-  std::vector<std::uint64_t> startBits_;
+  std::size_t width_;           // the letters and column 0
+  Block<std::uint32_t> next_;   // width_ edges per node; node 0 is the root
+  std::uint32_t nodes_ = 1;
+  std::size_t shortest_ = kMaxNameLength + 1;
+  std::size_t pieceLetters_ = 0, pieceStep_ = 0;
+  Block<std::uint64_t> pieceBits_;
 };
 
 }  // namespace
@@ -396,40 +400,76 @@ bool FilterOptions::Any() const {
   return unique || minLength > 0 || maxLength < kMaxNameLength || !excludedTexts.empty();
 }
 
-struct NameFilter::Impl {
-  struct PerLanguage {
-    LetterNumbers numbers;
-    ExcludedWords excluded;
-    std::optional<SeenNames> seen;  // with --unique only
-    PerLanguage(Language language, const FilterOptions& options, std::uint64_t expectedNames)
-        : numbers(language), excluded(numbers, options.excludedTexts) {
-      if (options.unique) seen.emplace(expectedNames);
-    }
-  };
+struct NameFilter::PerLanguage {
+  bool unique;
+  std::size_t minLength, maxLength;
+  LetterNumbers numbers;
+  ExcludedWords excluded;
+  std::optional<SeenNames> seen;  // with --unique only
 
-  FilterOptions options;
+  PerLanguage(Language language, const FilterOptions& options, std::uint64_t expectedNames)
+      : unique(options.unique),
+        minLength(options.minLength),
+        maxLength(options.maxLength),
+        numbers(language),
+        excluded(numbers, options.excludedTexts) {
+    if (unique) seen.emplace(expectedNames);
+  }
+
+  bool Passes(std::span<const char32_t> name) {
+    const std::size_t size = name.size();
+    if (size == 0) return true;
+    if (size < minLength || size > maxLength) return false;
+    if (size >= excluded.shortest() && excluded.MayHold(name.data(), size) &&
+        excluded.FoundIn(name))
+      return false;
+    return !unique || seen->Insert(Pack(numbers, name), size);
+  }
+};
+
+struct NameFilter::Impl {
   std::array<std::unique_ptr<PerLanguage>, 2> languages;
 };
 
 NameFilter::NameFilter(const FilterOptions& options, std::uint64_t expectedNames)
     : impl_(std::make_unique<Impl>()) {
-  impl_->options.unique = options.unique;
-  impl_->options.minLength = options.minLength;
-  impl_->options.maxLength = options.maxLength;
   for (const Language language : {Language::Russian, Language::English})
     impl_->languages[static_cast<std::size_t>(language)] =
-        std::make_unique<Impl::PerLanguage>(language, options, expectedNames);
+        std::make_unique<PerLanguage>(language, options, expectedNames);
 }
 
 NameFilter::~NameFilter() = default;
 
 bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
-  if (name.empty()) return true;
-  const FilterOptions& options = impl_->options;
-  if (name.size() < options.minLength || name.size() > options.maxLength) return false;
-  Impl::PerLanguage& own = *impl_->languages[static_cast<std::size_t>(language)];
-  if (own.excluded.Any() && own.excluded.FoundIn(name)) return false;
-  return !options.unique || own.seen->Insert(Pack(own.numbers, name), name.size());
+  return impl_->languages[static_cast<std::size_t>(language)]->Passes(name);
+}
+
+FilteringSink::FilteringSink(NameFilter& filter, Language language, NameSink& out)
+    : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]), out_(out) {
+  for (std::size_t length = 0; length <= kMaxNameLength; ++length) {
+    const bool allowed = length >= own_.minLength && length <= own_.maxLength;
+    checks_[length] = length == 0 || own_.unique || !allowed ? Check::kAll
+                      : length < own_.excluded.shortest()    ? Check::kPasses
+                                                              : Check::kExcluded;
+  }
+}
+
+bool FilteringSink::Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
+  const Check check = checks_[length];
+  if (check != Check::kPasses &&
+      (check == Check::kAll || own_.excluded.MayHold(name.data(), length))) [[unlikely]]
+    return PutChecked(name, length);
+  return PutPassing(name, length);
+}
+
+bool FilteringSink::PutChecked(std::span<const char32_t, kMaxNameLength> name,
+                               std::size_t length) {
+  const std::span<const char32_t> letters = name.first(length);
+  // A name of a length that only the exclusion lines can refuse may hold one.
+  const bool passes = checks_[length] == Check::kExcluded ? !own_.excluded.FoundIn(letters)
+                                                          : own_.Passes(letters);
+  if (!passes) return ++refusedInRow_ < kMaxRefusedInRow;
+  return PutPassing(name, length);
 }
 
 }  // namespace sorvane

@@ -4,6 +4,7 @@
 // the caller keeps making names from the same stream until one passes, so the stream is
 // used exactly as without filters.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "names/alphabet.hpp"
+#include "names/bulk.hpp"
 #include "names/generators.hpp"
 
 namespace sorvane {
@@ -41,8 +43,54 @@ class NameFilter {
   bool Passes(Language language, std::span<const char32_t> name);
 
  private:
+  friend class FilteringSink;
   struct Impl;
+  struct PerLanguage;
   std::unique_ptr<Impl> impl_;
+};
+
+// Filters that no name can pass must end a run, not hang it: after this many names of one
+// field refused in a row, FilteringSink stops.
+inline constexpr std::uint64_t kMaxRefusedInRow = 1'000'000;
+
+// Hands on to `out` the names of one language that pass the filter, up to the number
+// wanted, and counts the names refused in a row.
+class FilteringSink : public NameSink {
+ public:
+  FilteringSink(NameFilter& filter, Language language, NameSink& out);
+
+  // `wanted` > 0.
+  void Want(std::uint64_t wanted) {
+    wanted_ = wanted;
+    left_ = wanted;
+  }
+  std::uint64_t accepted() const { return wanted_ - left_; }
+  bool Exhausted() const { return refusedInRow_ == kMaxRefusedInRow; }
+
+  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override;
+
+ private:
+  // What a name of a given length needs: the names of most lengths are told at once.
+  enum class Check : std::uint8_t {
+    kPasses,    // passes as it is
+    kExcluded,  // passes unless it holds an exclusion line
+    kAll,       // checked by the filter in full
+  };
+
+  // The rarer way, out of line, so that the common one saves no registers.
+  [[gnu::noinline]] bool PutChecked(std::span<const char32_t, kMaxNameLength> name,
+                                    std::size_t length);
+  bool PutPassing(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
+    refusedInRow_ = 0;
+    if (--left_ != 0) return out_.Put(name, length);
+    out_.Put(name, length);
+    return false;
+  }
+
+  NameFilter::PerLanguage& own_;  // the filter's state for the language
+  NameSink& out_;
+  std::array<Check, kMaxNameLength + 1> checks_;
+  std::uint64_t wanted_ = 0, left_ = 0, refusedInRow_ = 0;
 };
 
 }  // namespace sorvane
