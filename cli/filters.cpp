@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -285,6 +289,28 @@ class ExcludedWords {
     }
   }
 
+  // MayHold for most names at a single look, as a small value that a caller's loop keeps
+  // in registers. Most names have no piece but the first (with lines of 6 letters, those
+  // of up to 8 letters), and whether a name is long enough to have it varies from name to
+  // name: the piece is looked up anyway, with no branch on the length, and the array that
+  // holds the name holds the piece's letters whatever the length.
+  struct FirstLook {
+    const std::uint64_t* bits = nullptr;
+    std::size_t place = 0;     // where the first piece starts
+    std::size_t shortest = 0;  // shortest()
+    std::size_t below = 0;     // serves names shorter than this (none where pieces are shorter)
+
+    bool Serves(std::size_t length) const { return length < below; }
+    // For a name it serves.
+    bool MayHold(std::span<const char32_t, kMaxNameLength> name, std::size_t length) const {
+      return Marked(bits, FourLetterPiece(name.data() + place)) & (length >= shortest);
+    }
+  };
+  FirstLook Look() const {
+    if (pieceLetters_ != kMostPieceLetters) return {};
+    return {pieceBits_.get(), pieceStep_ - 1, shortest_, 2 * pieceStep_ - 1 + kMostPieceLetters};
+  }
+
   // Whether the name holds a line: for each of its pieces that some line has, a walk down
   // the tree of lines from each place where such a line would start, until a line ends or
   // no line goes on.
@@ -322,13 +348,31 @@ class ExcludedWords {
     return false;
   }
 
+  static std::uint32_t FourLetterPiece(const char32_t* name) {
+#if defined(__SSE2__)
+    static_assert(kMostPieceLetters == 4 && kCodeBits == 5);
+    // The four letters' codes as 16-bit numbers (packing keeps the letters of both alphabets
+    // as they are), then two pairs of them as code * 32 + code, then pair * 1024 + pair.
+    const __m128i letters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+    const __m128i codes = _mm_and_si128(_mm_packs_epi32(letters, letters), _mm_set1_epi16(31));
+    const __m128i pairs = _mm_madd_epi16(codes, _mm_set1_epi32(1 << 16 | 32));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(
+        _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(1 << 16 | 1024))));
+#else
+    return PieceAt(name, kMostPieceLetters);
+#endif
+  }
+
   // The `letters` letters from `name` on as a number, each letter's code in five bits.
   static std::uint32_t PieceAt(const char32_t* name, std::size_t letters) {
     std::uint32_t piece = 0;
     for (std::size_t k = 0; k < letters; ++k) piece = piece << kCodeBits | (name[k] & kCodeMask);
     return piece;
   }
-  bool Marked(std::uint32_t piece) const { return (pieceBits_[piece / 64] >> (piece % 64) & 1) != 0; }
+  static bool Marked(const std::uint64_t* bits, std::uint32_t piece) {
+    return (bits[piece / 64] >> (piece % 64) & 1) != 0;
+  }
+  bool Marked(std::uint32_t piece) const { return Marked(pieceBits_.get(), piece); }
 
   static std::u32string_view Trimmed(std::u32string_view line) {
     const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; };
@@ -446,30 +490,72 @@ bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
 
 FilteringSink::FilteringSink(NameFilter& filter, Language language, NameSink& out)
     : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]), out_(out) {
+  const bool excluding = own_.excluded.shortest() <= kMaxNameLength;
   for (std::size_t length = 0; length <= kMaxNameLength; ++length) {
     const bool allowed = length >= own_.minLength && length <= own_.maxLength;
     checks_[length] = length == 0 || own_.unique || !allowed ? Check::kAll
-                      : length < own_.excluded.shortest()    ? Check::kPasses
-                                                              : Check::kExcluded;
+                      : excluding                            ? Check::kExcluded
+                                                             : Check::kPasses;
   }
 }
 
-bool FilteringSink::Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
+// Inlined into both callers; `look` is own_.excluded.Look().
+template <class Look>
+[[gnu::always_inline]] inline bool FilteringSink::Passes(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+                           const Look& look) const {
   const Check check = checks_[length];
-  if (check != Check::kPasses &&
-      (check == Check::kAll || own_.excluded.MayHold(name.data(), length))) [[unlikely]]
-    return PutChecked(name, length);
-  return PutPassing(name, length);
+  if (check == Check::kExcluded) [[likely]] {
+    if (look.Serves(length) ? !look.MayHold(name, length)
+                            : !own_.excluded.MayHold(name.data(), length))
+      return true;
+    return PassesChecked(name, length);
+  }
+  return check == Check::kPasses || PassesChecked(name, length);
 }
 
-bool FilteringSink::PutChecked(std::span<const char32_t, kMaxNameLength> name,
-                               std::size_t length) {
+bool FilteringSink::PassesChecked(std::span<const char32_t, kMaxNameLength> name,
+                                  std::size_t length) const {
   const std::span<const char32_t> letters = name.first(length);
   // A name of a length that only the exclusion lines can refuse may hold one.
-  const bool passes = checks_[length] == Check::kExcluded ? !own_.excluded.FoundIn(letters)
-                                                          : own_.Passes(letters);
-  if (!passes) return ++refusedInRow_ < kMaxRefusedInRow;
-  return PutPassing(name, length);
+  return checks_[length] == Check::kExcluded ? !own_.excluded.FoundIn(letters)
+                                             : own_.Passes(letters);
+}
+
+bool FilteringSink::Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
+  if (!Passes(name, length, own_.excluded.Look())) return ++refusedInRow_ < kMaxRefusedInRow;
+  refusedInRow_ = 0;
+  out_.Put(name, length);
+  return --left_ != 0;
+}
+
+NameSink::Taken FilteringSink::PutSeveral(
+    std::span<const std::array<char32_t, kMaxNameLength>> names,
+    std::span<const NameMaker::Result> results) {
+  std::uint64_t left = left_, refusedInRow = refusedInRow_;
+  const auto look = own_.excluded.Look();
+  std::size_t from = 0;  // the first passing name not yet handed on
+  const auto handOn = [&](std::size_t end) {
+    if (end > from) out_.PutSeveral(names.subspan(from, end - from), results.subspan(from, end - from));
+  };
+  Taken taken{names.size(), true};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (Passes(names[k], results[k].length, look)) [[likely]] {
+      refusedInRow = 0;
+      if (--left != 0) continue;
+      taken = {k + 1, false};
+      break;
+    }
+    handOn(k);
+    from = k + 1;
+    if (++refusedInRow == kMaxRefusedInRow) {
+      taken = {k + 1, false};
+      break;
+    }
+  }
+  handOn(taken.taken);
+  left_ = left;
+  refusedInRow_ = refusedInRow;
+  return taken;
 }
 
 }  // namespace sorvane

@@ -54,7 +54,7 @@ class NameFilter {
 inline constexpr std::uint64_t kMaxRefusedInRow = 1'000'000;
 
 // Hands on to `out` the names of one language that pass the filter, up to the number
-// wanted, and counts the names refused in a row.
+// wanted, and counts the names refused in a row. `out` takes every name, as a writer does.
 class FilteringSink : public NameSink {
  public:
   FilteringSink(NameFilter& filter, Language language, NameSink& out);
@@ -68,24 +68,24 @@ class FilteringSink : public NameSink {
   bool Exhausted() const { return refusedInRow_ == kMaxRefusedInRow; }
 
   bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override;
+  // The names that pass go on together, each run of them between refused names at once.
+  Taken PutSeveral(std::span<const std::array<char32_t, kMaxNameLength>> names,
+                   std::span<const NameMaker::Result> results) override;
 
  private:
   // What a name of a given length needs: the names of most lengths are told at once.
   enum class Check : std::uint8_t {
-    kPasses,    // passes as it is
+    kPasses,    // passes as it is: there are no exclusion lines
     kExcluded,  // passes unless it holds an exclusion line
     kAll,       // checked by the filter in full
   };
 
+  template <class Look>
+  bool Passes(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+              const Look& look) const;
   // The rarer way, out of line, so that the common one saves no registers.
-  [[gnu::noinline]] bool PutChecked(std::span<const char32_t, kMaxNameLength> name,
-                                    std::size_t length);
-  bool PutPassing(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
-    refusedInRow_ = 0;
-    if (--left_ != 0) return out_.Put(name, length);
-    out_.Put(name, length);
-    return false;
-  }
+  [[gnu::noinline]] bool PassesChecked(std::span<const char32_t, kMaxNameLength> name,
+                                       std::size_t length) const;
 
   NameFilter::PerLanguage& own_;  // the filter's state for the language
   NameSink& out_;

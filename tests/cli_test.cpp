@@ -528,6 +528,93 @@ TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
             "sorvane-cli: 1000000 Russian names in a row failed the filters (--min-length 25)\n");
 }
 
+namespace {
+
+// Keeps the names a sink hands it.
+class KeptNames : public sorvane::NameSink {
+ public:
+  std::vector<std::u32string> names;
+  bool Put(std::span<const char32_t, sorvane::kMaxNameLength> name, std::size_t length) override {
+    names.emplace_back(name.data(), length);
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
+  // Names made of a filler letter around a line, at every place and with every tail, and
+  // the same with the line's last letter changed; the line in the list is in either case,
+  // the name's first letter upper case (so the line's ё can be a name's Ё). The lines of 6
+  // and more letters are looked for by four-letter pieces a few places apart.
+  struct ExclusionCase {
+    sorvane::Language language;
+    std::u32string list;
+    char32_t filler;
+  };
+  const std::vector<ExclusionCase> cases = {
+      {sorvane::Language::Russian, U"ёлочка\nЖЁЛУДЬ\nрассвет\n", U'у'},
+      {sorvane::Language::Russian, U"ёжик\n", U'у'},
+      {sorvane::Language::Russian, U"ёж\nЪ\n", U'у'},
+      {sorvane::Language::English, U"Quartz\nzephyrs\n", U'o'},
+      {sorvane::Language::English, U"jinx\nvow\n", U'e'},
+  };
+  for (const ExclusionCase& c : cases) {
+    sorvane::FilterOptions options;
+    options.excludedTexts = {c.list};
+    sorvane::NameFilter filter(options, 0);
+    std::vector<std::u32string> lines;  // upper case
+    for (std::size_t start = 0; start < c.list.size();) {
+      const std::size_t end = c.list.find(U'\n', start);
+      lines.push_back(sorvane::UpperRusEng(c.list.substr(start, end - start)));
+      start = end + 1;
+    }
+    std::vector<std::u32string> names;
+    for (const std::u32string& upperLine : lines)
+      for (const bool changed : {false, true})
+        for (std::size_t place = 0; place + upperLine.size() <= sorvane::kMaxNameLength; ++place)
+          for (std::size_t tail = 0; place + upperLine.size() + tail <= sorvane::kMaxNameLength;
+               ++tail) {
+            std::u32string line = upperLine;
+            for (char32_t& letter : line) letter = letter == U'Ё' ? U'ё' : letter + 0x20;
+            if (changed) line.back() = c.filler;
+            std::u32string name = std::u32string(place, c.filler) + line + std::u32string(tail, c.filler);
+            name[0] = sorvane::UpperRusEng(name[0]);
+            names.push_back(name);
+          }
+    // By hand, through the filter, and through a sink that is handed the names one at a time
+    // and all at once, each in an array whose letters past the name are those of a line.
+    std::vector<std::u32string> expected;
+    for (const std::u32string& name : names) {
+      const std::u32string upper = sorvane::UpperRusEng(name);
+      const bool holds = std::any_of(lines.begin(), lines.end(), [&](const std::u32string& line) {
+        return upper.find(line) != std::u32string::npos;
+      });
+      if (!holds) expected.push_back(name);
+      EXPECT_EQ(filter.Passes(c.language, name), !holds) << sorvane::ToUtf8(name);
+    }
+    std::vector<std::array<char32_t, sorvane::kMaxNameLength>> arrays(names.size());
+    std::vector<sorvane::NameMaker::Result> results(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      for (std::size_t i = 0; i < sorvane::kMaxNameLength; ++i)
+        arrays[k][i] = i < names[k].size() ? names[k][i] : lines[0][i % lines[0].size()];
+      results[k] = {sorvane::NameMaker::Outcome::Made, names[k].size(), 0};
+    }
+    for (const bool together : {false, true}) {
+      KeptNames kept;
+      sorvane::FilteringSink sink(filter, c.language, kept);
+      sink.Want(names.size() + 1);
+      if (together) {
+        sink.PutSeveral(arrays, results);
+      } else {
+        for (std::size_t k = 0; k < names.size(); ++k) sink.Put(arrays[k], names[k].size());
+      }
+      EXPECT_EQ(kept.names, expected) << sorvane::ToUtf8(c.list) << " together " << together;
+      EXPECT_EQ(sink.accepted(), expected.size());
+    }
+  }
+}
+
 TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
   // Room for none set aside, so the table doubles many times; every name is new once.
   sorvane::FilterOptions options;
