@@ -85,7 +85,18 @@ class NameField final : public QLineEdit {
   void paintEvent(QPaintEvent* event) override {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Dark));
+    const QColor colour = palette().color(hasFocus() ? QPalette::Highlight : QPalette::Dark);
+    if (devicePixelRatioF() == 1.0) {
+      // The outline's pixels as four filled strips: the pen's stroker cost more than the
+      // field's text. At other scales the stroker rounds a corner its own way, so it draws.
+      const QRect r = rect();
+      painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+      painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+      painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+      painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+      return;
+    }
+    painter.setPen(colour);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 
@@ -220,6 +231,7 @@ void TForm1::buildBody(QWidget* surface) {
   const QFont fieldFont = WithPixels(kFieldPixels, false);
   QWidget* previous = button;
   const std::size_t rows = layout::kRowY.size();
+  const WindowFontAsDefault sharedFont;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     auto* field = new NameField(surface, this);
     field->setObjectName(QStringLiteral("Edit%1").arg(i + 1));

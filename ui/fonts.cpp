@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <atomic>
 
@@ -46,6 +47,14 @@ QFont WindowFont() {
                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPixelSize(kWindowFontPixels);
   return font;
+}
+
+WindowFontAsDefault::WindowFontAsDefault() : saved_(QGuiApplication::font()) {
+  QGuiApplication::setFont(WindowFont().resolve(saved_));
+}
+
+WindowFontAsDefault::~WindowFontAsDefault() {
+  QGuiApplication::setFont(saved_);
 }
 
 }  // namespace sorvane

@@ -13,6 +13,7 @@
 // unless something refers to it, hence the explicit initialisation.
 static void InitPictureResources() {
   Q_INIT_RESOURCE(pictures);
+  Q_INIT_RESOURCE(pictures_hidpi);
 }
 
 namespace sorvane {

@@ -161,6 +161,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(fieldTexts(), first);
   }
 
+  // The window's font is the application's only while the name fields are made: menus,
+  // tooltips and the error box keep the desktop's.
+  void desktopFontStaysForOtherWindows() {
+    const QFont desktop = QGuiApplication::font();
+    start(2);
+    QCOMPARE(QGuiApplication::font(), desktop);
+    QCOMPARE(find<QLineEdit>(QStringLiteral("Edit1"))->font().pixelSize(), 19);
+  }
+
   void windowIsFixedWithoutMaximise() {
     start(2);
     QCOMPARE(form->size(), QSize(481, 378));
