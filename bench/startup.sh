@@ -2,14 +2,17 @@
 # Start-up of Sorvane's windows to the first painted main window, against a bare Qt 6 window
 # of the same size: median wall time and median peak memory (RSS) over many runs, taken in
 # turns under one Xvfb server, and their ratios. The same bare window with one line of text
-# is shown as well: the share of the difference that any window with text pays.
+# is shown as well: the share of the difference that any window with text pays; and the same
+# bare window showing just the main window's text in its fonts, which is as fast as the main
+# window could start without drawing its text differently.
 # Usage: bench/startup.sh [build dir, default build/release] [runs, default 40]
 set -eu
 build=${1:-build/release}
 runs=${2:-40}
 sorvane=$build/bench/bench_startup_sorvane
 bare=$build/bench/bench_startup_bare
-for program in "$sorvane" "$bare"; do
+text=$build/bench/bench_startup_text
+for program in "$sorvane" "$bare" "$text"; do
   [ -x "$program" ] || { echo "no $program: build the release preset first" >&2; exit 2; }
 done
 
@@ -32,10 +35,12 @@ measure() {
 
 measure "$bare" /dev/null text  # warm the caches once for all
 measure "$sorvane" /dev/null
+measure "$text" /dev/null
 i=0
 while [ "$i" -lt "$runs" ]; do
   measure "$bare" "$work/bare"
   measure "$bare" "$work/text" text
+  measure "$text" "$work/floor"
   measure "$sorvane" "$work/sorvane"
   i=$((i + 1))
 done
@@ -53,4 +58,5 @@ echo "start-up to the first paint, median of $runs runs each under Xvfb; ratios 
 echo "                         time               peak RSS"
 report "bare Qt window" "$work/bare"
 report "bare window + text" "$work/text"
+report "the window's text" "$work/floor"
 report "Sorvane" "$work/sorvane"
