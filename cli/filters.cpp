@@ -268,7 +268,7 @@ class ExcludedWords {
   // No name shorter than this holds a line; more than kMaxNameLength without lines.
   std::size_t shortest() const { return shortest_; }
 
-  // False when the name, of at least shortest() letters, certainly holds no line.
+  // False when the name certainly holds no line.
   //
   // A line in the name covers pieceLetters_ letters in a row starting at any of its first
   // pieceStep_ letters (pieceStep_ = shortest() - pieceLetters_ + 1), so it covers one of
@@ -289,8 +289,8 @@ class ExcludedWords {
     }
   }
 
-  // MayHold for most names at a single look, as a small value that a caller's loop keeps
-  // in registers. Most names have no piece but the first (with lines of 6 letters, those
+  // MayHold for most names at a single look, as a small value that a caller's loop copies
+  // once rather than reading the members anew for each name. Most names have no piece but the first (with lines of 6 letters, those
   // of up to 8 letters), and whether a name is long enough to have it varies from name to
   // name: the piece is looked up anyway, with no branch on the length, and the array that
   // holds the name holds the piece's letters whatever the length.

@@ -1,8 +1,11 @@
 // The exclusion filter against the plainest reading of its rule: a name is refused exactly
 // when its upper case contains the upper case of a line of the list (spaces, tabs and CR
-// around the line trimmed, blank lines ignored). The input is the list, a NUL byte, then
-// names: each byte a letter of the language chosen by the first byte, a byte of 0xF0 or more
-// ending a name.
+// around the line trimmed, blank lines ignored). Each name is also handed to the sink that
+// filters batches, in an array that holds the letters of earlier names past its end. The
+// input is the list, a NUL byte, then names: each byte a letter of the language chosen by
+// the first byte, a byte of 0xF0 or more ending a name.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +35,16 @@ bool RefusedByHand(std::u32string_view text, const std::u32string& upperName) {
   return false;
 }
 
+// Counts the names it is handed.
+class Counted : public sorvane::NameSink {
+ public:
+  std::size_t names = 0;
+  bool Put(std::span<const char32_t, sorvane::kMaxNameLength>, std::size_t) override {
+    ++names;
+    return true;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sorvane::FilterOptions options;
   options.excludedTexts = {text};
   sorvane::NameFilter filter(options, 0);
+  Counted counted;
+  sorvane::FilteringSink sink(filter, language, counted);
+  sink.Want(UINT64_MAX);
+  std::array<std::array<char32_t, sorvane::kMaxNameLength>, 1> batch{};
+  std::array<sorvane::NameMaker::Result, 1> result{};
 
   const sorvane::Alphabet alphabet = sorvane::AlphabetOf(language);
   const std::u32string letters =
@@ -51,8 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto check = [&] {
     if (name.empty()) return;
     name[0] = sorvane::UpperRusEng(name[0]);
-    if (filter.Passes(language, name) == RefusedByHand(text, sorvane::UpperRusEng(name)))
-      std::abort();
+    const bool refused = RefusedByHand(text, sorvane::UpperRusEng(name));
+    if (filter.Passes(language, name) == refused) std::abort();
+    std::copy(name.begin(), name.end(), batch[0].begin());
+    result[0].length = name.size();
+    const std::size_t before = counted.names;
+    sink.PutSeveral(batch, result);
+    if ((counted.names > before) == refused) std::abort();
     name.clear();
   };
   if (nul != std::string_view::npos) {
