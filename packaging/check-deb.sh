@@ -41,7 +41,9 @@ contents=$(dpkg-deb --contents "$deb")
 for file in usr/bin/sorvane usr/bin/sorvane-cli usr/share/applications/sorvane.desktop \
     usr/share/icons/hicolor/scalable/apps/sorvane.svg \
     usr/share/metainfo/works.ondrel.Sorvane.metainfo.xml usr/share/man/man1/sorvane.1.gz \
-    usr/share/man/man1/sorvane-cli.1.gz; do
+    usr/share/man/man1/sorvane-cli.1.gz usr/share/bash-completion/completions/sorvane-cli \
+    usr/share/zsh/vendor-completions/_sorvane-cli \
+    usr/share/fish/vendor_completions.d/sorvane-cli.fish; do
   if ! echo "$contents" | grep -q " \./$file\$"; then
     echo "not in the package: /$file"
     status=1

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs a build into a scratch root as a package would (prefix /usr) and checks what a
 # desktop and a user get: both programs, the menu entry, the icon, the AppStream metainfo, the
-# bash completion and the manual pages, each passed through Debian's validators. Exit status 77: a validator is
-# missing, so nothing was checked.
+# completions for bash, zsh and fish and the manual pages, each passed through Debian's
+# validators. Exit status 77: a validator is missing, so nothing was checked.
 # Usage: check-install.sh BUILD_DIR APP_ID
 set -eu
 build=$1
@@ -24,7 +24,8 @@ status=0
 for file in bin/sorvane bin/sorvane-cli share/applications/sorvane.desktop \
     share/icons/hicolor/scalable/apps/sorvane.svg share/metainfo/"$id".metainfo.xml \
     share/man/man1/sorvane.1.gz share/man/man1/sorvane-cli.1.gz \
-    share/bash-completion/completions/sorvane-cli; do
+    share/bash-completion/completions/sorvane-cli share/zsh/vendor-completions/_sorvane-cli \
+    share/fish/vendor_completions.d/sorvane-cli.fish; do
   if [ ! -e "$usr/$file" ]; then
     echo "not installed: /usr/$file"
     status=1

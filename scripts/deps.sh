@@ -10,7 +10,7 @@ packages="
   qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-wine qt6-wayland time
   x11-utils xdotool openbox at-spi2-core python3-pyatspi dbus-daemon dbus-bin
-  desktop-file-utils appstream dpkg-dev file lintian locales
+  desktop-file-utils appstream dpkg-dev file lintian locales zsh fish
 "
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

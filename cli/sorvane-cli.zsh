@@ -1,0 +1,23 @@
+#compdef sorvane-cli
+# zsh completion for sorvane-cli: option names, the preset and language names after their
+# options, file names after the file options, nothing to offer after a number. Options that
+# may repeat are offered again; the others once.
+
+_arguments -S \
+  '(- *)--help[print the help and exit]' \
+  '(- *)--version[print the version and exit]' \
+  '--seed=[seed the random source]:number: ' \
+  '(--lang --count)--batches=[number of batches]:number: ' \
+  '(--batches)--lang=[only one language]:language:(ru en)' \
+  '(--batches)--count=[with --lang: this many names]:number: ' \
+  '*--load=[load weights from a .svs file]:weight file:_files' \
+  '*--save=[save the current weights to a file]:weight file:_files' \
+  '*--preset=[one of the toolbar presets]:preset:(equal names hiss lala zero)' \
+  '*--samples-ru=[Russian weights from a file of sample names]:sample file:_files' \
+  '*--samples-en=[English weights from a file of sample names]:sample file:_files' \
+  '*--scale-ru=[scale the Russian weights]:factor: ' \
+  '*--scale-en=[scale the English weights]:factor: ' \
+  '--unique[never print the same name twice]' \
+  '--min-length=[only names of at least N letters]:letters: ' \
+  '--max-length=[only names of at most N letters]:letters: ' \
+  '*--exclude=[never print a name that contains a line of the file]:word list:_files'
