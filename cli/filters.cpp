@@ -290,18 +290,18 @@ class ExcludedWords {
   }
 
   // MayHold for most names at a single look, as a small value that a caller's loop copies
-  // once rather than reading the members anew for each name. Most names have no piece but the first (with lines of 6 letters, those
-  // of up to 8 letters), and whether a name is long enough to have it varies from name to
-  // name: the piece is looked up anyway, with no branch on the length, and the array that
-  // holds the name holds the piece's letters whatever the length.
+  // once rather than reading the members anew for each name. Most names have no piece but
+  // the first (with lines of 6 letters, those of up to 8 letters), and whether a name is
+  // long enough to have it varies from name to name: the piece is looked up anyway, with no
+  // branch on the length, and the array that holds the name holds the piece's letters
+  // whatever the length.
   struct FirstLook {
     const std::uint64_t* bits = nullptr;
     std::size_t place = 0;     // where the first piece starts
     std::size_t shortest = 0;  // shortest()
     std::size_t below = 0;     // serves names shorter than this (none where pieces are shorter)
 
-    bool Serves(std::size_t length) const { return length < below; }
-    // For a name it serves.
+    // For a name shorter than `below`.
     bool MayHold(std::span<const char32_t, kMaxNameLength> name, std::size_t length) const {
       return Marked(bits, FourLetterPiece(name.data() + place)) & (length >= shortest);
     }
@@ -348,6 +348,14 @@ class ExcludedWords {
     return false;
   }
 
+  // The `letters` letters from `name` on as a number, each letter's code in five bits.
+  static std::uint32_t PieceAt(const char32_t* name, std::size_t letters) {
+    if (letters == kMostPieceLetters) return FourLetterPiece(name);
+    std::uint32_t piece = 0;
+    for (std::size_t k = 0; k < letters; ++k) piece = piece << kCodeBits | (name[k] & kCodeMask);
+    return piece;
+  }
+
   static std::uint32_t FourLetterPiece(const char32_t* name) {
 #if defined(__SSE2__)
     static_assert(kMostPieceLetters == 4 && kCodeBits == 5);
@@ -359,16 +367,13 @@ class ExcludedWords {
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(
         _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(1 << 16 | 1024))));
 #else
-    return PieceAt(name, kMostPieceLetters);
+    std::uint32_t piece = 0;
+    for (std::size_t k = 0; k < kMostPieceLetters; ++k)
+      piece = piece << kCodeBits | (name[k] & kCodeMask);
+    return piece;
 #endif
   }
 
-  // The `letters` letters from `name` on as a number, each letter's code in five bits.
-  static std::uint32_t PieceAt(const char32_t* name, std::size_t letters) {
-    std::uint32_t piece = 0;
-    for (std::size_t k = 0; k < letters; ++k) piece = piece << kCodeBits | (name[k] & kCodeMask);
-    return piece;
-  }
   static bool Marked(const std::uint64_t* bits, std::uint32_t piece) {
     return (bits[piece / 64] >> (piece % 64) & 1) != 0;
   }
@@ -491,34 +496,37 @@ bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
 FilteringSink::FilteringSink(NameFilter& filter, Language language, NameSink& out)
     : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]), out_(out) {
   const bool excluding = own_.excluded.shortest() <= kMaxNameLength;
+  const std::size_t firstPieceBelow = own_.excluded.Look().below;
   for (std::size_t length = 0; length <= kMaxNameLength; ++length) {
     const bool allowed = length >= own_.minLength && length <= own_.maxLength;
     checks_[length] = length == 0 || own_.unique || !allowed ? Check::kAll
-                      : excluding                            ? Check::kExcluded
-                                                             : Check::kPasses;
+                      : !excluding                           ? Check::kPasses
+                      : length < firstPieceBelow             ? Check::kFirstPiece
+                                                             : Check::kExcluded;
   }
 }
 
 // Inlined into both callers; `look` is own_.excluded.Look().
 template <class Look>
-[[gnu::always_inline]] inline bool FilteringSink::Passes(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
-                           const Look& look) const {
+[[gnu::always_inline]] inline bool FilteringSink::Passes(
+    std::span<const char32_t, kMaxNameLength> name, std::size_t length, const Look& look) const {
   const Check check = checks_[length];
-  if (check == Check::kExcluded) [[likely]] {
-    if (look.Serves(length) ? !look.MayHold(name, length)
-                            : !own_.excluded.MayHold(name.data(), length))
-      return true;
-    return PassesChecked(name, length);
+  if (check == Check::kFirstPiece) [[likely]] {
+    if (!look.MayHold(name, length)) return true;
+  } else if (check == Check::kExcluded) {
+    if (!own_.excluded.MayHold(name.data(), length)) return true;
+  } else if (check == Check::kPasses) {
+    return true;
   }
-  return check == Check::kPasses || PassesChecked(name, length);
+  return PassesChecked(name, length);
 }
 
 bool FilteringSink::PassesChecked(std::span<const char32_t, kMaxNameLength> name,
                                   std::size_t length) const {
   const std::span<const char32_t> letters = name.first(length);
   // A name of a length that only the exclusion lines can refuse may hold one.
-  return checks_[length] == Check::kExcluded ? !own_.excluded.FoundIn(letters)
-                                             : own_.Passes(letters);
+  return checks_[length] != Check::kAll ? !own_.excluded.FoundIn(letters)
+                                        : own_.Passes(letters);
 }
 
 bool FilteringSink::Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
@@ -535,17 +543,18 @@ NameSink::Taken FilteringSink::PutSeveral(
   const auto look = own_.excluded.Look();
   std::size_t from = 0;  // the first passing name not yet handed on
   const auto handOn = [&](std::size_t end) {
-    if (end > from) out_.PutSeveral(names.subspan(from, end - from), results.subspan(from, end - from));
+    if (end > from)
+      out_.PutSeveral(names.subspan(from, end - from), results.subspan(from, end - from));
   };
   Taken taken{names.size(), true};
   for (std::size_t k = 0; k < names.size(); ++k) {
     if (Passes(names[k], results[k].length, look)) [[likely]] {
-      refusedInRow = 0;
       if (--left != 0) continue;
       taken = {k + 1, false};
       break;
     }
     handOn(k);
+    if (k > from) refusedInRow = 0;  // names passed since the last one refused
     from = k + 1;
     if (++refusedInRow == kMaxRefusedInRow) {
       taken = {k + 1, false};
@@ -553,6 +562,7 @@ NameSink::Taken FilteringSink::PutSeveral(
     }
   }
   handOn(taken.taken);
+  if (taken.taken > from) refusedInRow = 0;
   left_ = left;
   refusedInRow_ = refusedInRow;
   return taken;

@@ -75,9 +75,10 @@ class FilteringSink : public NameSink {
  private:
   // What a name of a given length needs: the names of most lengths are told at once.
   enum class Check : std::uint8_t {
-    kPasses,    // passes as it is: there are no exclusion lines
-    kExcluded,  // passes unless it holds an exclusion line
-    kAll,       // checked by the filter in full
+    kPasses,      // passes as it is: there are no exclusion lines
+    kFirstPiece,  // passes unless it holds an exclusion line, told by its first piece
+    kExcluded,    // passes unless it holds an exclusion line
+    kAll,         // checked by the filter in full
   };
 
   template <class Look>

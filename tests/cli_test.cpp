@@ -578,7 +578,8 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
             std::u32string line = upperLine;
             for (char32_t& letter : line) letter = letter == U'Ё' ? U'ё' : letter + 0x20;
             if (changed) line.back() = c.filler;
-            std::u32string name = std::u32string(place, c.filler) + line + std::u32string(tail, c.filler);
+            std::u32string name =
+                std::u32string(place, c.filler) + line + std::u32string(tail, c.filler);
             name[0] = sorvane::UpperRusEng(name[0]);
             names.push_back(name);
           }
