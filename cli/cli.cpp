@@ -208,8 +208,8 @@ class NameWriter {
   explicit NameWriter(std::FILE* out) : out_(out) {}
 
   // `name` holds kMaxNameLength letters, of which the first `length` are the name. Each
-  // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the whole
-  // array is converted at once, and only the name's bytes are kept.
+  // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the letters
+  // are converted eight at a time, whatever the length, and only the name's bytes are kept.
   void Put(Language language, std::span<const char32_t, kMaxNameLength> name,
            std::size_t length) {
     if (language == Language::English)
@@ -220,11 +220,7 @@ class NameWriter {
 
   void PutSeveral(Language language, std::span<const std::array<char32_t, kMaxNameLength>> names,
                   std::span<const NameMaker::Result> results) {
-    // The language is asked once for all of them.
-    if (language == Language::English)
-      for (std::size_t k = 0; k < names.size(); ++k) Put<PutLatin, 1>(names[k], results[k].length);
-    else
-      for (std::size_t k = 0; k < names.size(); ++k) Put<PutCyrillic, 2>(names[k], results[k].length);
+    for (std::size_t k = 0; k < names.size(); ++k) Put(language, names[k], results[k].length);
   }
 
   void Flush() {

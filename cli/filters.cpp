@@ -351,6 +351,9 @@ class ExcludedWords {
   // The `letters` letters from `name` on as a number, each letter's code in five bits.
   static std::uint32_t PieceAt(const char32_t* name, std::size_t letters) {
     if (letters == kMostPieceLetters) return FourLetterPiece(name);
+    return PieceOfCodes(name, letters);
+  }
+  static std::uint32_t PieceOfCodes(const char32_t* name, std::size_t letters) {
     std::uint32_t piece = 0;
     for (std::size_t k = 0; k < letters; ++k) piece = piece << kCodeBits | (name[k] & kCodeMask);
     return piece;
@@ -367,10 +370,7 @@ class ExcludedWords {
     return static_cast<std::uint32_t>(_mm_cvtsi128_si32(
         _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(1 << 16 | 1024))));
 #else
-    std::uint32_t piece = 0;
-    for (std::size_t k = 0; k < kMostPieceLetters; ++k)
-      piece = piece << kCodeBits | (name[k] & kCodeMask);
-    return piece;
+    return PieceOfCodes(name, kMostPieceLetters);
 #endif
   }
 
