@@ -203,9 +203,16 @@ inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, std::siz
 
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name.
-class NameWriter {
+class NameWriter final : public LineOutput {
  public:
   explicit NameWriter(std::FILE* out) : out_(out) {}
+
+  std::span<char> Room(std::size_t bytes) override {
+    if (buffer_.size() - used_ < bytes) Flush();
+    if (buffer_.size() < bytes) throw std::length_error("more room asked than the buffer has");
+    return std::span(buffer_).subspan(used_);
+  }
+  void Filled(std::size_t bytes) override { used_ += bytes; }
 
   // `name` holds kMaxNameLength letters, of which the first `length` are the name. Each
   // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the letters
@@ -263,6 +270,7 @@ class LanguageSink : public NameSink {
     writer_.PutSeveral(language_, names, results);
     return {names.size(), true};
   }
+  LineOutput* Lines() override { return &writer_; }
 
  private:
   Language language_;

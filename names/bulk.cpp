@@ -139,10 +139,26 @@ double MeasureDrawsPerName(const NameMaker& maker, std::uint32_t seed) {
   return static_cast<double>(total) / kPilotNames;
 }
 
+// MakeSequentially for a sink that takes lines.
+bool MakeLinesSequentially(const NameMaker& maker, std::uint64_t count, LineOutput& out) {
+  constexpr std::size_t kSeveral = 64;
+  for (std::uint64_t done = 0; done < count;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kSeveral, count - done));
+    std::uint32_t seed = RandSeed;
+    const NameMaker::Lines made = maker.MakeLines(seed, want, out.Room(want * kMaxLineBytes));
+    out.Filled(made.bytes);
+    RandSeed = seed;
+    if (made.impossible) return false;
+    done += made.names;
+  }
+  return true;
+}
+
 // Makes up to `count` names on this thread alone; false when a name cannot be made.
 // Names are made a few dozen at a time, each with the stream state after it, so that
 // RandSeed can still be left just after the last name the sink took.
 bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sink) {
+  if (LineOutput* lines = sink.Lines()) return MakeLinesSequentially(maker, count, *lines);
   constexpr std::size_t kSeveral = 64;
   std::array<std::array<char32_t, kMaxNameLength>, kSeveral> names{};
   std::array<NameMaker::Result, kSeveral> results{};

@@ -15,6 +15,16 @@ namespace sorvane {
 // The stream state `steps` draws after `seed`, computed without drawing them.
 std::uint32_t SkipDraws(std::uint32_t seed, std::uint64_t steps);
 
+// Output that takes names as lines of UTF-8 made straight into its own buffer.
+class LineOutput {
+ public:
+  virtual ~LineOutput() = default;
+  // Room for at least `bytes` more bytes.
+  virtual std::span<char> Room(std::size_t bytes) = 0;
+  // The first `bytes` bytes of the room last given now hold lines.
+  virtual void Filled(std::size_t bytes) = 0;
+};
+
 // Receives names in order, always on the thread that called MakeNames. `name` holds
 // kMaxNameLength letters, of which the first `length` are the name. Returns whether it
 // wants another name; returning false ends MakeNames with RandSeed just after this name.
@@ -37,6 +47,11 @@ class NameSink {
       if (!Put(names[k], results[k].length)) return {k + 1, false};
     return {names.size(), true};
   }
+
+  // A sink that only prints every name it gets, each on a line of its own, may hand out its
+  // output instead: names made on the calling thread are then made straight into it, with
+  // no call or copy of their own. Put and PutSeveral must print the same lines.
+  virtual LineOutput* Lines() { return nullptr; }
 };
 
 // Starts the second thread on `work`. Tests put in one that fails, as a system out of

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 #include "names/random.hpp"
 
 namespace sorvane {
 namespace {
+
+// A letter of either alphabet (below U+0800) as its UTF-8 bytes, the first in the low byte.
+constexpr std::uint16_t Utf8Of(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint16_t>(c);
+  return static_cast<std::uint16_t>((0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8);
+}
 
 // A weight table ready for repeated draws: the sum, and for every value r of Random(sum)
 // the letter the linear scan of the weights would select, and whether that letter is one
@@ -19,6 +27,8 @@ struct DrawTable {
   std::u32string_view letters;
   std::uint64_t total = 0;
   std::array<char32_t, kRusConsonantCount * kMaxWeight> letterOf{};
+  // The same letters as UTF-8, first byte lowest, for names made straight into lines.
+  std::array<std::uint16_t, kRusConsonantCount * kMaxWeight> utf8Of{};
   std::array<bool, kRusConsonantCount * kMaxWeight> flaggedOf{};
 
   DrawTable(std::u32string_view alphabet, std::span<const std::int32_t> weights,
@@ -30,6 +40,7 @@ struct DrawTable {
       const auto w = static_cast<std::uint32_t>(std::clamp(weights[i], kMinWeight, kMaxWeight));
       const auto from = static_cast<std::ptrdiff_t>(total);
       std::fill_n(letterOf.begin() + from, w, alphabet[i]);
+      std::fill_n(utf8Of.begin() + from, w, Utf8Of(alphabet[i]));
       std::fill_n(flaggedOf.begin() + from, w,
                   flagged.find(alphabet[i]) != std::u32string_view::npos);
       total += w;
@@ -86,6 +97,59 @@ inline bool Joined(bool flag) {
   return flag;
 }
 
+// Where a name's letters go: code points into a NameBuffer, or UTF-8 straight into a line
+// of output, so that printing a name costs no more than ending its line. `Letter` is what
+// the generator holds and compares: a code point, or the letter's bytes as one number.
+struct ToCodePoints {
+  using Letter = char32_t;
+  using Place = char32_t*;
+  static constexpr Letter Code(char32_t c) { return c; }
+  static Letter Of(const DrawTable& t, std::size_t slot) { return t.letterOf[slot]; }
+  static void Put(Place name, std::size_t at, Letter c) { name[at] = c; }
+  // UpperRusEng for the generators' own letters: a-z and а-я lie 32 below their upper
+  // case, ё 80 below Ё.
+  template <bool kEnglish>
+  static void Capitalise(Place name) {
+    name[0] -= kEnglish || name[0] != U'ё' ? 0x20 : 0x50;
+  }
+};
+
+// kBytes: the UTF-8 length shared by every letter of the language (Latin 1, Cyrillic 2).
+template <std::size_t kBytes>
+struct ToUtf8 {
+  using Letter = std::uint32_t;  // Utf8Of the letter; 32 bits, as Select wants
+  using Place = char*;
+  static constexpr Letter Code(char32_t c) { return Utf8Of(c); }
+  static Letter Of(const DrawTable& t, std::size_t slot) { return t.utf8Of[slot]; }
+  static void Put(Place name, std::size_t at, Letter c) {
+    if constexpr (kBytes == 1) {
+      name[at] = static_cast<char>(c);
+    } else if constexpr (std::endian::native == std::endian::little) {
+      const auto bytes = static_cast<std::uint16_t>(c);  // one store, not two
+      std::memcpy(name + 2 * at, &bytes, 2);
+    } else {
+      name[2 * at] = static_cast<char>(c);
+      name[2 * at + 1] = static_cast<char>(c >> 8);
+    }
+  }
+  template <bool kEnglish>
+  static void Capitalise(Place name) {
+    static_assert(kEnglish == (kBytes == 1));
+    if constexpr (kEnglish) {
+      name[0] = static_cast<char>(name[0] - 0x20);
+    } else {
+      const auto lead = static_cast<std::uint8_t>(name[0]);
+      const auto trail = static_cast<std::uint8_t>(name[1]);
+      char32_t c = static_cast<char32_t>((lead & 0x1F) << 6 | (trail & 0x3F));
+      ToCodePoints::Capitalise<false>(&c);
+      name[0] = static_cast<char>(0xC0 | c >> 6);
+      name[1] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+};
+
+constexpr std::uint32_t kMaxSyllables = 6;
+
 constexpr std::u32string_view kEngBlockedAfterConsonant = U"qhxj";
 constexpr std::u32string_view kRusBlockedAfterConsonant = U"йъьц";
 
@@ -108,9 +172,18 @@ struct NameMaker::Impl {
                                              : kRusBlockedAfterConsonant) {}
 
   // kBoth: both tables have letters, the usual case, compiled without the tests for an
-  // empty table.
+  // empty table. kCountDraws: Result::draws is wanted. Counting is a tenth of a name's
+  // work, and lines need no count, so without it only a name that could come near the
+  // budget is counted (and 0 returned).
+  template <bool kEnglish, bool kBoth, class Out = ToCodePoints, bool kCountDraws = true>
+  [[gnu::always_inline]] inline Result MakeName(std::uint32_t& seedRef,
+                                                typename Out::Place name) const;
+  template <bool kEnglish, bool kBoth, class Out>
+  [[gnu::noinline]] Result MakeNameCounted(std::uint32_t& seedRef, typename Out::Place name) const {
+    return MakeName<kEnglish, kBoth, Out, true>(seedRef, name);
+  }
   template <bool kEnglish, bool kBoth>
-  [[gnu::always_inline]] inline Result MakeName(std::uint32_t& seedRef, char32_t* name) const;
+  Lines MakeLines(std::uint32_t& seed, std::size_t count, char* out) const;
   template <bool kEnglish, bool kBoth>
   std::size_t MakeSeveral(std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
                           std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
@@ -130,13 +203,19 @@ struct NameMaker::Impl {
 // Built for bulk use: every step computes both outcomes of its coin and keeps one with
 // Select, and letters are written before it is known whether they stay (`len` only grows
 // for those that do, so the buffer needs kMaxNameLength places and no more).
-template <bool kEnglish, bool kBoth>
-inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char32_t* name) const {
+template <bool kEnglish, bool kBoth, class Out, bool kCountDraws>
+inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef,
+                                                   typename Out::Place name) const {
+  using Letter = typename Out::Letter;
   if (vowels.total == 0 && consonants.total == 0) return {Outcome::Empty, 0, 0};
   const bool haveVowels = kBoth || vowels.total > 0;
   const bool haveConsonants = kBoth || consonants.total > 0;
   std::uint32_t seed = seedRef;
   std::uint64_t draws = 0;
+  const auto count = [&draws](std::uint32_t n) {
+    if constexpr (kCountDraws) draws += n;
+    else (void)n;
+  };
   std::size_t len = 0;
 
   // A coin, then on 0 a weighted draw that repeats `prev` only after kRepeatDraws equal
@@ -144,21 +223,21 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
   // and the table slot drawn. The rarely taken steps (skipped ones, repeats, doubling) are
   // branches the predictor gets right; the coin itself is a conditional move, so the
   // stream never waits for a mispredicted jump.
-  const auto tossAndDraw = [&](const DrawTable& t, char32_t prev, std::size_t& slot) {
+  const auto tossAndDraw = [&](const DrawTable& t, Letter prev, std::size_t& slot) {
     const std::uint32_t afterCoin = Step(seed);
     const std::uint32_t afterDraw = StepTwice(seed);
     const bool taken = CoinGivesZero(afterCoin);
     slot = Scale(afterDraw, t.total);
     seed = OnCoin(afterCoin, afterCoin, afterDraw);
-    draws += 1u + taken;
+    count(1u + taken);
     // Tested apart from `taken`, as one compare and jump: a repeat is rare enough that
     // also jumping for the coins that give 1 costs less than joining the two.
-    if (t.letterOf[slot] == prev) [[unlikely]] {
+    if (Out::Of(t, slot) == prev) [[unlikely]] {
       for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
         seed = Step(seed);
-        ++draws;
+        count(1);
         slot = Scale(seed, t.total);
-        if (t.letterOf[slot] != prev) break;
+        if (Out::Of(t, slot) != prev) break;
       }
     }
     return afterCoin;
@@ -166,21 +245,32 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
   // One more coin; true when it gave 0.
   const auto extraCoin = [&] {
     seed = Step(seed);
-    ++draws;
+    count(1);
     return CoinGivesZero(seed);
   };
 
+  // No attempt at a name takes more than this many draws: the syllable count, then per
+  // syllable three coins, each with a draw and its repeats, and one more coin for a doubled
+  // vowel or a placed sign.
+  constexpr std::uint64_t kMostDrawsPerAttempt = 1 + kMaxSyllables * (3 * (1 + kRepeatDraws) + 1);
+  std::uint64_t attempts = 0;
   do {
-    if (draws >= kDrawBudget) {
-      seedRef = seed;
-      return {Outcome::Impossible, 0, draws};
+    if constexpr (kCountDraws) {
+      if (draws >= kDrawBudget) {
+        seedRef = seed;
+        return {Outcome::Impossible, 0, draws};
+      }
+    } else if (++attempts > kDrawBudget / kMostDrawsPerAttempt) [[unlikely]] {
+      // Up to here the budget cannot have run out. From here on it might, at a place that
+      // must not depend on how the name is made: so the whole name again, counted.
+      return MakeNameCounted<kEnglish, kBoth, Out>(seedRef, name);
     }
     seed = Step(seed);
-    ++draws;
-    auto syllables = Scale(seed, 6) + 1;
+    count(1);
+    auto syllables = Scale(seed, kMaxSyllables) + 1;
     len = 0;
     std::uint32_t consRun = 0;
-    char32_t prev = U'_';
+    Letter prev = Out::Code(U'_');
     // In English only a taken vowel ends a run of consonants, so there the previous letter
     // is a consonant exactly when the run is not empty, and the flag is not kept.
     bool prevIsConsonant = false;
@@ -188,13 +278,13 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
 
     // Returns whether a consonant was placed.
     const auto consonantStep = [&] {
-      if (!haveConsonants || (kEnglish && prev == U'q') || consRun >= 2) return false;
+      if (!haveConsonants || (kEnglish && prev == Out::Code(U'q')) || consRun >= 2) return false;
       std::size_t slot = 0;
       const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, slot));
-      const char32_t c = consonants.letterOf[slot];
+      const Letter c = Out::Of(consonants, slot);
       const bool follows = afterConsonant();
       const bool place = taken & !(consonants.flaggedOf[slot] & follows);
-      name[len] = c;
+      Out::Put(name, len, c);
       len += place;
       prev = Select(place, prev, c);
       if constexpr (!kEnglish) prevIsConsonant |= place;
@@ -208,22 +298,22 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
         std::size_t slot = 0;
         const std::uint32_t coin = tossAndDraw(vowels, prev, slot);
         const bool taken = CoinGivesZero(coin);
-        const char32_t c = vowels.letterOf[slot];
+        const Letter c = Out::Of(vowels, slot);
         consRun = OnCoin(coin, consRun, 0u);  // even when a sign drawn here is discarded
         if constexpr (kEnglish) {
-          name[len] = c;
+          Out::Put(name, len, c);
           len += taken;
           prev = OnCoin(coin, prev, c);
           // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
           // right; as a select, every syllable's stream would wait for the letter look-up.
           if (Joined(taken & vowels.flaggedOf[slot] & leading)) {
-            name[len] = c;
+            Out::Put(name, len, c);
             len += extraCoin();
           }
         } else {
           const bool sign = vowels.flaggedOf[slot];
           const bool place = taken & (leading | !sign);  // a sign never opens a syllable
-          name[len] = c;
+          Out::Put(name, len, c);
           len += place;
           prev = Select(place, prev, c);
           prevIsConsonant &= !place;
@@ -233,16 +323,14 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef, char3
           // syllable's stream would wait for the letter look-up, which costs more.
           if (Joined(place & sign)) {
             seed = Step(seed);
-            ++draws;
+            count(1);
           }
         }
       }
       consonantStep();
     }
   } while (len < 2);
-  // UpperRusEng for the generators' own letters: a-z and а-я lie 32 below their upper
-  // case, ё 80 below Ё.
-  name[0] -= kEnglish || name[0] != U'ё' ? 0x20 : 0x50;
+  Out::template Capitalise<kEnglish>(name);
   seedRef = seed;
   return {Outcome::Made, len, draws};
 }
@@ -278,6 +366,33 @@ std::size_t NameMaker::Impl::MakeSeveral(std::uint32_t& seed,
     if (results[k].outcome == NameMaker::Outcome::Impossible) return k + 1;
   }
   return names.size();
+}
+
+template <bool kEnglish, bool kBoth>
+NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t count,
+                                            char* out) const {
+  constexpr std::size_t kBytes = kEnglish ? 1 : 2;
+  char* end = out;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Result made = MakeName<kEnglish, kBoth, ToUtf8<kBytes>, false>(seed, end);
+    if (made.outcome == NameMaker::Outcome::Impossible)
+      return {k, static_cast<std::size_t>(end - out), true};
+    end += kBytes * made.length;
+    *end++ = '\n';
+  }
+  return {count, static_cast<std::size_t>(end - out), false};
+}
+
+NameMaker::Lines NameMaker::MakeLines(std::uint32_t& seed, std::size_t count,
+                                      std::span<char> out) const {
+  if (out.size() / kMaxLineBytes < count)
+    throw std::invalid_argument("no room for that many lines");
+  const bool both = impl_->vowels.total > 0 && impl_->consonants.total > 0;
+  if (impl_->language == Language::English)
+    return both ? impl_->MakeLines<true, true>(seed, count, out.data())
+                : impl_->MakeLines<true, false>(seed, count, out.data());
+  return both ? impl_->MakeLines<false, true>(seed, count, out.data())
+              : impl_->MakeLines<false, false>(seed, count, out.data());
 }
 
 std::size_t NameMaker::MakeSeveral(std::uint32_t& seed,

@@ -36,6 +36,10 @@ inline constexpr std::size_t kMaxNameLength = 24;
 // Room for one name; the first `length` letters of a result are the name.
 using NameBuffer = std::span<char32_t, kMaxNameLength>;
 
+// The longest line of UTF-8 a name can take, its line end included (Cyrillic letters take
+// two bytes).
+inline constexpr std::size_t kMaxLineBytes = 2 * kMaxNameLength + 1;
+
 // Makes many names from one fixed set of weights without re-reading the tables for
 // each name. Gives exactly the names of MakeEngName / MakeRusName for the same stream.
 class NameMaker {
@@ -72,6 +76,17 @@ class NameMaker {
   std::size_t MakeSeveral(std::uint32_t& seed,
                           std::span<std::array<char32_t, kMaxNameLength>> names,
                           std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
+
+  // Up to `count` names as MakeFrom would make them, each written to `out` as one line of
+  // UTF-8 ("name\n"; an empty line for an empty name), stopping at a name that cannot be
+  // made. `out` needs room for kMaxLineBytes a name, in which letters past a line's end
+  // may be overwritten. `seed` is left just after the last name, made or not.
+  struct Lines {
+    std::size_t names;  // lines written
+    std::size_t bytes;
+    bool impossible;    // stopped at a name that cannot be made
+  };
+  Lines MakeLines(std::uint32_t& seed, std::size_t count, std::span<char> out) const;
 
   Language language() const;
 

@@ -91,8 +91,9 @@ TEST(output, WithoutSeedTheSeedIsReported) {
   EXPECT_EQ(Cli({"--seed", seedText.c_str(), "--lang", "en", "--count", "1"}).out, r.out);
 }
 
-// Names are converted for output eight letters at a time, the last eight only for the few
-// names longer than 16: every name comes out whole, up to the first long one of a stream.
+// Names are printed either made straight into lines or, when filters take them first,
+// converted eight letters at a time, the last eight only for the few names longer than 16:
+// either way every name comes out whole, up to the first long one of a stream.
 TEST(output, EveryNameIsPrintedWhole) {
   using namespace sorvane;
   for (const Language lang : {Language::Russian, Language::English}) {
@@ -106,10 +107,15 @@ TEST(output, EveryNameIsPrintedWhole) {
       want += ToUtf8(std::u32string_view(name.data(), length)) + "\n";
     }
     const std::string n = std::to_string(count);
-    const CliRun run =
-        Cli({"--seed", "1", "--lang", lang == Language::Russian ? "ru" : "en", "--count", n.c_str()});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.out == want) << "the first " << n << " names differ";
+    const char* language = lang == Language::Russian ? "ru" : "en";
+    for (const bool filtered : {false, true}) {
+      std::vector<const char*> args = {"--seed", "1", "--lang", language, "--count", n.c_str()};
+      if (filtered) args.insert(args.end(), {"--min-length", "1", "--max-length", "24"});
+      const CliRun run = Cli(args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_TRUE(run.out == want)
+          << "the first " << n << " names differ" << (filtered ? " (filtered)" : "");
+    }
   }
 }
 

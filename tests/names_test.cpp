@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "names/alphabet.hpp"
@@ -416,6 +417,61 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
               << c.what << ", setting " << setting << " name " << i;
         EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting;
       }
+    }
+  }
+}
+
+// Names made straight into lines of UTF-8 are the names of one call after another, with the
+// same state after them: also where a name cannot be made (the draws are counted there only
+// once a name comes near the budget), where every weight is 0, and in pieces of any size.
+TEST(bulk, LinesAreTheNamesOneAfterAnother) {
+  std::vector<std::pair<std::string, WeightTables>> settings = {
+      {"all 10", WeightTables::Filled(10)},
+      {"all 0", WeightTables::Filled(0)},
+      {std::string(golden::kRarePossibleSetting.what), golden::kRarePossibleSetting.Tables()},
+      // Tens of thousands of attempts for many a name: they are counted again from the start.
+      {"slow", golden::Setting{"", Language::Russian, U"аоъь", {1, 1, 100, 100}}.Tables()}};
+  for (const golden::Setting& c : golden::kImpossibleSettings)
+    settings.emplace_back(c.what, c.Tables());
+  std::uint32_t state = 21;
+  for (int i = 0; i < 8; ++i) {
+    WeightTables t = RandomTables(state);
+    if (i == 6) std::ranges::fill(t.eweiVowels, 0), std::ranges::fill(t.rweiVowels, 0);
+    if (i == 7) std::ranges::fill(t.eweiConsonants, 0), std::ranges::fill(t.rweiConsonants, 0);
+    settings.emplace_back("random " + std::to_string(i), t);
+  }
+  for (const auto& [what, t] : settings) {
+    for (const Language lang : {Language::English, Language::Russian}) {
+      const NameMaker maker(lang, t);
+      const std::size_t n = what == "slow" || what == golden::kRarePossibleSetting.what ? 100 : 4000;
+      const std::uint32_t start = NextRandom(state, 0xFFFFFFFFu);
+      std::uint32_t seed = start;
+      std::string want;
+      bool impossible = false;
+      for (std::size_t i = 0; i < n && !impossible; ++i) {
+        std::array<char32_t, kMaxNameLength> name{};
+        const NameMaker::Result made = maker.MakeFrom(seed, name);
+        impossible = made.outcome == NameMaker::Outcome::Impossible;
+        if (!impossible) want += ToUtf8(std::u32string_view(name.data(), made.length)) + "\n";
+      }
+      std::uint32_t linesSeed = start;
+      std::string lines;
+      bool stopped = false;
+      for (std::size_t done = 0, piece = 1; done < n && !stopped; piece = piece % 64 + 7) {
+        const std::size_t k = std::min(piece, n - done);
+        std::vector<char> room(k * kMaxLineBytes);  // exactly: ASan sees a line past it
+        const NameMaker::Lines made = maker.MakeLines(linesSeed, k, room);
+        lines.append(room.data(), made.bytes);
+        stopped = made.impossible;
+        if (!stopped) {
+          ASSERT_EQ(made.names, k) << what;
+        }
+        done += made.names;
+      }
+      const char* language = lang == Language::English ? ", English" : ", Russian";
+      EXPECT_TRUE(lines == want) << what << language;
+      EXPECT_EQ(stopped, impossible) << what << language;
+      EXPECT_EQ(linesSeed, seed) << what << language;
     }
   }
 }
