@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -16,8 +17,8 @@ namespace sorvane {
 
 std::uint32_t SkipDraws(std::uint32_t seed, std::uint64_t steps) {
   // One step is s -> a*s + c; its n-th power is again affine, found by repeated squaring.
-  std::uint32_t a = kRandMultiplier, c = 1;      // the step raised to the current bit
-  std::uint32_t totalA = 1, totalC = 0;          // the steps taken so far
+  std::uint32_t a = kRandMultiplier, c = 1;  // the step raised to the current bit
+  std::uint32_t totalA = 1, totalC = 0;      // the steps taken so far
   for (; steps != 0; steps >>= 1) {
     if (steps & 1) {
       totalA *= a;
@@ -42,14 +43,20 @@ namespace {
 struct NameRecord {
   std::uint64_t start;  // the stream position where the name begins
   std::uint32_t endSeed;
+  std::uint32_t lineEnd;  // made as lines: where the name's line ends in Text()
   std::uint8_t length;
   bool impossible;
 };
 
 class AheadWorker {
  public:
-  AheadWorker(const NameMaker& maker, std::uint64_t capacity, ThreadStarter starter)
-      : maker_(maker), starter_(starter), records_(capacity), names_(capacity) {}
+  // `lines`: each name is made as its line of UTF-8, else as code points.
+  AheadWorker(const NameMaker& maker, std::uint64_t capacity, bool lines, ThreadStarter starter)
+      : maker_(maker),
+        starter_(starter),
+        records_(capacity),
+        names_(lines ? 0 : capacity),
+        text_(lines ? capacity * kMaxLineBytes : 0) {}
 
   // Starts making names from `seed`, `position` draws into the round; false when no
   // thread could be started.
@@ -85,6 +92,7 @@ class AheadWorker {
   std::uint64_t Published() const { return published_.load(std::memory_order_acquire); }
   const NameRecord& Record(std::uint64_t i) const { return records_[i]; }
   const std::array<char32_t, kMaxNameLength>& Name(std::uint64_t i) const { return names_[i]; }
+  const char* Text() const { return text_.data(); }
 
  private:
   // Progress is published, and the limit read, once per batch of names: touched for every
@@ -93,6 +101,8 @@ class AheadWorker {
 
   void Produce(const std::stop_token& stop, std::uint32_t seed, std::uint64_t position) {
     std::uint64_t limit = limit_.load(std::memory_order_acquire);
+    const std::size_t bytesPerLetter = Utf8BytesPerLetter(maker_.language());
+    std::size_t lineEnd = 0;
     for (std::uint64_t i = 0; i < records_.size(); ++i) {
       if (i % kBatch == 0) {
         published_.store(i, std::memory_order_release);
@@ -102,9 +112,14 @@ class AheadWorker {
         published_.store(i, std::memory_order_release);
         return;
       }
-      const NameMaker::Result made = maker_.MakeFrom(seed, names_[i]);
-      records_[i] = {position, seed, static_cast<std::uint8_t>(made.length),
-                     made.outcome == NameMaker::Outcome::Impossible};
+      const NameMaker::Result made =
+          text_.empty()
+              ? maker_.MakeFrom(seed, names_[i])
+              : maker_.MakeLine(seed, std::span(text_).subspan(lineEnd).first<kMaxLineBytes>());
+      const bool impossible = made.outcome == NameMaker::Outcome::Impossible;
+      if (!text_.empty() && !impossible) lineEnd += bytesPerLetter * made.length + 1;
+      records_[i] = {position, seed, static_cast<std::uint32_t>(lineEnd),
+                     static_cast<std::uint8_t>(made.length), impossible};
       position += made.draws;
       if (records_[i].impossible) {
         published_.store(i + 1, std::memory_order_release);
@@ -118,6 +133,7 @@ class AheadWorker {
   ThreadStarter starter_;
   std::vector<NameRecord> records_;
   std::vector<std::array<char32_t, kMaxNameLength>> names_;
+  std::vector<char> text_;
   alignas(64) std::atomic<std::uint64_t> published_{0};
   alignas(64) std::atomic<std::uint64_t> limit_{0};
   alignas(64) std::atomic<bool> stopped_{false};
@@ -184,32 +200,90 @@ bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sin
   return true;
 }
 
-}  // namespace
+// How the calling thread hands names to the sink: one by one as code points, or, for a sink
+// that takes lines, made and copied straight into its output.
+class PutHandover {
+ public:
+  static constexpr bool kLines = false;
+  PutHandover(const NameMaker& maker, NameSink& sink) : maker_(maker), sink_(sink) {}
 
-bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
-               const BulkOptions& options) {
+  struct Made {
+    NameMaker::Result result;
+    bool wantsMore;
+  };
+  // Makes the next name from RandSeed and hands it over.
+  Made MakeOne() {
+    const NameMaker::Result made = maker_.MakeFrom(RandSeed, name_);
+    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
+    return {made, sink_.Put(name_, made.length)};
+  }
+
+  // Hands over some of the worker's names [from, to), all made, leaving RandSeed after the
+  // last one taken.
+  NameSink::Taken FromWorker(const AheadWorker& worker, std::uint64_t from, std::uint64_t to) {
+    for (std::uint64_t w = from; w < to; ++w) {
+      RandSeed = worker.Record(w).endSeed;
+      if (!sink_.Put(worker.Name(w), worker.Record(w).length)) return {w - from + 1, false};
+    }
+    return {to - from, true};
+  }
+
+ private:
+  const NameMaker& maker_;
+  NameSink& sink_;
+  std::array<char32_t, kMaxNameLength> name_{};
+};
+
+class LineHandover {
+ public:
+  static constexpr bool kLines = true;
+  LineHandover(const NameMaker& maker, LineOutput& out)
+      : maker_(maker), out_(out), bytesPerLetter_(Utf8BytesPerLetter(maker.language())) {}
+
+  using Made = PutHandover::Made;
+  Made MakeOne() {
+    const NameMaker::Result made =
+        maker_.MakeLine(RandSeed, out_.Room(kMaxLineBytes).first<kMaxLineBytes>());
+    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
+    out_.Filled(bytesPerLetter_ * made.length + 1);
+    return {made, true};
+  }
+
+  // The worker's lines lie one after another, so a run of them is one copy.
+  NameSink::Taken FromWorker(const AheadWorker& worker, std::uint64_t from, std::uint64_t to) {
+    constexpr std::uint64_t kRun = 256;  // lines a copy, well within any output's room
+    to = std::min(to, from + kRun);
+    const std::size_t begin = from == 0 ? 0 : worker.Record(from - 1).lineEnd;
+    const std::size_t bytes = worker.Record(to - 1).lineEnd - begin;
+    std::memcpy(out_.Room(bytes).data(), worker.Text() + begin, bytes);
+    out_.Filled(bytes);
+    RandSeed = worker.Record(to - 1).endSeed;
+    return {to - from, true};
+  }
+
+ private:
+  const NameMaker& maker_;
+  LineOutput& out_;
+  std::size_t bytesPerLetter_;
+};
+
+// MakeNames with a second thread; see there.
+template <class Handover>
+bool MakeWithSecondThread(const NameMaker& maker, std::uint64_t count, NameSink& sink,
+                          Handover& handover, const BulkOptions& options, double drawsPerName,
+                          std::uint64_t& fromSecondThread) {
   const std::uint64_t round = options.round;
-  std::uint64_t fromWorker = 0;
-  std::uint64_t* fromSecondThread =
-      options.fromSecondThread != nullptr ? options.fromSecondThread : &fromWorker;
-  *fromSecondThread = 0;
   const auto sequentially = [&](std::uint64_t n) { return MakeSequentially(maker, n, sink); };
-  if (count < 2 * round || (options.cpus != 0 ? options.cpus : UsableCpus()) < 2)
-    return sequentially(count);
-  // Empty names take no draws, and impossible ones are refused by the first call anyway.
-  const double drawsPerName = MeasureDrawsPerName(maker, RandSeed);
-  if (drawsPerName == 0) return sequentially(count);
-
   // A worker needs half a round of names, and a margin for a stream that runs slower than
   // the pilot measured. Two take turns, so that a round never waits for the worker of the
   // last one to stop: on a busy machine that thread may not run again for a while.
   std::array<std::optional<AheadWorker>, 2> workers;
   try {
-    for (auto& w : workers) w.emplace(maker, round / 2 + round / 8, options.startThread);
+    for (auto& w : workers)
+      w.emplace(maker, round / 2 + round / 8, Handover::kLines, options.startThread);
   } catch (const std::bad_alloc&) {
     return sequentially(count);
   }
-  std::array<char32_t, kMaxNameLength> name{};
   for (std::uint64_t done = 0, rounds = 0; done < count; ++rounds) {
     const std::uint64_t want = std::min(round, count - done);
     if (want < round) return sequentially(want);
@@ -229,10 +303,10 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
         joined = true;
         break;
       }
-      const NameMaker::Result result = maker.MakeFrom(RandSeed, name);
-      if (result.outcome == NameMaker::Outcome::Impossible) return false;
-      if (!sink.Put(name, result.length)) return true;
-      position += result.draws;
+      const typename Handover::Made one = handover.MakeOne();
+      if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
+      if (!one.wantsMore) return true;
+      position += one.result.draws;
       ++made;
     }
     if (!joined) {
@@ -244,24 +318,53 @@ bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
     // From the shared name on, the worker's names are this stream's names. This thread
     // never waits for them: where the worker has not got to yet (a busy machine, or a
     // round longer than its room), it makes the same name itself and skips the worker's.
-    for (; made < want; ++made, ++w) {
+    while (made < want) {
       if (w >= published) published = worker->Published();
       if (w < published) {
-        const NameRecord& r = worker->Record(w);
-        if (r.impossible) return false;
-        RandSeed = r.endSeed;
-        ++*fromSecondThread;
-        if (!sink.Put(worker->Name(w), r.length)) return true;
+        // The worker stops after a name that cannot be made, so only its last can be one.
+        std::uint64_t to = std::min(published, w + (want - made));
+        if (worker->Record(to - 1).impossible) --to;
+        if (w == to) return false;
+        const NameSink::Taken taken = handover.FromWorker(*worker, w, to);
+        fromSecondThread += taken.taken;
+        made += taken.taken;
+        w += taken.taken;
+        if (!taken.wantsMore) return true;
       } else {
-        const NameMaker::Result result = maker.MakeFrom(RandSeed, name);
-        if (result.outcome == NameMaker::Outcome::Impossible) return false;
-        if (!sink.Put(name, result.length)) return true;
+        const typename Handover::Made one = handover.MakeOne();
+        if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
+        if (!one.wantsMore) return true;
+        ++made;
+        ++w;
       }
     }
     worker->RequestStop();
     done += want;
   }
   return true;
+}
+
+}  // namespace
+
+bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
+               const BulkOptions& options) {
+  std::uint64_t fromWorker = 0;
+  std::uint64_t& fromSecondThread =
+      options.fromSecondThread != nullptr ? *options.fromSecondThread : fromWorker;
+  fromSecondThread = 0;
+  if (count < 2 * options.round || (options.cpus != 0 ? options.cpus : UsableCpus()) < 2)
+    return MakeSequentially(maker, count, sink);
+  // Empty names take no draws, and impossible ones are refused by the first call anyway.
+  const double drawsPerName = MeasureDrawsPerName(maker, RandSeed);
+  if (drawsPerName == 0) return MakeSequentially(maker, count, sink);
+  if (LineOutput* lines = sink.Lines()) {
+    LineHandover handover(maker, *lines);
+    return MakeWithSecondThread(maker, count, sink, handover, options, drawsPerName,
+                                fromSecondThread);
+  }
+  PutHandover handover(maker, sink);
+  return MakeWithSecondThread(maker, count, sink, handover, options, drawsPerName,
+                              fromSecondThread);
 }
 
 }  // namespace sorvane

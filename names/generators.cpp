@@ -187,6 +187,14 @@ struct NameMaker::Impl {
   template <bool kEnglish, bool kBoth>
   std::size_t MakeSeveral(std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
                           std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
+  // f.template operator()<kEnglish, kBoth>() for this language and these tables.
+  template <class F>
+  decltype(auto) Dispatch(F&& f) const {
+    const bool both = vowels.total > 0 && consonants.total > 0;
+    if (language == Language::English)
+      return both ? f.template operator()<true, true>() : f.template operator()<true, false>();
+    return both ? f.template operator()<false, true>() : f.template operator()<false, false>();
+  }
   template <bool kEnglish>
   Result MakeName(std::uint32_t& seedRef, char32_t* name) const {
     return vowels.total > 0 && consonants.total > 0 ? MakeName<kEnglish, true>(seedRef, name)
@@ -371,7 +379,7 @@ std::size_t NameMaker::Impl::MakeSeveral(std::uint32_t& seed,
 template <bool kEnglish, bool kBoth>
 NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t count,
                                             char* out) const {
-  constexpr std::size_t kBytes = kEnglish ? 1 : 2;
+  constexpr std::size_t kBytes = Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
   char* end = out;
   for (std::size_t k = 0; k < count; ++k) {
     const Result made = MakeName<kEnglish, kBoth, ToUtf8<kBytes>, false>(seed, end);
@@ -387,24 +395,29 @@ NameMaker::Lines NameMaker::MakeLines(std::uint32_t& seed, std::size_t count,
                                       std::span<char> out) const {
   if (out.size() / kMaxLineBytes < count)
     throw std::invalid_argument("no room for that many lines");
-  const bool both = impl_->vowels.total > 0 && impl_->consonants.total > 0;
-  if (impl_->language == Language::English)
-    return both ? impl_->MakeLines<true, true>(seed, count, out.data())
-                : impl_->MakeLines<true, false>(seed, count, out.data());
-  return both ? impl_->MakeLines<false, true>(seed, count, out.data())
-              : impl_->MakeLines<false, false>(seed, count, out.data());
+  return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
+    return impl_->MakeLines<kEnglish, kBoth>(seed, count, out.data());
+  });
+}
+
+NameMaker::Result NameMaker::MakeLine(std::uint32_t& seed,
+                                      std::span<char, kMaxLineBytes> out) const {
+  return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
+    constexpr std::size_t kBytes =
+        Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
+    const Result made = impl_->MakeName<kEnglish, kBoth, ToUtf8<kBytes>>(seed, out.data());
+    if (made.outcome != Outcome::Impossible) out[kBytes * made.length] = '\n';
+    return made;
+  });
 }
 
 std::size_t NameMaker::MakeSeveral(std::uint32_t& seed,
                                    std::span<std::array<char32_t, kMaxNameLength>> names,
                                    std::span<Result> results,
                                    std::span<std::uint32_t> endSeeds) const {
-  const bool both = impl_->vowels.total > 0 && impl_->consonants.total > 0;
-  if (impl_->language == Language::English)
-    return both ? impl_->MakeSeveral<true, true>(seed, names, results, endSeeds)
-                : impl_->MakeSeveral<true, false>(seed, names, results, endSeeds);
-  return both ? impl_->MakeSeveral<false, true>(seed, names, results, endSeeds)
-              : impl_->MakeSeveral<false, false>(seed, names, results, endSeeds);
+  return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
+    return impl_->MakeSeveral<kEnglish, kBoth>(seed, names, results, endSeeds);
+  });
 }
 
 GeneratedName NameMaker::Make() {

@@ -36,9 +36,14 @@ inline constexpr std::size_t kMaxNameLength = 24;
 // Room for one name; the first `length` letters of a result are the name.
 using NameBuffer = std::span<char32_t, kMaxNameLength>;
 
-// The longest line of UTF-8 a name can take, its line end included (Cyrillic letters take
-// two bytes).
-inline constexpr std::size_t kMaxLineBytes = 2 * kMaxNameLength + 1;
+// Every letter of a language's names takes the same number of bytes in UTF-8.
+constexpr std::size_t Utf8BytesPerLetter(Language language) {
+  return language == Language::English ? 1 : 2;
+}
+
+// The longest line of UTF-8 a name can take, its line end included.
+inline constexpr std::size_t kMaxLineBytes =
+    Utf8BytesPerLetter(Language::Russian) * kMaxNameLength + 1;
 
 // Makes many names from one fixed set of weights without re-reading the tables for
 // each name. Gives exactly the names of MakeEngName / MakeRusName for the same stream.
@@ -87,6 +92,10 @@ class NameMaker {
     bool impossible;    // stopped at a name that cannot be made
   };
   Lines MakeLines(std::uint32_t& seed, std::size_t count, std::span<char> out) const;
+
+  // One name as MakeFrom makes it, written to `out` as its line (length letters of
+  // Utf8BytesPerLetter bytes, then the line end; nothing when it cannot be made).
+  Result MakeLine(std::uint32_t& seed, std::span<char, kMaxLineBytes> out) const;
 
   Language language() const;
 

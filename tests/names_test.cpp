@@ -363,6 +363,22 @@ struct RecordingSink : NameSink {
     return names.size() < stopAfter;
   }
 };
+
+// Takes every name as a line, as the command line's output does.
+struct LineSink : NameSink, LineOutput {
+  std::string text;
+  std::size_t used = 0;
+  bool Put(std::span<const char32_t, kMaxNameLength>, std::size_t) override {
+    ADD_FAILURE() << "a sink of lines got a name on its own";
+    return false;
+  }
+  LineOutput* Lines() override { return this; }
+  std::span<char> Room(std::size_t bytes) override {
+    text.resize(used + bytes);
+    return std::span(text).subspan(used);
+  }
+  void Filled(std::size_t bytes) override { text.resize(used += bytes); }
+};
 }  // namespace
 
 std::jthread NoThread(std::function<void(std::stop_token)>) {
@@ -370,8 +386,9 @@ std::jthread NoThread(std::function<void(std::stop_token)>) {
 }
 
 // The bulk path must give exactly the names, and the final state, of one call after
-// another, whatever the weights, however the rounds fall, and whether or not a second
-// thread helps; a sink that stops early leaves the stream just after its last name.
+// another, whatever the weights, however the rounds fall, whether or not a second thread
+// helps, and whether the names are handed over one by one or as lines; a sink that stops
+// early leaves the stream just after its last name.
 TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
   struct Case {
     const char* what;
@@ -386,36 +403,48 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
        false},
   };
   std::uint32_t state = 11;
-  for (const Case& c : cases) {
-    for (int setting = 0; setting < 12; ++setting) {
-      const WeightTables t = setting == 0 ? WeightTables::Filled(10) : RandomTables(state);
-      for (const Language lang : {Language::English, Language::Russian}) {
-        const NameMaker maker(lang, t);
-        const std::uint64_t count = 5000 + static_cast<std::uint64_t>(setting) * 37;
-        // Every third run the sink stops part-way into a round of the second thread.
-        const std::uint64_t wanted = setting % 3 == 2 ? count - 700 : count;
-        const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
-        RandSeed = seed;
-        RecordingSink bulk;
-        bulk.stopAfter = wanted;
-        std::uint64_t fromSecondThread = 0;
-        BulkOptions options = c.options;
-        options.fromSecondThread = &fromSecondThread;
-        ASSERT_TRUE(MakeNames(maker, count, bulk, options));
-        if (c.secondThreadHelps)
-          EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
-        else
-          EXPECT_EQ(fromSecondThread, 0u) << c.what;
-        const std::uint32_t bulkEnd = RandSeed;
-        RandSeed = seed;
-        NameMaker sequential(lang, t);
-        std::vector<std::u32string> want;
-        for (std::uint64_t i = 0; i < wanted; ++i) want.push_back(*sequential.Make());
-        ASSERT_EQ(bulk.names.size(), want.size()) << c.what;
-        for (std::size_t i = 0; i < want.size(); ++i)
-          ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(want[i]))
-              << c.what << ", setting " << setting << " name " << i;
-        EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting;
+  for (const bool asLines : {false, true}) {
+    for (const Case& c : cases) {
+      for (int setting = 0; setting < 12; ++setting) {
+        const WeightTables t = setting == 0 ? WeightTables::Filled(10) : RandomTables(state);
+        for (const Language lang : {Language::English, Language::Russian}) {
+          const NameMaker maker(lang, t);
+          const std::uint64_t count = 5000 + static_cast<std::uint64_t>(setting) * 37;
+          // Every third run the sink stops part-way into a round of the second thread.
+          const std::uint64_t wanted = setting % 3 == 2 && !asLines ? count - 700 : count;
+          const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
+          RandSeed = seed;
+          RecordingSink bulk;
+          bulk.stopAfter = wanted;
+          LineSink lines;
+          std::uint64_t fromSecondThread = 0;
+          BulkOptions options = c.options;
+          options.fromSecondThread = &fromSecondThread;
+          ASSERT_TRUE(
+              MakeNames(maker, count, asLines ? static_cast<NameSink&>(lines) : bulk, options));
+          if (c.secondThreadHelps)
+            EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
+          else
+            EXPECT_EQ(fromSecondThread, 0u) << c.what;
+          const std::uint32_t bulkEnd = RandSeed;
+          RandSeed = seed;
+          NameMaker sequential(lang, t);
+          std::vector<std::u32string> want;
+          for (std::uint64_t i = 0; i < wanted; ++i) want.push_back(*sequential.Make());
+          if (asLines) {
+            std::string wantLines;
+            for (const std::u32string& name : want) wantLines += ToUtf8(name) + "\n";
+            EXPECT_TRUE(lines.text == wantLines)
+                << c.what << ", setting " << setting << ", as lines";
+            EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting << ", as lines";
+            continue;
+          }
+          ASSERT_EQ(bulk.names.size(), want.size()) << c.what;
+          for (std::size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(want[i]))
+                << c.what << ", setting " << setting << " name " << i;
+          EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting;
+        }
       }
     }
   }
