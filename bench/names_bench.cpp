@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,6 +54,22 @@ void BM_NameMaker(benchmark::State& state) {
   state.SetLabel(LanguageLabel(lang));
 }
 BENCHMARK(BM_NameMaker)->Arg(0)->Arg(1);
+
+// The command line's plain path: 64 names at a time made straight into lines of UTF-8.
+void BM_NameLines(benchmark::State& state) {
+  const Language lang = LanguageArg(state);
+  NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
+  constexpr std::size_t kSeveral = 64;
+  std::vector<char> out(kSeveral * kMaxLineBytes);
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(maker.MakeLines(seed, kSeveral, out));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSeveral));
+  state.SetLabel(LanguageLabel(lang));
+}
+BENCHMARK(BM_NameLines)->Arg(0)->Arg(1);
 
 // The reference for the two above: the same number of draws per name (the average that
 // BM_NameMaker reports, 17.4 English and 17.2 Russian), each only one step of the formula
