@@ -369,7 +369,7 @@ std::size_t NameMaker::Impl::MakeSeveral(std::uint32_t& seed,
                                          std::span<Result> results,
                                          std::span<std::uint32_t> endSeeds) const {
   for (std::size_t k = 0; k < names.size(); ++k) {
-    results[k] = MakeName<kEnglish, kBoth>(seed, names[k].data());
+    results[k] = MakeName<kEnglish, kBoth, ToCodePoints, false>(seed, names[k].data());
     endSeeds[k] = seed;
     if (results[k].outcome == NameMaker::Outcome::Impossible) return k + 1;
   }

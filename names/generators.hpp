@@ -77,7 +77,8 @@ class NameMaker {
 
   // Up to names.size() calls of MakeFrom in one, stopping after a name that cannot be made.
   // results[k] and endSeeds[k] (the stream state after the name) describe names[k]; both
-  // spans are at least as long as `names`. Returns how many names were made.
+  // spans are at least as long as `names`. Draws are not counted (results[k].draws is 0).
+  // Returns how many names were made.
   std::size_t MakeSeveral(std::uint32_t& seed,
                           std::span<std::array<char32_t, kMaxNameLength>> names,
                           std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
