@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -122,6 +123,16 @@ QFont WithPixels(int pixels, bool bold) {
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
+}
+
+// Loads the main window's three fonts. A font loads when text is first measured in it, which
+// the window's first controls would do only after Qt's wait for the session bus (see
+// SessionBusOpener); loaded first, the fonts fill that wait. Resolved against the
+// application's font as the controls' fonts are, so the controls find exactly these loaded.
+void LoadWindowFonts() {
+  for (const QFont& font :
+       {WindowFont(), WithPixels(kTitlePixels, true), WithPixels(kFieldPixels, false)})
+    (void)QFontMetrics(font.resolve(QGuiApplication::font())).height();
 }
 
 QLabel* MakeTitle(QWidget* parent, const char* name, const QRect& at, const QColor* colour) {
@@ -325,10 +336,12 @@ QString FileVersionText() {
 }
 
 std::unique_ptr<TForm1> CreateWindows() {
+  const SessionBusOpener sessionBus;
   SetApplicationTitle(QStringLiteral("Sorvane"));
   // Lets the desktop match the windows to the installed menu entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
   RegisterFonts();
+  LoadWindowFonts();
   RegisterAccessibility();
   return std::make_unique<TForm1>();
 }

@@ -63,8 +63,9 @@ class TForm1 : public QWidget {
 // The program's version as "major.minor.release.build", or "" for a build without one.
 QString FileVersionText();
 
-// Start-up short of showing: titles the application, registers the fonts and what screen
-// readers need, and creates Form1, which creates the hidden Form2. Needs the QApplication.
+// Start-up short of showing: titles the application, registers and loads the fonts while the
+// session bus opens, registers what screen readers need, and creates Form1, which creates the
+// hidden Form2. Needs the QApplication.
 std::unique_ptr<TForm1> CreateWindows();
 
 }  // namespace sorvane

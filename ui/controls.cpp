@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDBusConnection>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "ui/pictures.hpp"
 
@@ -196,6 +199,22 @@ PushButton* MakeButton(QWidget* parent, const QString& name, QStringView picture
 void RegisterAccessibility() {
   static const bool installed = (QAccessible::installFactory(AccessibleFor), true);
   (void)installed;
+}
+
+SessionBusOpener::SessionBusOpener() {
+  // The X11 and Wayland platforms are the ones that reach screen readers over AT-SPI. The
+  // connection is Qt's shared one, so the bridge later finds it open.
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
+  try {
+    opener_ = std::thread([] { (void)QDBusConnection::sessionBus(); });
+  } catch (const std::system_error&) {
+    // Qt opens the bus itself when the bridge needs it.
+  }
+}
+
+SessionBusOpener::~SessionBusOpener() {
+  if (opener_.joinable()) opener_.join();
 }
 
 }  // namespace sorvane

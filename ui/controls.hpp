@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringView>
+#include <thread>
 
 namespace sorvane {
 
@@ -107,5 +108,22 @@ PushButton* MakeButton(QWidget* parent, const QString& name, QStringView picture
 // a window that is a plain widget as a window, and skip what HideFromScreenReaders marked. Needs the QApplication; safe to call
 // more than once.
 void RegisterAccessibility();
+
+// While it lives, the session bus is being opened on a thread of its own; it waits for that
+// thread when it ends. Qt's bridge to screen readers opens that bus the first time a control
+// changes, and the main thread waits there, milliseconds when the environment names no bus
+// and one has to be found or started first. Begun before the fonts load, most of that wait
+// passes while they do. Does nothing on platforms where Qt has no such bridge, or when no
+// thread can be started: Qt then opens the bus itself, as it always would.
+class SessionBusOpener {
+ public:
+  SessionBusOpener();
+  ~SessionBusOpener();
+  SessionBusOpener(const SessionBusOpener&) = delete;
+  SessionBusOpener& operator=(const SessionBusOpener&) = delete;
+
+ private:
+  std::thread opener_;
+};
 
 }  // namespace sorvane
