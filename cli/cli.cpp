@@ -3,10 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <sys/stat.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -24,6 +20,7 @@
 
 #include "names/alphabet.hpp"
 #include "cli/filters.hpp"
+#include "cli/lines.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
@@ -146,61 +143,6 @@ void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std
   }
 }
 
-#if defined(__SSE2__)
-// Letters 8k..8k+7 as 16-bit values. Every letter of both alphabets lies below 0x8000, so
-// the signed pack keeps them whole.
-inline __m128i Narrow(std::span<const char32_t, kMaxNameLength> name, std::size_t k) {
-  const auto* at = reinterpret_cast<const __m128i*>(name.data() + 8 * k);
-  return _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
-}
-#endif
-
-// Names longer than 16 letters are a few in a million, so only they pay for converting
-// the last eight places of the buffer.
-static_assert(kMaxNameLength == 24);
-
-// Writes the first 16 letters of a Latin name as 16 bytes, or all 24 as 24 when it is
-// longer than 16.
-inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
-                     char* p) {
-#if defined(__SSE2__)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(Narrow(name, 0), Narrow(name, 1)));
-  if (length > 16) [[unlikely]] {
-    const __m128i last = Narrow(name, 2);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(last, last));
-  }
-#else
-  for (std::size_t i = 0; i < length; ++i) p[i] = static_cast<char>(name[i]);
-#endif
-}
-
-// Writes the first 16 letters of a Cyrillic name (U+0400..U+07FF) as 32 bytes of UTF-8,
-// or all 24 as 48 when it is longer than 16.
-inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
-                        char* p) {
-#if defined(__SSE2__)
-  // Each 16-bit lane becomes its two bytes, lead byte first in memory (little-endian):
-  // 0xC0 | c >> 6 in the low half, 0x80 | (c & 0x3F) in the high half.
-  const auto put = [name, p](std::size_t k) {
-    const __m128i low6 = _mm_set1_epi16(0x3F);
-    const __m128i marks = _mm_set1_epi16(static_cast<short>(0x80C0));
-    const __m128i w = Narrow(name, k);
-    const __m128i lead = _mm_srli_epi16(w, 6);
-    const __m128i trail = _mm_slli_epi16(_mm_and_si128(w, low6), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
-                     _mm_or_si128(_mm_or_si128(lead, trail), marks));
-  };
-  put(0);
-  put(1);
-  if (length > 16) [[unlikely]] put(2);
-#else
-  for (std::size_t i = 0; i < length; ++i) {
-    p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));
-    p[2 * i + 1] = static_cast<char>(0x80 | (name[i] & 0x3F));
-  }
-#endif
-}
-
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name.
 class NameWriter final : public LineOutput {
@@ -214,15 +156,11 @@ class NameWriter final : public LineOutput {
   }
   void Filled(std::size_t bytes) override { used_ += bytes; }
 
-  // `name` holds kMaxNameLength letters, of which the first `length` are the name. Each
-  // language's letters share one UTF-8 length (Latin 1 byte, Cyrillic 2), so the letters
-  // are converted eight at a time, whatever the length, and only the name's bytes are kept.
+  // `name` holds kMaxNameLength letters, of which the first `length` are the name.
   void Put(Language language, std::span<const char32_t, kMaxNameLength> name,
            std::size_t length) {
-    if (language == Language::English)
-      Put<PutLatin, 1>(name, length);
-    else
-      Put<PutCyrillic, 2>(name, length);
+    if (buffer_.size() - used_ < kMaxLineBytes) Flush();
+    used_ += PutLine(language, name, length, buffer_.data() + used_);
   }
 
   void PutSeveral(Language language, std::span<const std::array<char32_t, kMaxNameLength>> names,
@@ -240,18 +178,6 @@ class NameWriter final : public LineOutput {
   void Discard() { used_ = 0; }
 
  private:
-  // kBytes: the UTF-8 length of each of the language's letters.
-  template <void (*kConvert)(std::span<const char32_t, kMaxNameLength>, std::size_t, char*),
-            std::size_t kBytes>
-  void Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
-    if (buffer_.size() - used_ < kMaxNameLength * 2 + 1) Flush();
-    char* p = buffer_.data() + used_;
-    kConvert(name, length, p);
-    p += kBytes * length;
-    *p++ = '\n';
-    used_ = static_cast<std::size_t>(p - buffer_.data());
-  }
-
   std::FILE* out_;
   std::array<char, 1 << 16> buffer_{};
   std::size_t used_ = 0;

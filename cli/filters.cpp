@@ -15,6 +15,8 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/lines.hpp"
+
 namespace sorvane {
 namespace {
 
@@ -494,15 +496,19 @@ bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
 }
 
 FilteringSink::FilteringSink(NameFilter& filter, Language language, NameSink& out)
-    : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]), out_(out) {
+    : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]),
+      language_(language),
+      out_(out) {
   const bool excluding = own_.excluded.shortest() <= kMaxNameLength;
   const std::size_t firstPieceBelow = own_.excluded.Look().below;
   for (std::size_t length = 0; length <= kMaxNameLength; ++length) {
     const bool allowed = length >= own_.minLength && length <= own_.maxLength;
-    checks_[length] = length == 0 || own_.unique || !allowed ? Check::kAll
-                      : !excluding                           ? Check::kPasses
-                      : length < firstPieceBelow             ? Check::kFirstPiece
-                                                             : Check::kExcluded;
+    checks_[length] = length == 0                ? Check::kAll  // an empty name always passes
+                      : !allowed                   ? Check::kRefused
+                      : own_.unique                ? Check::kAll
+                      : !excluding                 ? Check::kPasses
+                      : length < firstPieceBelow   ? Check::kFirstPiece
+                                                   : Check::kExcluded;
   }
 }
 
@@ -511,12 +517,12 @@ template <class Look>
 [[gnu::always_inline]] inline bool FilteringSink::Passes(
     std::span<const char32_t, kMaxNameLength> name, std::size_t length, const Look& look) const {
   const Check check = checks_[length];
+  // Told by the length alone: a value, not a jump, where lengths decide at random.
+  if (check <= Check::kRefused) return check == Check::kPasses;
   if (check == Check::kFirstPiece) [[likely]] {
     if (!look.MayHold(name, length)) return true;
   } else if (check == Check::kExcluded) {
     if (!own_.excluded.MayHold(name.data(), length)) return true;
-  } else if (check == Check::kPasses) {
-    return true;
   }
   return PassesChecked(name, length);
 }
@@ -536,9 +542,39 @@ bool FilteringSink::Put(std::span<const char32_t, kMaxNameLength> name, std::siz
   return --left_ != 0;
 }
 
+NameSink::Taken FilteringSink::PutLines(
+    std::span<const std::array<char32_t, kMaxNameLength>> names,
+    std::span<const NameMaker::Result> results, LineOutput& lines) {
+  constexpr std::size_t kAtOnce = 64;  // lines of room asked for at a time
+  std::uint64_t left = left_, refusedInRow = refusedInRow_;
+  const auto look = own_.excluded.Look();
+  Taken taken{names.size(), true};
+  for (std::size_t from = 0; from < names.size() && taken.wantsMore; from += kAtOnce) {
+    const std::size_t to = std::min(names.size(), from + kAtOnce);
+    const std::span<char> room = lines.Room((to - from) * kMaxLineBytes);
+    std::size_t used = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      const bool passes = Passes(names[k], results[k].length, look);
+      const std::size_t bytes = PutLine(language_, names[k], results[k].length, room.data() + used);
+      used += passes ? bytes : 0;
+      left -= passes;
+      refusedInRow = passes ? 0 : refusedInRow + 1;
+      if (left == 0 || refusedInRow == kMaxRefusedInRow) [[unlikely]] {
+        taken = {k + 1, false};
+        break;
+      }
+    }
+    lines.Filled(used);
+  }
+  left_ = left;
+  refusedInRow_ = refusedInRow;
+  return taken;
+}
+
 NameSink::Taken FilteringSink::PutSeveral(
     std::span<const std::array<char32_t, kMaxNameLength>> names,
     std::span<const NameMaker::Result> results) {
+  if (LineOutput* lines = out_.Lines()) return PutLines(names, results, *lines);
   std::uint64_t left = left_, refusedInRow = refusedInRow_;
   const auto look = own_.excluded.Look();
   std::size_t from = 0;  // the first passing name not yet handed on

@@ -76,6 +76,7 @@ class FilteringSink : public NameSink {
   // What a name of a given length needs: the names of most lengths are told at once.
   enum class Check : std::uint8_t {
     kPasses,      // passes as it is: there are no exclusion lines
+    kRefused,     // refused for its length alone
     kFirstPiece,  // passes unless it holds an exclusion line, told by its first piece
     kExcluded,    // passes unless it holds an exclusion line
     kAll,         // checked by the filter in full
@@ -88,7 +89,13 @@ class FilteringSink : public NameSink {
   [[gnu::noinline]] bool PassesChecked(std::span<const char32_t, kMaxNameLength> name,
                                        std::size_t length) const;
 
+  // PutSeveral for an `out` that takes lines: every name is written, and the end of the
+  // output moves past only those that pass, so that a refused name costs no jump.
+  Taken PutLines(std::span<const std::array<char32_t, kMaxNameLength>> names,
+                 std::span<const NameMaker::Result> results, LineOutput& lines);
+
   NameFilter::PerLanguage& own_;  // the filter's state for the language
+  Language language_;
   NameSink& out_;
   std::array<Check, kMaxNameLength + 1> checks_;
   std::uint64_t wanted_ = 0, left_ = 0, refusedInRow_ = 0;

@@ -220,7 +220,7 @@ inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef,
   const bool haveConsonants = kBoth || consonants.total > 0;
   std::uint32_t seed = seedRef;
   std::uint64_t draws = 0;
-  const auto count = [&draws](std::uint32_t n) {
+  const auto count = [&](std::uint32_t n) {
     if constexpr (kCountDraws) draws += n;
     else (void)n;
   };

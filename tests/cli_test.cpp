@@ -622,6 +622,68 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
   }
 }
 
+namespace {
+
+// Keeps the lines a sink writes, as the command line's writer takes them.
+class KeptLines : public sorvane::NameSink, public sorvane::LineOutput {
+ public:
+  std::string text;
+  bool Put(std::span<const char32_t, sorvane::kMaxNameLength>, std::size_t) override {
+    ADD_FAILURE() << "a sink of lines got a name on its own";
+    return false;
+  }
+  sorvane::LineOutput* Lines() override { return this; }
+  std::span<char> Room(std::size_t bytes) override {
+    text.resize(used_ + bytes);
+    return std::span(text).subspan(used_);
+  }
+  void Filled(std::size_t bytes) override { text.resize(used_ += bytes); }
+
+ private:
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+// A run ends after a million names refused in a row, not after a million refused in all,
+// whichever way the sink hands names on.
+TEST(filters, OnlyRefusalsInARowEndARun) {
+  using namespace sorvane;
+  FilterOptions options;
+  options.minLength = 2;
+  NameFilter filter(options, 0);
+  // Batches of 64: one name that passes ("Abc"), then 63 of one letter that do not.
+  constexpr std::size_t kBatch = 64;
+  std::vector<std::array<char32_t, kMaxNameLength>> names(kBatch);
+  std::vector<NameMaker::Result> results(kBatch, {NameMaker::Outcome::Made, 1, 0});
+  for (auto& name : names) name.fill(U'a'), name[0] = U'A', name[1] = U'b', name[2] = U'c';
+  results[0].length = 3;
+  const std::vector<std::array<char32_t, kMaxNameLength>> refused(kBatch, names[1]);
+  const std::vector<NameMaker::Result> refusedResults(kBatch, results[1]);
+  const std::uint64_t batches = kMaxRefusedInRow / (kBatch - 1) + 2;
+  for (const bool asLines : {false, true}) {
+    KeptNames kept;
+    KeptLines keptLines;
+    FilteringSink sink(filter, Language::English,
+                       asLines ? static_cast<NameSink&>(keptLines) : kept);
+    sink.Want(batches + 1);
+    for (std::uint64_t b = 0; b < batches; ++b)
+      ASSERT_TRUE(sink.PutSeveral(names, results).wantsMore) << "batch " << b;
+    EXPECT_FALSE(sink.Exhausted());
+    EXPECT_EQ(sink.accepted(), batches);
+    // The passing names came out, and nothing else.
+    EXPECT_EQ(asLines ? keptLines.text.size() : kept.names.size(), asLines ? 4 * batches : batches);
+    // 63 refused already: the run ends on the millionth in a row, part-way into a batch.
+    const std::uint64_t toGo = kMaxRefusedInRow - (kBatch - 1);
+    for (std::uint64_t b = 0; b < toGo / kBatch; ++b)
+      ASSERT_TRUE(sink.PutSeveral(refused, refusedResults).wantsMore);
+    const NameSink::Taken last = sink.PutSeveral(refused, refusedResults);
+    EXPECT_FALSE(last.wantsMore);
+    EXPECT_EQ(last.taken, toGo % kBatch);
+    EXPECT_TRUE(sink.Exhausted());
+  }
+}
+
 TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
   // Room for none set aside, so the table doubles many times; every name is new once.
   sorvane::FilterOptions options;

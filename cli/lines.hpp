@@ -1,0 +1,85 @@
+#pragma once
+
+// Names of code points as lines of UTF-8, for output that is made in place.
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstddef>
+#include <span>
+
+#include "names/alphabet.hpp"
+#include "names/generators.hpp"
+
+namespace sorvane {
+
+#if defined(__SSE2__)
+// Letters 8k..8k+7 as 16-bit values. Every letter of both alphabets lies below 0x8000, so
+// the signed pack keeps them whole.
+inline __m128i Narrow(std::span<const char32_t, kMaxNameLength> name, std::size_t k) {
+  const auto* at = reinterpret_cast<const __m128i*>(name.data() + 8 * k);
+  return _mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+}
+#endif
+
+// Names longer than 16 letters are a few in a million, so only they pay for converting
+// the last eight places of the buffer.
+static_assert(kMaxNameLength == 24);
+
+// Writes the first 16 letters of a Latin name as 16 bytes, or all 24 as 24 when it is
+// longer than 16.
+inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+                     char* p) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(Narrow(name, 0), Narrow(name, 1)));
+  if (length > 16) [[unlikely]] {
+    const __m128i last = Narrow(name, 2);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(last, last));
+  }
+#else
+  for (std::size_t i = 0; i < length; ++i) p[i] = static_cast<char>(name[i]);
+#endif
+}
+
+// Writes the first 16 letters of a Cyrillic name (U+0400..U+07FF) as 32 bytes of UTF-8,
+// or all 24 as 48 when it is longer than 16.
+inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+                        char* p) {
+#if defined(__SSE2__)
+  // Each 16-bit lane becomes its two bytes, lead byte first in memory (little-endian):
+  // 0xC0 | c >> 6 in the low half, 0x80 | (c & 0x3F) in the high half.
+  const auto put = [name, p](std::size_t k) {
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i marks = _mm_set1_epi16(static_cast<short>(0x80C0));
+    const __m128i w = Narrow(name, k);
+    const __m128i lead = _mm_srli_epi16(w, 6);
+    const __m128i trail = _mm_slli_epi16(_mm_and_si128(w, low6), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
+                     _mm_or_si128(_mm_or_si128(lead, trail), marks));
+  };
+  put(0);
+  put(1);
+  if (length > 16) [[unlikely]] put(2);
+#else
+  for (std::size_t i = 0; i < length; ++i) {
+    p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));
+    p[2 * i + 1] = static_cast<char>(0x80 | (name[i] & 0x3F));
+  }
+#endif
+}
+
+// Writes the name's line, letters and line end, at `p`, which has room for kMaxLineBytes
+// bytes; bytes past the line's end may be overwritten. Returns the line's length.
+inline std::size_t PutLine(Language language, std::span<const char32_t, kMaxNameLength> name,
+                           std::size_t length, char* p) {
+  if (language == Language::English)
+    PutLatin(name, length, p);
+  else
+    PutCyrillic(name, length, p);
+  const std::size_t bytes = Utf8BytesPerLetter(language) * length;
+  p[bytes] = '\n';
+  return bytes + 1;
+}
+
+}  // namespace sorvane
