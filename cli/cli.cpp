@@ -163,11 +163,6 @@ class NameWriter final : public LineOutput {
     used_ += PutLine(language, name, length, buffer_.data() + used_);
   }
 
-  void PutSeveral(Language language, std::span<const std::array<char32_t, kMaxNameLength>> names,
-                  std::span<const NameMaker::Result> results) {
-    for (std::size_t k = 0; k < names.size(); ++k) Put(language, names[k], results[k].length);
-  }
-
   void Flush() {
     if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_)
       throw RunError(std::string("cannot write the names: ") + std::strerror(errno));
@@ -190,11 +185,6 @@ class LanguageSink : public NameSink {
   bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
     writer_.Put(language_, name, length);
     return true;
-  }
-  Taken PutSeveral(std::span<const std::array<char32_t, kMaxNameLength>> names,
-                   std::span<const NameMaker::Result> results) override {
-    writer_.PutSeveral(language_, names, results);
-    return {names.size(), true};
   }
   LineOutput* Lines() override { return &writer_; }
 

@@ -35,8 +35,8 @@ class NameSink {
 
   // Several names at once, as many calls of Put would take them: results[k].length is
   // the length of names[k]. `taken` is how many were taken, all of them unless the sink
-  // stopped after the last one taken. A sink that writes names overrides it, so that a
-  // name costs no call of its own.
+  // stopped after the last one taken. A sink that judges names (a filter) overrides it, so
+  // that a name costs no call of its own.
   struct Taken {
     std::size_t taken;
     bool wantsMore;
