@@ -379,7 +379,8 @@ std::size_t NameMaker::Impl::MakeSeveral(std::uint32_t& seed,
 template <bool kEnglish, bool kBoth>
 NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t count,
                                             char* out) const {
-  constexpr std::size_t kBytes = Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
+  constexpr std::size_t kBytes =
+      Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
   char* end = out;
   for (std::size_t k = 0; k < count; ++k) {
     const Result made = MakeName<kEnglish, kBoth, ToUtf8<kBytes>, false>(seed, end);

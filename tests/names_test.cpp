@@ -472,7 +472,8 @@ TEST(bulk, LinesAreTheNamesOneAfterAnother) {
   for (const auto& [what, t] : settings) {
     for (const Language lang : {Language::English, Language::Russian}) {
       const NameMaker maker(lang, t);
-      const std::size_t n = what == "slow" || what == golden::kRarePossibleSetting.what ? 100 : 4000;
+      const bool slow = what == "slow" || what == golden::kRarePossibleSetting.what;
+      const std::size_t n = slow ? 100 : 4000;
       const std::uint32_t start = NextRandom(state, 0xFFFFFFFFu);
       std::uint32_t seed = start;
       std::string want;
