@@ -195,11 +195,6 @@ struct NameMaker::Impl {
       return both ? f.template operator()<true, true>() : f.template operator()<true, false>();
     return both ? f.template operator()<false, true>() : f.template operator()<false, false>();
   }
-  template <bool kEnglish>
-  Result MakeName(std::uint32_t& seedRef, char32_t* name) const {
-    return vowels.total > 0 && consonants.total > 0 ? MakeName<kEnglish, true>(seedRef, name)
-                                                    : MakeName<kEnglish, false>(seedRef, name);
-  }
 };
 
 // Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss; at
@@ -357,8 +352,9 @@ Language NameMaker::language() const { return impl_->language; }
 NameMaker::Result NameMaker::Make(NameBuffer out) { return MakeFrom(RandSeed, out); }
 
 NameMaker::Result NameMaker::MakeFrom(std::uint32_t& seed, NameBuffer out) const {
-  return impl_->language == Language::English ? impl_->MakeName<true>(seed, out.data())
-                                              : impl_->MakeName<false>(seed, out.data());
+  return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
+    return impl_->MakeName<kEnglish, kBoth>(seed, out.data());
+  });
 }
 
 // The loop is compiled around each kind of generator, so that a name costs no call and no
