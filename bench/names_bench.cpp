@@ -8,6 +8,7 @@
 
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
+#include "names/bulk_seam.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "tests/golden.hpp"
@@ -101,9 +102,9 @@ void BM_MakeNames(benchmark::State& state) {
   const auto cpus = static_cast<unsigned>(state.range(1));
   NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
   constexpr std::uint64_t kNames = 1'000'000;
-  RandSeed = 1;
+  std::uint32_t seed = 1;
   CountingSink sink;
-  for (auto _ : state) MakeNames(maker, kNames, sink, {.cpus = cpus});
+  for (auto _ : state) MakeNamesWithSecondThread(maker, seed, kNames, sink, {.cpus = cpus});
   benchmark::DoNotOptimize(sink.letters);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNames));
   state.SetLabel(std::string(LanguageLabel(lang)) + (cpus == 1 ? ", one thread" : ", two threads"));

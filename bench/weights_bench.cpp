@@ -3,7 +3,7 @@
 #include <string>
 
 #include "names/alphabet.hpp"
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 #include "weights/weights.hpp"
 
 using namespace sorvane;

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "filters/filters.hpp"
 #include "names/alphabet.hpp"
-#include "cli/filters.hpp"
-#include "cli/lines.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
+#include "names/utf8.hpp"
 #include "sorvane/version.hpp"
 #include "weights/weights.hpp"
 
@@ -193,42 +193,40 @@ class LanguageSink : public NameSink {
   NameWriter& writer_;
 };
 
-void PutNames(const NameMaker& maker, Language language, std::uint64_t count,
-              NameWriter& writer) {
+void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language,
+              std::uint64_t count, NameWriter& writer) {
   LanguageSink sink(language, writer);
-  if (!MakeNames(maker, count, sink)) throw RunError(NoNameMessage(language));
+  if (!MakeNames(maker, seed, count, sink)) throw RunError(NoNameMessage(language));
 }
 
-// The next `count` names that pass: each call of MakeNames ends just after the last name
-// the sink took, so the next call goes on from there and the stream is used exactly as
-// without the filters.
-void PutFilteredNames(const NameMaker& maker, Language language, std::uint64_t count,
-                      NameWriter& writer, NameFilter& filter, const std::string& filterOptions) {
+void PutFilteredNames(const NameMaker& maker, std::uint32_t& seed, Language language,
+                      std::uint64_t count, NameWriter& writer, NameFilter& filter,
+                      const std::string& filterOptions) {
   LanguageSink out(language, writer);
-  FilteringSink sink(filter, language, out);
-  for (std::uint64_t wanted = count; wanted > 0; wanted -= sink.accepted()) {
-    sink.Want(wanted);
-    if (!MakeNames(maker, wanted, sink)) throw RunError(NoNameMessage(language));
-    if (sink.Exhausted()) {
+  switch (MakeFilteredNames(maker, seed, count, filter, out)) {
+    case FilteredRun::kDone:
+      return;
+    case FilteredRun::kNoName:
+      throw RunError(NoNameMessage(language));
+    case FilteredRun::kExhausted:
       writer.Flush();  // the names that passed are kept
       throw RunError(std::to_string(kMaxRefusedInRow) + " " +
                      (language == Language::Russian ? "Russian" : "English") +
                      " names in a row failed the filters (" + filterOptions + ")");
-    }
   }
 }
 
 void Generate(const Options& options, const WeightTables& tables, std::FILE* out) {
-  RandSeed = *options.seed;  // RunCli has filled it in from the tick count when not given
+  std::uint32_t seed = *options.seed;  // RunCli has filled it in from the tick count
   NameWriter writer(out);
   std::optional<NameFilter> filter;
   if (options.filters.Any())
     filter.emplace(options.filters, options.language ? options.count : options.batches * 5);
   const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
     if (filter)
-      PutFilteredNames(maker, language, count, writer, *filter, options.filterOptions);
+      PutFilteredNames(maker, seed, language, count, writer, *filter, options.filterOptions);
     else
-      PutNames(maker, language, count, writer);
+      PutNames(maker, seed, language, count, writer);
   };
   try {
     if (options.language) {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/filters.hpp"
+#include "filters/filters.hpp"
 #include "names/alphabet.hpp"
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 
 namespace {
 

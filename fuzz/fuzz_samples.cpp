@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 #include "weights/weights.hpp"
 
 namespace {

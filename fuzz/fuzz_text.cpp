@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 
 namespace {
 

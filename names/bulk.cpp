@@ -1,16 +1,12 @@
 #include "names/bulk.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstring>
-#include <new>
-#include <optional>
-#include <system_error>
-#include <vector>
 
+#include "names/bulk_internal.hpp"
+#if defined(SORVANE_THREADS)
+#include "names/bulk_seam.hpp"
+#endif
 #include "names/random.hpp"
 
 namespace sorvane {
@@ -30,140 +26,16 @@ std::uint32_t SkipDraws(std::uint32_t seed, std::uint64_t steps) {
   return totalA * seed + totalC;
 }
 
-unsigned UsableCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-}
-
 namespace {
 
-// What the helper thread knows of each of its names.
-struct NameRecord {
-  std::uint64_t start;  // the stream position where the name begins
-  std::uint32_t endSeed;
-  std::uint32_t lineEnd;  // made as lines: where the name's line ends in Text()
-  std::uint8_t length;
-  bool impossible;
-};
-
-class AheadWorker {
- public:
-  // `lines`: each name is made as its line of UTF-8, else as code points.
-  AheadWorker(const NameMaker& maker, std::uint64_t capacity, bool lines, ThreadStarter starter)
-      : maker_(maker),
-        starter_(starter),
-        records_(capacity),
-        names_(lines ? 0 : capacity),
-        text_(lines ? capacity * kMaxLineBytes : 0) {}
-
-  // Starts making names from `seed`, `position` draws into the round; false when no
-  // thread could be started.
-  bool Start(std::uint32_t seed, std::uint64_t position) {
-    // The thread of an earlier round may still be finishing: its last count of names must
-    // not land after the reset below, or this round would take its old names for new ones.
-    if (thread_.joinable()) thread_.join();
-    published_.store(0, std::memory_order_relaxed);
-    stopped_.store(false, std::memory_order_relaxed);
-    limit_.store(records_.size(), std::memory_order_relaxed);
-    std::function<void(std::stop_token)> work = [this, seed, position](std::stop_token stop) {
-      Produce(stop, seed, position);
-      stopped_.store(true, std::memory_order_release);
-    };
-    try {
-      thread_ = starter_ != nullptr ? starter_(std::move(work)) : std::jthread(std::move(work));
-    } catch (const std::system_error&) {
-      return false;
-    }
-    return true;
-  }
-
-  // Tells the worker that it need not make more than `count` names.
-  void Limit(std::uint64_t count) { limit_.store(count, std::memory_order_release); }
-
-  // Asks the worker to stop, without waiting for it.
-  void RequestStop() { thread_.request_stop(); }
-
-  void WaitUntilStopped() const {
-    while (!stopped_.load(std::memory_order_acquire)) std::this_thread::yield();
-  }
-
-  std::uint64_t Published() const { return published_.load(std::memory_order_acquire); }
-  const NameRecord& Record(std::uint64_t i) const { return records_[i]; }
-  const std::array<char32_t, kMaxNameLength>& Name(std::uint64_t i) const { return names_[i]; }
-  const char* Text() const { return text_.data(); }
-
- private:
-  // Progress is published, and the limit read, once per batch of names: touched for every
-  // name, the shared counters bounce between the two cores and cost more than they save.
-  static constexpr std::uint64_t kBatch = 256;
-
-  void Produce(const std::stop_token& stop, std::uint32_t seed, std::uint64_t position) {
-    std::uint64_t limit = limit_.load(std::memory_order_acquire);
-    const std::size_t bytesPerLetter = Utf8BytesPerLetter(maker_.language());
-    std::size_t lineEnd = 0;
-    for (std::uint64_t i = 0; i < records_.size(); ++i) {
-      if (i % kBatch == 0) {
-        published_.store(i, std::memory_order_release);
-        limit = stop.stop_requested() ? 0 : limit_.load(std::memory_order_acquire);
-      }
-      if (i >= limit) {
-        published_.store(i, std::memory_order_release);
-        return;
-      }
-      const NameMaker::Result made =
-          text_.empty()
-              ? maker_.MakeFrom(seed, names_[i])
-              : maker_.MakeLine(seed, std::span(text_).subspan(lineEnd).first<kMaxLineBytes>());
-      const bool impossible = made.outcome == NameMaker::Outcome::Impossible;
-      if (!text_.empty() && !impossible) lineEnd += bytesPerLetter * made.length + 1;
-      records_[i] = {position, seed, static_cast<std::uint32_t>(lineEnd),
-                     static_cast<std::uint8_t>(made.length), impossible};
-      position += made.draws;
-      if (records_[i].impossible) {
-        published_.store(i + 1, std::memory_order_release);
-        return;
-      }
-    }
-    published_.store(records_.size(), std::memory_order_release);
-  }
-
-  const NameMaker& maker_;
-  ThreadStarter starter_;
-  std::vector<NameRecord> records_;
-  std::vector<std::array<char32_t, kMaxNameLength>> names_;
-  std::vector<char> text_;
-  alignas(64) std::atomic<std::uint64_t> published_{0};
-  alignas(64) std::atomic<std::uint64_t> limit_{0};
-  alignas(64) std::atomic<bool> stopped_{false};
-  // Last, so that it is stopped and joined before the buffers it writes go away, also
-  // when the sink throws while it runs.
-  std::jthread thread_;
-};
-
-// Draws per name, measured on a copy of the stream.
-double MeasureDrawsPerName(const NameMaker& maker, std::uint32_t seed) {
-  constexpr int kPilotNames = 2048;
-  std::array<char32_t, kMaxNameLength> name{};
-  std::uint64_t total = 0;
-  for (int i = 0; i < kPilotNames; ++i) {
-    const NameMaker::Result made = maker.MakeFrom(seed, name);
-    if (made.outcome != NameMaker::Outcome::Made) return 0;
-    total += made.draws;
-  }
-  return static_cast<double>(total) / kPilotNames;
-}
-
 // MakeSequentially for a sink that takes lines.
-bool MakeLinesSequentially(const NameMaker& maker, std::uint64_t count, LineOutput& out) {
+bool MakeLinesSequentially(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                           LineOutput& out) {
   constexpr std::size_t kSeveral = 64;
   for (std::uint64_t done = 0; done < count;) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kSeveral, count - done));
-    std::uint32_t seed = RandSeed;
     const NameMaker::Lines made = maker.MakeLines(seed, want, out.Room(want * kMaxLineBytes));
     out.Filled(made.bytes);
-    RandSeed = seed;
     if (made.impossible) return false;
     done += made.names;
   }
@@ -172,27 +44,30 @@ bool MakeLinesSequentially(const NameMaker& maker, std::uint64_t count, LineOutp
 
 // Makes up to `count` names on this thread alone; false when a name cannot be made.
 // Names are made a few dozen at a time, each with the stream state after it, so that
-// RandSeed can still be left just after the last name the sink took.
-bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sink) {
-  if (LineOutput* lines = sink.Lines()) return MakeLinesSequentially(maker, count, *lines);
+// `seed` can still be left just after the last name the sink took.
+}  // namespace
+
+bool MakeSequentially(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                      NameSink& sink) {
+  if (LineOutput* lines = sink.Lines()) return MakeLinesSequentially(maker, seed, count, *lines);
   constexpr std::size_t kSeveral = 64;
   std::array<std::array<char32_t, kMaxNameLength>, kSeveral> names{};
   std::array<NameMaker::Result, kSeveral> results{};
   std::array<std::uint32_t, kSeveral> endSeeds{};
   for (std::uint64_t done = 0; done < count;) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kSeveral, count - done));
-    std::uint32_t seed = RandSeed;
+    std::uint32_t next = seed;
     const std::size_t made =
-        maker.MakeSeveral(seed, std::span(names).first(want), results, endSeeds);
+        maker.MakeSeveral(next, std::span(names).first(want), results, endSeeds);
     // Only the last name made can be one that could not be made.
     const bool impossible = results[made - 1].outcome == NameMaker::Outcome::Impossible;
     const std::size_t good = made - (impossible ? 1 : 0);
     const NameSink::Taken taken =
         sink.PutSeveral(std::span(names).first(good), std::span(results).first(good));
-    if (taken.taken != 0) RandSeed = endSeeds[taken.taken - 1];
+    if (taken.taken != 0) seed = endSeeds[taken.taken - 1];
     if (!taken.wantsMore) return true;
     if (impossible) {
-      RandSeed = endSeeds[made - 1];
+      seed = endSeeds[made - 1];
       return false;
     }
     done += made;
@@ -200,171 +75,13 @@ bool MakeSequentially(const NameMaker& maker, std::uint64_t count, NameSink& sin
   return true;
 }
 
-// How the calling thread hands names to the sink: one by one as code points, or, for a sink
-// that takes lines, made and copied straight into its output.
-class PutHandover {
- public:
-  static constexpr bool kLines = false;
-  PutHandover(const NameMaker& maker, NameSink& sink) : maker_(maker), sink_(sink) {}
 
-  struct Made {
-    NameMaker::Result result;
-    bool wantsMore;
-  };
-  // Makes the next name from RandSeed and hands it over.
-  Made MakeOne() {
-    const NameMaker::Result made = maker_.MakeFrom(RandSeed, name_);
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
-    return {made, sink_.Put(name_, made.length)};
-  }
-
-  // Hands over some of the worker's names [from, to), all made, leaving RandSeed after the
-  // last one taken.
-  NameSink::Taken FromWorker(const AheadWorker& worker, std::uint64_t from, std::uint64_t to) {
-    for (std::uint64_t w = from; w < to; ++w) {
-      RandSeed = worker.Record(w).endSeed;
-      if (!sink_.Put(worker.Name(w), worker.Record(w).length)) return {w - from + 1, false};
-    }
-    return {to - from, true};
-  }
-
- private:
-  const NameMaker& maker_;
-  NameSink& sink_;
-  std::array<char32_t, kMaxNameLength> name_{};
-};
-
-class LineHandover {
- public:
-  static constexpr bool kLines = true;
-  LineHandover(const NameMaker& maker, LineOutput& out)
-      : maker_(maker), out_(out), bytesPerLetter_(Utf8BytesPerLetter(maker.language())) {}
-
-  using Made = PutHandover::Made;
-  Made MakeOne() {
-    const NameMaker::Result made =
-        maker_.MakeLine(RandSeed, out_.Room(kMaxLineBytes).first<kMaxLineBytes>());
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
-    out_.Filled(bytesPerLetter_ * made.length + 1);
-    return {made, true};
-  }
-
-  // The worker's lines lie one after another, so a run of them is one copy.
-  NameSink::Taken FromWorker(const AheadWorker& worker, std::uint64_t from, std::uint64_t to) {
-    constexpr std::uint64_t kRun = 256;  // lines a copy, well within any output's room
-    to = std::min(to, from + kRun);
-    const std::size_t begin = from == 0 ? 0 : worker.Record(from - 1).lineEnd;
-    const std::size_t bytes = worker.Record(to - 1).lineEnd - begin;
-    std::memcpy(out_.Room(bytes).data(), worker.Text() + begin, bytes);
-    out_.Filled(bytes);
-    RandSeed = worker.Record(to - 1).endSeed;
-    return {to - from, true};
-  }
-
- private:
-  const NameMaker& maker_;
-  LineOutput& out_;
-  std::size_t bytesPerLetter_;
-};
-
-// MakeNames with a second thread; see there.
-template <class Handover>
-bool MakeWithSecondThread(const NameMaker& maker, std::uint64_t count, NameSink& sink,
-                          Handover& handover, const BulkOptions& options, double drawsPerName,
-                          std::uint64_t& fromSecondThread) {
-  const std::uint64_t round = options.round;
-  const auto sequentially = [&](std::uint64_t n) { return MakeSequentially(maker, n, sink); };
-  // A worker needs half a round of names, and a margin for a stream that runs slower than
-  // the pilot measured. Two take turns, so that a round never waits for the worker of the
-  // last one to stop: on a busy machine that thread may not run again for a while.
-  std::array<std::optional<AheadWorker>, 2> workers;
-  try {
-    for (auto& w : workers)
-      w.emplace(maker, round / 2 + round / 8, Handover::kLines, options.startThread);
-  } catch (const std::bad_alloc&) {
-    return sequentially(count);
-  }
-  for (std::uint64_t done = 0, rounds = 0; done < count; ++rounds) {
-    const std::uint64_t want = std::min(round, count - done);
-    if (want < round) return sequentially(want);
-    AheadWorker* const worker = &*workers[rounds % 2];
-    const auto ahead = static_cast<std::uint64_t>(static_cast<double>(want / 2) * drawsPerName);
-    if (!worker->Start(SkipDraws(RandSeed, ahead), ahead)) return sequentially(count - done);
-    if (options.secondThreadFirst) worker->WaitUntilStopped();
-
-    // Make names here until one begins where one of the worker's names begins.
-    std::uint64_t made = 0, position = 0, w = 0, published = 0;
-    bool joined = false;
-    while (made < want) {
-      // Asked again only once this thread has passed every name it knows of.
-      if (w >= published) published = worker->Published();
-      while (w < published && worker->Record(w).start < position) ++w;
-      if (w < published && worker->Record(w).start == position) {
-        joined = true;
-        break;
-      }
-      const typename Handover::Made one = handover.MakeOne();
-      if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
-      if (!one.wantsMore) return true;
-      position += one.result.draws;
-      ++made;
-    }
-    if (!joined) {
-      worker->RequestStop();
-      done += made;
-      continue;
-    }
-    worker->Limit(w + (want - made));
-    // From the shared name on, the worker's names are this stream's names. This thread
-    // never waits for them: where the worker has not got to yet (a busy machine, or a
-    // round longer than its room), it makes the same name itself and skips the worker's.
-    while (made < want) {
-      if (w >= published) published = worker->Published();
-      if (w < published) {
-        // The worker stops after a name that cannot be made, so only its last can be one.
-        std::uint64_t to = std::min(published, w + (want - made));
-        if (worker->Record(to - 1).impossible) --to;
-        if (w == to) return false;
-        const NameSink::Taken taken = handover.FromWorker(*worker, w, to);
-        fromSecondThread += taken.taken;
-        made += taken.taken;
-        w += taken.taken;
-        if (!taken.wantsMore) return true;
-      } else {
-        const typename Handover::Made one = handover.MakeOne();
-        if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
-        if (!one.wantsMore) return true;
-        ++made;
-        ++w;
-      }
-    }
-    worker->RequestStop();
-    done += want;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
-               const BulkOptions& options) {
-  std::uint64_t fromWorker = 0;
-  std::uint64_t& fromSecondThread =
-      options.fromSecondThread != nullptr ? *options.fromSecondThread : fromWorker;
-  fromSecondThread = 0;
-  if (count < 2 * options.round || (options.cpus != 0 ? options.cpus : UsableCpus()) < 2)
-    return MakeSequentially(maker, count, sink);
-  // Empty names take no draws, and impossible ones are refused by the first call anyway.
-  const double drawsPerName = MeasureDrawsPerName(maker, RandSeed);
-  if (drawsPerName == 0) return MakeSequentially(maker, count, sink);
-  if (LineOutput* lines = sink.Lines()) {
-    LineHandover handover(maker, *lines);
-    return MakeWithSecondThread(maker, count, sink, handover, options, drawsPerName,
-                                fromSecondThread);
-  }
-  PutHandover handover(maker, sink);
-  return MakeWithSecondThread(maker, count, sink, handover, options, drawsPerName,
-                              fromSecondThread);
+bool MakeNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count, NameSink& sink) {
+#if defined(SORVANE_THREADS)
+  return MakeNamesWithSecondThread(maker, seed, count, sink, {});
+#else
+  return MakeSequentially(maker, seed, count, sink);
+#endif
 }
 
 }  // namespace sorvane

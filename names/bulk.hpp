@@ -3,10 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <stop_token>
-#include <thread>
 
 #include "names/generators.hpp"
 
@@ -27,7 +24,7 @@ class LineOutput {
 
 // Receives names in order, always on the thread that called MakeNames. `name` holds
 // kMaxNameLength letters, of which the first `length` are the name. Returns whether it
-// wants another name; returning false ends MakeNames with RandSeed just after this name.
+// wants another name; returning false ends MakeNames with the stream just after this name.
 class NameSink {
  public:
   virtual ~NameSink() = default;
@@ -54,31 +51,9 @@ class NameSink {
   virtual LineOutput* Lines() { return nullptr; }
 };
 
-// Starts the second thread on `work`. Tests put in one that fails, as a system out of
-// threads does.
-using ThreadStarter = std::jthread (*)(std::function<void(std::stop_token)> work);
-
-struct BulkOptions {
-  // Names per round; each round is split between two threads. Two rounds' names for the
-  // second thread are the memory the bulk path needs beyond one thread's.
-  std::uint64_t round = 1u << 14;
-  // Let the second thread finish its part of a round before the calling thread starts,
-  // so that tests see its names joined in whatever the machine's timing.
-  bool secondThreadFirst = false;
-  // How many CPUs the process may run on; 0 asks the system. Below 2 no thread is started.
-  unsigned cpus = 0;
-  // Starts the second thread; empty means std::jthread itself.
-  ThreadStarter startThread = nullptr;
-  // When given, receives how many of the names the second thread made.
-  std::uint64_t* fromSecondThread = nullptr;
-};
-
-// The CPUs this process may run on (as `taskset` limits them), at least 1.
-unsigned UsableCpus();
-
-// Makes up to `count` names exactly as that many calls of maker.Make() would, handing
-// them to `sink` in order from the calling thread and leaving RandSeed just after the last
-// name handed over. Returns false when a name cannot be made; the names before it have
+// Makes up to `count` names exactly as that many calls of maker.MakeFrom(seed, ...) would,
+// handing them to `sink` in order from the calling thread and leaving `seed` just after the
+// last name handed over. Returns false when a name cannot be made; the names before it have
 // been handed over. Whatever `sink` throws reaches the caller after the second thread
 // has stopped.
 //
@@ -93,7 +68,6 @@ unsigned UsableCpus();
 // second thread starts half a round ahead, and its names are used from the first name it
 // shares with the calling thread: the output is identical, in about half the time. Only
 // when the process may use two CPUs: sharing one, the two threads would only take turns.
-bool MakeNames(const NameMaker& maker, std::uint64_t count, NameSink& sink,
-               const BulkOptions& options = {});
+bool MakeNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count, NameSink& sink);
 
 }  // namespace sorvane

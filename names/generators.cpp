@@ -8,15 +8,10 @@
 #include <stdexcept>
 
 #include "names/random.hpp"
+#include "names/utf8.hpp"
 
 namespace sorvane {
 namespace {
-
-// A letter of either alphabet (below U+0800) as its UTF-8 bytes, the first in the low byte.
-constexpr std::uint16_t Utf8Of(char32_t c) {
-  if (c < 0x80) return static_cast<std::uint16_t>(c);
-  return static_cast<std::uint16_t>((0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8);
-}
 
 // A weight table ready for repeated draws: the sum, and for every value r of Random(sum)
 // the letter the linear scan of the weights would select, and whether that letter is one
@@ -66,7 +61,7 @@ constexpr bool CoinGivesZero(std::uint32_t seed) { return (seed >> 31) == 0; }
 template <class T>
 inline T Select(bool pickB, T a, T b) {
   static_assert(sizeof(T) == 4);
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(SORVANE_PLAIN)
   asm("testb %[c], %[c]\n\tcmovnel %[b], %[a]" : [a] "+r"(a) : [b] "r"(b), [c] "q"(pickB) : "cc");
   return a;
 #else
@@ -80,7 +75,7 @@ inline T Select(bool pickB, T a, T b) {
 template <class T>
 inline T OnCoin(std::uint32_t afterCoin, T ifOne, T ifZero) {
   static_assert(sizeof(T) == 4);
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(SORVANE_PLAIN)
   asm("testl %[c], %[c]\n\tcmovnsl %[z], %[o]" : [o] "+r"(ifOne) : [z] "r"(ifZero), [c] "r"(afterCoin) : "cc");
   return ifOne;
 #else
@@ -91,7 +86,7 @@ inline T OnCoin(std::uint32_t afterCoin, T ifOne, T ifZero) {
 // Hides how a flag was made, so that a test of `a & b` stays one jump, taken only when
 // both hold, instead of a jump on each where one of them is a coin.
 inline bool Joined(bool flag) {
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(SORVANE_PLAIN)
   asm("" : "+r"(flag));
 #endif
   return flag;
@@ -116,7 +111,7 @@ struct ToCodePoints {
 
 // kBytes: the UTF-8 length shared by every letter of the language (Latin 1, Cyrillic 2).
 template <std::size_t kBytes>
-struct ToUtf8 {
+struct ToUtf8Bytes {
   using Letter = std::uint32_t;  // Utf8Of the letter; 32 bits, as Select wants
   using Place = char*;
   static constexpr Letter Code(char32_t c) { return Utf8Of(c); }
@@ -379,7 +374,7 @@ NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t cou
       Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
   char* end = out;
   for (std::size_t k = 0; k < count; ++k) {
-    const Result made = MakeName<kEnglish, kBoth, ToUtf8<kBytes>, false>(seed, end);
+    const Result made = MakeName<kEnglish, kBoth, ToUtf8Bytes<kBytes>, false>(seed, end);
     if (made.outcome == NameMaker::Outcome::Impossible)
       return {k, static_cast<std::size_t>(end - out), true};
     end += kBytes * made.length;
@@ -390,7 +385,7 @@ NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t cou
 
 NameMaker::Lines NameMaker::MakeLines(std::uint32_t& seed, std::size_t count,
                                       std::span<char> out) const {
-  if (out.size() / kMaxLineBytes < count)
+  if (out.size() / (Utf8BytesPerLetter(language()) * kMaxNameLength + 1) < count)
     throw std::invalid_argument("no room for that many lines");
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
     return impl_->MakeLines<kEnglish, kBoth>(seed, count, out.data());
@@ -402,7 +397,7 @@ NameMaker::Result NameMaker::MakeLine(std::uint32_t& seed,
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
     constexpr std::size_t kBytes =
         Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
-    const Result made = impl_->MakeName<kEnglish, kBoth, ToUtf8<kBytes>>(seed, out.data());
+    const Result made = impl_->MakeName<kEnglish, kBoth, ToUtf8Bytes<kBytes>>(seed, out.data());
     if (made.outcome != Outcome::Impossible) out[kBytes * made.length] = '\n';
     return made;
   });

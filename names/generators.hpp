@@ -85,8 +85,9 @@ class NameMaker {
 
   // Up to `count` names as MakeFrom would make them, each written to `out` as one line of
   // UTF-8 ("name\n"; an empty line for an empty name), stopping at a name that cannot be
-  // made. `out` needs room for kMaxLineBytes a name, in which letters past a line's end
-  // may be overwritten. `seed` is left just after the last name, made or not.
+  // made. `out` needs room for the language's longest line a name (kMaxLineBytes for
+  // Russian), in which letters past a line's end may be overwritten. `seed` is left just
+  // after the last name, made or not.
   struct Lines {
     std::size_t names;  // lines written
     std::size_t bytes;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/cli.hpp"
-#include "cli/filters.hpp"
+#include "filters/filters.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
@@ -17,7 +17,7 @@
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 
 namespace {
 

@@ -13,11 +13,12 @@
 
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
+#include "names/bulk_seam.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 
 using namespace sorvane;
 using golden::SetLetter;
@@ -392,7 +393,7 @@ std::jthread NoThread(std::function<void(std::stop_token)>) {
 TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
   struct Case {
     const char* what;
-    BulkOptions options;
+    BulkSeam options;
     bool secondThreadHelps;
   };
   const Case cases[] = {
@@ -413,20 +414,19 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
           // Every third run the sink stops part-way into a round of the second thread.
           const std::uint64_t wanted = setting % 3 == 2 && !asLines ? count - 700 : count;
           const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
-          RandSeed = seed;
+          std::uint32_t bulkEnd = seed;
           RecordingSink bulk;
           bulk.stopAfter = wanted;
           LineSink lines;
           std::uint64_t fromSecondThread = 0;
-          BulkOptions options = c.options;
+          BulkSeam options = c.options;
           options.fromSecondThread = &fromSecondThread;
-          ASSERT_TRUE(
-              MakeNames(maker, count, asLines ? static_cast<NameSink&>(lines) : bulk, options));
+          ASSERT_TRUE(MakeNamesWithSecondThread(
+              maker, bulkEnd, count, asLines ? static_cast<NameSink&>(lines) : bulk, options));
           if (c.secondThreadHelps)
             EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
           else
             EXPECT_EQ(fromSecondThread, 0u) << c.what;
-          const std::uint32_t bulkEnd = RandSeed;
           RandSeed = seed;
           NameMaker sequential(lang, t);
           std::vector<std::u32string> want;
@@ -528,9 +528,10 @@ std::jthread LateThread(std::function<void(std::stop_token)> work) {
 TEST(bulk, ALateSecondThreadLendsNoOldNames) {
   lateThreads = 0;
   const NameMaker maker(Language::English, WeightTables::Filled(10));
-  RandSeed = 5;
+  std::uint32_t seed = 5;
   RecordingSink bulk;
-  ASSERT_TRUE(MakeNames(maker, 4096, bulk, {.round = 512, .cpus = 2, .startThread = LateThread}));
+  ASSERT_TRUE(MakeNamesWithSecondThread(maker, seed, 4096, bulk,
+                                        {.round = 512, .cpus = 2, .startThread = LateThread}));
   RandSeed = 5;
   NameMaker sequential(Language::English, WeightTables::Filled(10));
   ASSERT_EQ(bulk.names.size(), 4096u);
@@ -552,8 +553,8 @@ TEST(bulk, AFailingSinkStopsTheSecondThread) {
   for (const std::uint64_t failAt : {10ull, 1000ull, 3000ull, 5000ull}) {
     FailingSink sink;
     sink.left = failAt;
-    RandSeed = 5;
-    EXPECT_THROW(MakeNames(maker, 1'000'000, sink, {.round = 4096, .cpus = 2}),
+    std::uint32_t seed = 5;
+    EXPECT_THROW(MakeNamesWithSecondThread(maker, seed, 1'000'000, sink, {.round = 4096, .cpus = 2}),
                  std::runtime_error)
         << failAt;
   }
@@ -563,8 +564,8 @@ TEST(bulk, ImpossibleWeightsStopTheBulkPath) {
   WeightTables t = WeightTables::Filled(0);
   t.rweiVowels[10] = 10;  // only ъ
   RecordingSink sink;
-  RandSeed = 3;
-  EXPECT_FALSE(
-      MakeNames(NameMaker(Language::Russian, t), 5000, sink, {.round = 512, .cpus = 2}));
+  std::uint32_t seed = 3;
+  EXPECT_FALSE(MakeNamesWithSecondThread(NameMaker(Language::Russian, t), seed, 5000, sink,
+                                         {.round = 512, .cpus = 2}));
   EXPECT_TRUE(sink.names.empty());
 }

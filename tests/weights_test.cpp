@@ -20,7 +20,7 @@
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 
 using namespace sorvane;
 using namespace sorvane::support;

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 #include "weights/weights.hpp"
 
 namespace sorvane {

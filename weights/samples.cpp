@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 #include "weights/weights.hpp"
 
 namespace sorvane {

@@ -2,6 +2,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -27,6 +29,25 @@ std::size_t SkipDigits(std::string_view s, std::size_t i) {
 
 // The syntax is checked here and only the number itself goes to from_chars, which never
 // consults the locale (strtod would read "0,5" under a Russian locale and refuse "0.5").
+namespace {
+
+// from_chars for a double, which the plain build's C++ library may lack: there a stream in
+// the classic locale reads the same text, correctly rounded too (its failure is taken for
+// a number out of range, since the syntax was checked before).
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
+#if defined(SORVANE_PLAIN)
+  std::istringstream in(std::string(first, last));
+  in.imbue(std::locale::classic());
+  in >> value;
+  if (in.fail()) return {first, std::errc::result_out_of_range};
+  return {last, std::errc()};
+#else
+  return std::from_chars(first, last, value, std::chars_format::general);
+#endif
+}
+
+}  // namespace
+
 double ReadFactor(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -64,7 +85,7 @@ double ReadFactor(std::string_view text) {
   const char* first = text.data() + (negative ? mantissaStart - 1 : mantissaStart);
   const char* last = text.data() + end;
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  const auto [ptr, ec] = ReadDouble(first, last, value);
   if (ec == std::errc::result_out_of_range) {
     // Too small for a double reads as zero; too large is refused.
     const std::size_t lead = intDigits.find_first_not_of('0');
@@ -79,6 +100,37 @@ double ReadFactor(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// An unsigned number of 128 bits, as two halves: the product below needs 85 bits, and the
+// plain build of the core has no wider integer type.
+struct Wide {
+  std::uint64_t high = 0, low = 0;
+
+  static Wide Product(std::uint64_t a, std::uint64_t b) {  // a < 2^32
+    const std::uint64_t lowPart = a * (b & 0xFFFFFFFFu);
+    const std::uint64_t highPart = a * (b >> 32);  // to be shifted up by 32
+    Wide r{highPart >> 32, highPart << 32};
+    r.low += lowPart;
+    r.high += r.low < lowPart;
+    return r;
+  }
+  Wide Shr(int n) const {  // 0 < n < 128
+    if (n >= 64) return {0, high >> (n - 64)};
+    return {high >> n, (low >> n) | (high << (64 - n))};
+  }
+  Wide LowBits(int n) const {  // the n low bits, 0 < n < 128
+    if (n >= 64) return {high & ((std::uint64_t{1} << (n - 64)) - 1), low};
+    return {0, low & ((std::uint64_t{1} << n) - 1)};
+  }
+  static Wide Bit(int n) {  // 2^n, 0 <= n < 128
+    return n >= 64 ? Wide{std::uint64_t{1} << (n - 64), 0} : Wide{0, std::uint64_t{1} << n};
+  }
+  auto operator<=>(const Wide&) const = default;
+};
+
+}  // namespace
+
 // factor = m * 2^e with an integer m of at most 53 bits, so weight * factor is the integer
 // weight * m shifted by e: held exactly in 128 bits and rounded once.
 std::int32_t ScaleWeight(std::int32_t weight, double factor) {
@@ -91,19 +143,19 @@ std::int32_t ScaleWeight(std::int32_t weight, double factor) {
   constexpr int kMantissaBits = 53;
   const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));  // >= 2^52
   const int shift = exp2 - kMantissaBits;  // |factor| = m * 2^shift
-  __extension__ using Wide = unsigned __int128;
-  const Wide w = weight < 0 ? Wide{0u - static_cast<std::uint32_t>(weight)}
-                            : Wide{static_cast<std::uint32_t>(weight)};
-  const Wide product = w * m;  // below 2^85
+  const std::uint64_t w = weight < 0 ? 0u - static_cast<std::uint32_t>(weight)
+                                     : static_cast<std::uint32_t>(weight);
+  const Wide product = Wide::Product(w, m);  // below 2^85
 
   if (shift >= 0) return kMaxWeight;  // |factor| >= 2^52
   const int right = -shift;
   if (right > 86) return kMinWeight;  // below 2^85 / 2^87 = 1/4, rounds to 0
-  Wide q = product >> right;
-  const Wide rest = product & ((Wide{1} << right) - 1);
-  const Wide half = Wide{1} << (right - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  return q > kMaxWeight ? kMaxWeight : static_cast<std::int32_t>(q);
+  const Wide q = product.Shr(right);
+  const Wide rest = product.LowBits(right);
+  const Wide half = Wide::Bit(right - 1);
+  const bool up = rest > half || (rest == half && (q.low & 1) != 0);
+  if (q.high != 0 || q.low >= static_cast<std::uint64_t>(kMaxWeight)) return kMaxWeight;
+  return static_cast<std::int32_t>(q.low + up);
 }
 
 void ScaleWeights(std::span<std::int32_t> table, double factor) {

@@ -1,8 +1,10 @@
-#include "cli/filters.hpp"
+#include "filters/filters.hpp"
 
+#if !defined(SORVANE_PLAIN)
 #include <sys/mman.h>
+#endif
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(SORVANE_PLAIN)
 #include <emmintrin.h>
 #endif
 
@@ -15,7 +17,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/lines.hpp"
+#include "names/utf8.hpp"
 
 namespace sorvane {
 namespace {
@@ -91,7 +93,9 @@ void AskForHugePages(void* block, std::size_t bytes) {
   const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
   // Only advice: without it the table works the same, only slower.
+#if defined(MADV_HUGEPAGE)
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
 }
 
 template <typename T>
@@ -362,7 +366,7 @@ class ExcludedWords {
   }
 
   static std::uint32_t FourLetterPiece(const char32_t* name) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(SORVANE_PLAIN)
     static_assert(kMostPieceLetters == 4 && kCodeBits == 5);
     // The four letters' codes as 16-bit numbers (packing keeps the letters of both alphabets
     // as they are), then two pairs of them as code * 32 + code, then pair * 1024 + pair.
@@ -602,6 +606,17 @@ NameSink::Taken FilteringSink::PutSeveral(
   left_ = left;
   refusedInRow_ = refusedInRow;
   return taken;
+}
+
+FilteredRun MakeFilteredNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                              NameFilter& filter, NameSink& out) {
+  FilteringSink sink(filter, maker.language(), out);
+  for (std::uint64_t wanted = count; wanted > 0; wanted -= sink.accepted()) {
+    sink.Want(wanted);
+    if (!MakeNames(maker, seed, wanted, sink)) return FilteredRun::kNoName;
+    if (sink.Exhausted()) return FilteredRun::kExhausted;
+  }
+  return FilteredRun::kDone;
 }
 
 }  // namespace sorvane

@@ -1,8 +1,9 @@
 #pragma once
 
-// The command-line filters: which generated names are printed. A filter only judges names;
-// the caller keeps making names from the same stream until one passes, so the stream is
-// used exactly as without filters.
+// The filters of the command line and the library: which generated names are handed out.
+// A name that fails is thrown away and the next is made from the same stream, so the
+// stream is used exactly as without filters. FilteringSink judges the names and hands on
+// those that pass, as lines straight into its output where that takes lines.
 
 #include <array>
 #include <cstdint>
@@ -100,5 +101,14 @@ class FilteringSink : public NameSink {
   std::array<Check, kMaxNameLength + 1> checks_;
   std::uint64_t wanted_ = 0, left_ = 0, refusedInRow_ = 0;
 };
+
+// How a run of filtered names ended.
+enum class FilteredRun { kDone, kNoName, kExhausted };
+
+// The next `count` names of `maker` from `seed` that pass `filter`, handed to `out` in
+// order, with `seed` left just after the last name handed over: each call of MakeNames
+// ends just after the last name the sink took, so the next goes on from there.
+FilteredRun MakeFilteredNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                              NameFilter& filter, NameSink& out);
 
 }  // namespace sorvane

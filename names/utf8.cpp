@@ -1,4 +1,4 @@
-#include "weights/text.hpp"
+#include "names/utf8.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,20 +1,48 @@
 #pragma once
 
-// Names of code points as lines of UTF-8, for output that is made in place.
+// UTF-8, the one text encoding that enters or leaves the core: names are made as code
+// points or straight as lines of UTF-8, sample and word files are decoded here, and the
+// window and the library hand text over in it.
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(SORVANE_PLAIN)
 #include <emmintrin.h>
+#define SORVANE_UTF8_SSE2 1
 #endif
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 
 namespace sorvane {
 
-#if defined(__SSE2__)
+std::string ToUtf8(std::u32string_view text);
+
+// A letter of either alphabet (below U+0800) as its UTF-8 bytes, the first in the low byte.
+constexpr std::uint16_t Utf8Of(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint16_t>(c);
+  return static_cast<std::uint16_t>((0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8);
+}
+
+// nullopt when `bytes` is not well-formed UTF-8 (overlong forms, surrogates and values
+// above U+10FFFF included). A leading byte order mark is dropped.
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
+
+// Every byte is one character of the Windows-1251 code page, the usual legacy encoding of
+// Russian text. Total: the one byte the code page leaves unassigned (0x98) becomes U+0098,
+// as Windows itself decodes it, so distinct bytes always give distinct characters.
+std::u32string DecodeWindows1251(std::string_view bytes);
+
+// A sample file's text: UTF-8 when the bytes are well-formed UTF-8, Windows-1251 otherwise;
+// a UTF-8 byte order mark at the start is dropped in both cases.
+std::u32string DecodeSampleText(std::string_view bytes);
+
+#if defined(SORVANE_UTF8_SSE2)
 // Letters 8k..8k+7 as 16-bit values. Every letter of both alphabets lies below 0x8000, so
 // the signed pack keeps them whole.
 inline __m128i Narrow(std::span<const char32_t, kMaxNameLength> name, std::size_t k) {
@@ -31,7 +59,7 @@ static_assert(kMaxNameLength == 24);
 // longer than 16.
 inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
                      char* p) {
-#if defined(__SSE2__)
+#if defined(SORVANE_UTF8_SSE2)
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(Narrow(name, 0), Narrow(name, 1)));
   if (length > 16) [[unlikely]] {
     const __m128i last = Narrow(name, 2);
@@ -46,7 +74,7 @@ inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t
 // or all 24 as 48 when it is longer than 16.
 inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
                         char* p) {
-#if defined(__SSE2__)
+#if defined(SORVANE_UTF8_SSE2)
   // Each 16-bit lane becomes its two bytes, lead byte first in memory (little-endian):
   // 0xC0 | c >> 6 in the low half, 0x80 | (c & 0x3F) in the high half.
   const auto put = [name, p](std::size_t k) {

@@ -1,0 +1,441 @@
+// The C API over the core: every C++ failure becomes a status here, and nothing of C++
+// (a type, an exception, an allocation) crosses to the caller.
+
+#include "sorvane/sorvane.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filters/filters.hpp"
+#include "names/alphabet.hpp"
+#include "names/bulk.hpp"
+#include "names/generators.hpp"
+#include "names/utf8.hpp"
+#include "sorvane/version.hpp"
+#include "weights/weights.hpp"
+
+// The C struct is the four tables in file order, so it converts by copying.
+static_assert(sizeof(sorvane_weights) == sizeof(sorvane::WeightTables));
+static_assert(sizeof(sorvane_weights) == SORVANE_WEIGHT_COUNT * sizeof(std::int32_t));
+static_assert(sorvane::kWeightCount == SORVANE_WEIGHT_COUNT);
+static_assert(sorvane::kMaxNameLength == SORVANE_MAX_NAME_LETTERS);
+static_assert(sorvane::kMaxLineBytes == SORVANE_MAX_LINE_BYTES);
+static_assert(sorvane::kMaxRefusedInRow == SORVANE_MAX_REFUSED_IN_ROW);
+static_assert(sorvane::kMinWeight == SORVANE_WEIGHT_MIN && sorvane::kMaxWeight == SORVANE_WEIGHT_MAX);
+
+struct sorvane_generator {
+  sorvane::NameMaker maker;
+  std::size_t maxLineBytes;  // the longest line of this language
+};
+
+struct sorvane_filter {
+  sorvane::FilterOptions options;
+  // Made at the first names, from the options as they are then; it remembers the names let
+  // through, so the options are fixed from there on.
+  std::optional<sorvane::NameFilter> filter;
+};
+
+namespace sorvane {
+namespace {
+
+WeightTables TablesOf(const sorvane_weights& w) {
+  WeightTables t;
+  std::copy(std::begin(w.ru_vowels), std::end(w.ru_vowels), t.rweiVowels.begin());
+  std::copy(std::begin(w.ru_consonants), std::end(w.ru_consonants), t.rweiConsonants.begin());
+  std::copy(std::begin(w.en_vowels), std::end(w.en_vowels), t.eweiVowels.begin());
+  std::copy(std::begin(w.en_consonants), std::end(w.en_consonants), t.eweiConsonants.begin());
+  return t;
+}
+
+void Store(const WeightTables& t, sorvane_weights& w) {
+  std::copy(t.rweiVowels.begin(), t.rweiVowels.end(), w.ru_vowels);
+  std::copy(t.rweiConsonants.begin(), t.rweiConsonants.end(), w.ru_consonants);
+  std::copy(t.eweiVowels.begin(), t.eweiVowels.end(), w.en_vowels);
+  std::copy(t.eweiConsonants.begin(), t.eweiConsonants.end(), w.en_consonants);
+}
+
+bool IsLanguage(sorvane_lang lang) { return lang == SORVANE_RU || lang == SORVANE_EN; }
+
+Language LanguageOf(sorvane_lang lang) {
+  return lang == SORVANE_RU ? Language::Russian : Language::English;
+}
+
+// The status of a failure the core reports by its message (and, for files, the system's
+// error number, which is left in errno for the caller).
+int StatusOf(const WeightError& e) {
+  const std::string_view message = e.what();
+  if (const int error = e.systemError(); error != 0) {
+    errno = error;
+    switch (error) {
+      case ENOENT:
+      case ENOTDIR:
+        return SORVANE_ERR_NOT_FOUND;
+      case EACCES:
+      case EPERM:
+      case EROFS:
+      case ETXTBSY:
+      case EISDIR:
+        return SORVANE_ERR_ACCESS;
+      case ENOSPC:
+      case EDQUOT:
+      case EFBIG:
+        return SORVANE_ERR_DISK_FULL;
+      case ENAMETOOLONG:
+      case EINVAL:
+        return SORVANE_ERR_FILENAME;
+      default:
+        return SORVANE_ERR_IO;
+    }
+  }
+  if (message == kNotATextFile) return SORVANE_ERR_NOT_TEXT;
+  if (message == "Invalid numeric input") return SORVANE_ERR_NOT_WEIGHTS;
+  if (message.starts_with("Not a weight file")) return SORVANE_ERR_WEIGHTS_SIZE;
+  if (message.ends_with("is not a valid floating point value")) return SORVANE_ERR_FACTOR;
+  if (message.starts_with("File not found")) return SORVANE_ERR_NOT_FOUND;
+  if (message.starts_with("File access denied")) return SORVANE_ERR_ACCESS;
+  if (message.starts_with("Disk full")) return SORVANE_ERR_DISK_FULL;
+  if (message.starts_with("Invalid filename")) return SORVANE_ERR_FILENAME;
+  return SORVANE_ERR_IO;
+}
+
+// Runs `f`, turning whatever it throws into a status.
+template <class F>
+int Guarded(F&& f) noexcept {
+  try {
+    return f();
+  } catch (const WeightError& e) {
+    return StatusOf(e);
+  } catch (const std::bad_alloc&) {
+    return SORVANE_ERR_MEMORY;
+  } catch (const std::length_error&) {
+    return SORVANE_ERR_MEMORY;
+  } catch (...) {
+    return SORVANE_ERR_ARGUMENT;
+  }
+}
+
+// Lines for the caller's buffer, which has room for the lines of every name asked and no
+// more: the filter writes a few names at a time, the refused ones too, so they are made in
+// scratch memory and only the lines that pass are copied on.
+class BufferLines final : public LineOutput, public NameSink {
+ public:
+  BufferLines(Language language, char* at) : language_(language), at_(at) {}
+  std::span<char> Room(std::size_t bytes) override {
+    if (bytes > scratch_.size()) throw std::length_error("more room asked than scratch has");
+    return {scratch_.data(), bytes};
+  }
+  void Filled(std::size_t bytes) override {
+    std::memcpy(at_ + used_, scratch_.data(), bytes);
+    lines_ += static_cast<std::size_t>(std::count(at_ + used_, at_ + used_ + bytes, '\n'));
+    used_ += bytes;
+  }
+  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
+    const std::size_t bytes = PutLine(language_, name, length, scratch_.data());
+    Filled(bytes);
+    return true;
+  }
+  LineOutput* Lines() override { return this; }
+  std::size_t used() const { return used_; }
+  std::size_t lines() const { return lines_; }
+
+ private:
+  Language language_;
+  char* at_;
+  std::size_t used_ = 0, lines_ = 0;
+  std::array<char, 64 * kMaxLineBytes> scratch_{};
+};
+
+}  // namespace
+}  // namespace sorvane
+
+using sorvane::Guarded;
+
+extern "C" {
+
+const char* sorvane_version(void) { return sorvane::kVersionText; }
+
+const char* sorvane_strerror(int status) {
+  switch (status) {
+    case SORVANE_OK:
+      return "OK";
+    case SORVANE_ERR_ARGUMENT:
+      return "Invalid argument";
+    case SORVANE_ERR_BUFFER:
+      return "Buffer too small";
+    case SORVANE_ERR_NO_NAME:
+      return "Из текущих весов нельзя составить имя/No name can be made from the current weights";
+    case SORVANE_ERR_NOT_WEIGHTS:
+      return "Invalid numeric input";
+    case SORVANE_ERR_NOT_TEXT:
+      return sorvane::kNotATextFile;
+    case SORVANE_ERR_FACTOR:
+      return "Not a valid floating point value";
+    case SORVANE_ERR_NOT_FOUND:
+      return "File not found";
+    case SORVANE_ERR_ACCESS:
+      return "File access denied";
+    case SORVANE_ERR_IO:
+      return "I/O error";
+    case SORVANE_ERR_MEMORY:
+      return "Out of memory";
+    case SORVANE_ERR_FILTERED:
+      return "1000000 names in a row failed the filters";
+    case SORVANE_ERR_WEIGHT_RANGE:
+      return "A weight lies outside 0..100";
+    case SORVANE_ERR_DISK_FULL:
+      return "Disk full";
+    case SORVANE_ERR_FILENAME:
+      return "Invalid filename";
+    case SORVANE_ERR_WEIGHTS_SIZE:
+      return "Not a weight file: no 59 values in its first 1 MiB";
+    default:
+      return "Unknown status";
+  }
+}
+
+const char* sorvane_letter(size_t index) {
+  // Each letter with its NUL, so that a pointer into the table is a C string.
+  static constexpr std::array<const char*, SORVANE_WEIGHT_COUNT> kLetters = {
+      "а", "е", "ё", "и", "о", "у", "ы", "э", "ю", "я", "ъ", "ь", "б", "в", "г",
+      "д", "ж", "з", "й", "к", "л", "м", "н", "п", "р", "с", "т", "ф", "х", "ц",
+      "ч", "ш", "щ", "a", "e", "i", "o", "u", "y", "b", "c", "d", "f", "g", "h",
+      "j", "k", "l", "m", "n", "p", "q", "r", "s", "t", "v", "w", "x", "z"};
+  return index < kLetters.size() ? kLetters[index] : nullptr;
+}
+
+void sorvane_weights_fill(sorvane_weights* w, int32_t value) {
+  if (w == nullptr) return;
+  std::int32_t* all = w->ru_vowels;
+  std::fill(all, all + SORVANE_WEIGHT_COUNT, value);
+}
+
+int sorvane_weights_preset(sorvane_weights* w, const char* name) {
+  if (w == nullptr || name == nullptr) return SORVANE_ERR_ARGUMENT;
+  static constexpr std::array<std::pair<std::string_view, sorvane::PresetId>, 5> kNames = {{
+      {"equal", sorvane::PresetId::Equal},
+      {"names", sorvane::PresetId::Names},
+      {"hiss", sorvane::PresetId::Hiss},
+      {"lala", sorvane::PresetId::Lala},
+      {"zero", sorvane::PresetId::Zero},
+  }};
+  const auto found = std::find_if(kNames.begin(), kNames.end(),
+                                  [&](const auto& entry) { return entry.first == name; });
+  if (found == kNames.end()) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::WeightTables t = sorvane::TablesOf(*w);
+    const sorvane::Preset& preset = sorvane::GetPreset(found->second);
+    sorvane::WeightsFromSamples(preset.russian, sorvane::Language::Russian, t);
+    sorvane::WeightsFromSamples(preset.english, sorvane::Language::English, t);
+    sorvane::Store(t, *w);
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang, const char* text,
+                                 size_t size) {
+  if (w == nullptr || (text == nullptr && size != 0) || !sorvane::IsLanguage(lang))
+    return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::WeightTables t = sorvane::TablesOf(*w);
+    sorvane::WeightsFromSampleBytes(std::string_view(text == nullptr ? "" : text, size),
+                                    sorvane::LanguageOf(lang), t);
+    sorvane::Store(t, *w);
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_weights_scale(sorvane_weights* w, sorvane_lang lang, const char* factor) {
+  if (w == nullptr || factor == nullptr || !sorvane::IsLanguage(lang)) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::WeightTables t = sorvane::TablesOf(*w);
+    sorvane::ScaleWeights(sorvane::LanguageOf(lang), sorvane::ReadFactor(factor), t);
+    sorvane::Store(t, *w);
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_weights_parse(sorvane_weights* w, const char* data, size_t size) {
+  if (w == nullptr || (data == nullptr && size != 0)) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::Store(sorvane::ClampedWeights(sorvane::ParseWeightFile(
+                       std::string_view(data == nullptr ? "" : data, size))),
+                   *w);
+    return SORVANE_OK;
+  });
+}
+
+size_t sorvane_weights_format(const sorvane_weights* w, char* buf, size_t cap) {
+  if (w == nullptr) return 0;
+  std::string text;
+  try {
+    text = sorvane::FormatWeightFile(sorvane::TablesOf(*w));
+  } catch (...) {
+    return 0;
+  }
+  if (buf != nullptr && text.size() < cap) std::memcpy(buf, text.c_str(), text.size() + 1);
+  return text.size();
+}
+
+int sorvane_weights_load(sorvane_weights* w, const char* path) {
+  if (w == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::Store(sorvane::ClampedWeights(sorvane::LoadWeightFile(path)), *w);
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_weights_save(const sorvane_weights* w, const char* path) {
+  if (w == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::SaveWeightFile(path, sorvane::TablesOf(*w));
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang, sorvane_generator** out) {
+  if (out != nullptr) *out = nullptr;
+  if (w == nullptr || out == nullptr || !sorvane::IsLanguage(lang)) return SORVANE_ERR_ARGUMENT;
+  const sorvane::WeightTables t = sorvane::TablesOf(*w);
+  const sorvane::Language language = sorvane::LanguageOf(lang);
+  for (const auto table : {t.vowels(language), t.consonants(language)})
+    for (const std::int32_t weight : table)
+      if (weight < sorvane::kMinWeight || weight > sorvane::kMaxWeight)
+        return SORVANE_ERR_WEIGHT_RANGE;
+  return Guarded([&] {
+    *out = new sorvane_generator{
+        sorvane::NameMaker(language, t),
+        sorvane::Utf8BytesPerLetter(language) * sorvane::kMaxNameLength + 1};
+    return SORVANE_OK;
+  });
+}
+
+void sorvane_generator_free(sorvane_generator* g) { delete g; }
+
+int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name, size_t cap,
+                     size_t* length) {
+  if (g == nullptr || state == nullptr || (name == nullptr && cap != 0))
+    return SORVANE_ERR_ARGUMENT;
+  std::array<char, sorvane::kMaxLineBytes> line;
+  std::uint32_t seed = *state;
+  const sorvane::NameMaker::Lines made = g->maker.MakeLines(seed, 1, line);
+  if (made.impossible) return SORVANE_ERR_NO_NAME;
+  const std::size_t bytes = made.bytes - 1;  // without its line end
+  if (bytes + 1 > cap) return SORVANE_ERR_BUFFER;
+  std::memcpy(name, line.data(), bytes);
+  name[bytes] = '\0';
+  if (length != nullptr) *length = bytes;
+  *state = seed;
+  return SORVANE_OK;
+}
+
+int sorvane_generate_lines(const sorvane_generator* g, uint32_t* state, size_t count, char* buf,
+                           size_t cap, size_t* bytes, size_t* names) {
+  if (bytes != nullptr) *bytes = 0;
+  if (names != nullptr) *names = 0;
+  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0)) return SORVANE_ERR_ARGUMENT;
+  if (count == 0) return SORVANE_OK;
+  if (cap < g->maxLineBytes) return SORVANE_ERR_BUFFER;
+  std::size_t used = 0, made = 0;
+  std::uint32_t seed = *state;
+  int status = SORVANE_OK;
+  while (made < count && cap - used >= g->maxLineBytes) {
+    const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
+    const std::uint32_t before = seed;
+    const sorvane::NameMaker::Lines lines =
+        g->maker.MakeLines(seed, want, std::span(buf + used, cap - used));
+    used += lines.bytes;
+    made += lines.names;
+    if (lines.impossible) {
+      // Back to just after the last name made: the same names again, no further.
+      seed = before;
+      std::vector<char> again(lines.names * g->maxLineBytes + 1);
+      (void)g->maker.MakeLines(seed, lines.names, again);
+      status = SORVANE_ERR_NO_NAME;
+      break;
+    }
+  }
+  *state = seed;
+  if (bytes != nullptr) *bytes = used;
+  if (names != nullptr) *names = made;
+  return status;
+}
+
+int sorvane_filter_new(sorvane_filter** out) {
+  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  *out = nullptr;
+  return Guarded([&] {
+    *out = new sorvane_filter{};
+    return SORVANE_OK;
+  });
+}
+
+void sorvane_filter_free(sorvane_filter* f) { delete f; }
+
+int sorvane_filter_set_unique(sorvane_filter* f, int unique) {
+  if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
+  f->options.unique = unique != 0;
+  return SORVANE_OK;
+}
+
+int sorvane_filter_set_length(sorvane_filter* f, size_t min_letters, size_t max_letters) {
+  if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
+  if (max_letters == 0) max_letters = sorvane::kMaxNameLength;
+  if (min_letters > max_letters) return SORVANE_ERR_ARGUMENT;
+  f->options.minLength = min_letters;
+  f->options.maxLength = max_letters;
+  return SORVANE_OK;
+}
+
+int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size) {
+  if (f == nullptr || f->filter || (text == nullptr && size != 0)) return SORVANE_ERR_ARGUMENT;
+  const std::string_view bytes(text == nullptr ? "" : text, size);
+  if (bytes.find('\0') != std::string_view::npos) return SORVANE_ERR_NOT_TEXT;
+  return Guarded([&] {
+    f->options.excludedTexts.push_back(sorvane::DecodeSampleText(bytes));
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
+                                    uint32_t* state, size_t count, char* buf, size_t cap,
+                                    size_t* bytes, size_t* names) {
+  if (f == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (bytes != nullptr) *bytes = 0;
+  if (names != nullptr) *names = 0;
+  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0)) return SORVANE_ERR_ARGUMENT;
+  if (count == 0) return SORVANE_OK;
+  if (cap < g->maxLineBytes) return SORVANE_ERR_BUFFER;
+  std::size_t used = 0, made = 0;
+  std::uint32_t seed = *state;
+  const int status = Guarded([&] {
+    if (!f->filter) f->filter.emplace(f->options, 0);
+    while (made < count && cap - used >= g->maxLineBytes) {
+      const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
+      sorvane::BufferLines out(g->maker.language(), buf + used);
+      const sorvane::FilteredRun run =
+          sorvane::MakeFilteredNames(g->maker, seed, want, *f->filter, out);
+      used += out.used();
+      made += out.lines();
+      if (run == sorvane::FilteredRun::kNoName) {
+        if (made == 0) seed = *state;
+        return SORVANE_ERR_NO_NAME;
+      }
+      if (run == sorvane::FilteredRun::kExhausted) return SORVANE_ERR_FILTERED;
+    }
+    return SORVANE_OK;
+  });
+  *state = seed;
+  if (bytes != nullptr) *bytes = used;
+  if (names != nullptr) *names = made;
+  return status;
+}
+
+}  // extern "C"

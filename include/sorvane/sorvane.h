@@ -1,0 +1,175 @@
+/*
+ * libsorvane: pronounceable random names from letter weights.
+ *
+ * The same names as the sorvane window and sorvane-cli for the same seed and weights.
+ * Nothing in the library is global: a generator is read-only once made, and the random
+ * stream's state is a number the caller owns, so any number of threads may call it at
+ * once, each with its own state (and a filter of its own, which is not read-only).
+ *
+ * Every function returning int returns a status: SORVANE_OK or a negative SORVANE_ERR_
+ * constant; sorvane_strerror gives its message. A call that fails changes nothing that
+ * it was handed, unless its description says otherwise.
+ */
+#ifndef SORVANE_SORVANE_H
+#define SORVANE_SORVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define SORVANE_API
+#elif defined(__GNUC__)
+#define SORVANE_API __attribute__((visibility("default")))
+#else
+#define SORVANE_API
+#endif
+
+/* The version of the library's ABI: the SONAME is libsorvane.so.SORVANE_ABI_MAJOR. */
+#define SORVANE_ABI_MAJOR 1
+
+enum {
+  SORVANE_OK = 0,
+  SORVANE_ERR_ARGUMENT = -1,      /* a NULL pointer, an unknown name or language, a bad value */
+  SORVANE_ERR_BUFFER = -2,        /* the buffer is too small for what must be written */
+  SORVANE_ERR_NO_NAME = -3,       /* weights from which no name can be made */
+  SORVANE_ERR_NOT_WEIGHTS = -4,   /* a word of a weight file that is no number */
+  SORVANE_ERR_NOT_TEXT = -5,      /* a NUL byte: not a text file */
+  SORVANE_ERR_FACTOR = -6,        /* a scaling factor that is no number */
+  SORVANE_ERR_NOT_FOUND = -7,     /* file not found */
+  SORVANE_ERR_ACCESS = -8,        /* file access denied */
+  SORVANE_ERR_IO = -9,            /* any other failure to read or write a file */
+  SORVANE_ERR_MEMORY = -10,       /* out of memory */
+  SORVANE_ERR_FILTERED = -11,     /* SORVANE_MAX_REFUSED_IN_ROW names in a row failed the filter */
+  SORVANE_ERR_WEIGHT_RANGE = -12, /* a weight outside 0..100 */
+  SORVANE_ERR_DISK_FULL = -13,    /* no room left on the disk */
+  SORVANE_ERR_FILENAME = -14,     /* a file name the system refuses */
+  SORVANE_ERR_WEIGHTS_SIZE = -15  /* no 59 values in the first 1 MiB: not a weight file */
+};
+
+typedef enum sorvane_lang { SORVANE_RU = 0, SORVANE_EN = 1 } sorvane_lang;
+
+/* The 59 weights in weight-file order, each 0..100. */
+typedef struct sorvane_weights {
+  int32_t ru_vowels[12];     /* а е ё и о у ы э ю я ъ ь */
+  int32_t ru_consonants[21]; /* б в г д ж з й к л м н п р с т ф х ц ч ш щ */
+  int32_t en_vowels[6];      /* a e i o u y */
+  int32_t en_consonants[20]; /* b c d f g h j k l m n p q r s t v w x z */
+} sorvane_weights;
+
+#define SORVANE_WEIGHT_COUNT 59
+#define SORVANE_WEIGHT_MIN 0
+#define SORVANE_WEIGHT_MAX 100
+#define SORVANE_WEIGHT_INITIAL 10
+
+/* The longest name, in letters. */
+#define SORVANE_MAX_NAME_LETTERS 24
+/* The most bytes sorvane_generate writes: the longest name in UTF-8 (two bytes a Cyrillic
+   letter) and its NUL. */
+#define SORVANE_NAME_BUFFER_SIZE (2 * SORVANE_MAX_NAME_LETTERS + 1)
+/* The longest line sorvane_generate_lines writes, its line end included. */
+#define SORVANE_MAX_LINE_BYTES (2 * SORVANE_MAX_NAME_LETTERS + 1)
+/* A filtered call gives up after this many names of a row fail its filter. */
+#define SORVANE_MAX_REFUSED_IN_ROW 1000000
+
+/* "1.2.0.7": the program's version. */
+SORVANE_API const char *sorvane_version(void);
+
+/* The program's own message for a status ("File not found", ...); never NULL. */
+SORVANE_API const char *sorvane_strerror(int status);
+
+/* The letter of index 0..58 in weight-file order, as UTF-8 ("а" .. "z"); NULL past them. */
+SORVANE_API const char *sorvane_letter(size_t index);
+
+/* Every weight set to `value` (not clamped: a generator refuses a value outside 0..100). */
+SORVANE_API void sorvane_weights_fill(sorvane_weights *w, int32_t value);
+
+/* The toolbar's presets, "equal", "names", "hiss", "lala" or "zero": both languages set as
+   the settings window's button sets them. */
+SORVANE_API int sorvane_weights_preset(sorvane_weights *w, const char *name);
+
+/* One language's weights counted from sample names, as the settings window's "Get" button:
+   `text` is UTF-8, or Windows-1251 when it is not valid UTF-8. The other language stays. */
+SORVANE_API int sorvane_weights_from_samples(sorvane_weights *w, sorvane_lang lang,
+                                             const char *text, size_t size);
+
+/* One language's weights multiplied by `factor`, a number written with "." as the
+   decimal point, as the factor field takes it; results are rounded and clamped to 0..100. */
+SORVANE_API int sorvane_weights_scale(sorvane_weights *w, sorvane_lang lang, const char *factor);
+
+/* The weights of the bytes of a .svs file, clamped to 0..100 as the sliders store them. */
+SORVANE_API int sorvane_weights_parse(sorvane_weights *w, const char *data, size_t size);
+
+/* Writes the .svs bytes (59 lines ending in CR LF) and a NUL into `buf` when they fit in
+   `cap`; returns the number of bytes without the NUL either way, so a call with cap 0
+   asks the size. SORVANE_WEIGHTS_FORMAT_MAX is always enough. */
+#define SORVANE_WEIGHTS_FORMAT_MAX (SORVANE_WEIGHT_COUNT * 13 + 1)
+SORVANE_API size_t sorvane_weights_format(const sorvane_weights *w, char *buf, size_t cap);
+
+/* Reads a .svs file, clamped as sorvane_weights_parse; `w` is changed only on success.
+   When load or save fails on a file (NOT_FOUND, ACCESS, DISK_FULL, FILENAME, IO), errno
+   holds the system's error number. */
+SORVANE_API int sorvane_weights_load(sorvane_weights *w, const char *path);
+
+/* Writes a .svs file atomically: a failed save leaves the old file as it was. */
+SORVANE_API int sorvane_weights_save(const sorvane_weights *w, const char *path);
+
+/* A generator of one language's names from a copy of its weights. It refuses a weight
+   outside 0..100 (SORVANE_ERR_WEIGHT_RANGE); all-zero weights make empty names. */
+typedef struct sorvane_generator sorvane_generator;
+SORVANE_API int sorvane_generator_new(const sorvane_weights *w, sorvane_lang lang,
+                                      sorvane_generator **out);
+SORVANE_API void sorvane_generator_free(sorvane_generator *g); /* NULL is fine */
+
+/* One name in UTF-8 and a NUL; `length` (may be NULL) excludes the NUL. `*state` is the
+   stream's state, as sorvane-cli --seed starts it, advanced past the name. An empty name
+   when every weight of the language is 0; SORVANE_ERR_NO_NAME when the weights can make
+   none, with `*state` where the attempt ended. A cap below the name's size fails with
+   SORVANE_ERR_BUFFER before any draw. */
+SORVANE_API int sorvane_generate(const sorvane_generator *g, uint32_t *state, char *name,
+                                 size_t cap, size_t *length);
+
+/* Up to `count` names, each a line ending in "\n", stopping early when the next might not
+   fit (SORVANE_MAX_LINE_BYTES left); `bytes` and `names` (either may be NULL) say how much
+   was written, and `*state` lies just after the last name written. No NUL is added. Fails
+   with SORVANE_ERR_BUFFER only when not even one line fits; SORVANE_ERR_NO_NAME after the
+   names that could be made. */
+SORVANE_API int sorvane_generate_lines(const sorvane_generator *g, uint32_t *state,
+                                       size_t count, char *buf, size_t cap, size_t *bytes,
+                                       size_t *names);
+
+/* The filters of sorvane-cli: which names are handed out. A name that fails is thrown away
+   and the next name is made from the same stream, so the names are the unfiltered names
+   less those that fail, as sorvane-cli --unique --min-length --max-length --exclude prints
+   them. A filter remembers the names it let through (for unique), so keep one filter for
+   one run of names; it is not safe to use from two threads at once. */
+typedef struct sorvane_filter sorvane_filter;
+SORVANE_API int sorvane_filter_new(sorvane_filter **out);
+SORVANE_API void sorvane_filter_free(sorvane_filter *f); /* NULL is fine */
+/* Never the same name twice (non-zero) or no such rule (0). */
+SORVANE_API int sorvane_filter_set_unique(sorvane_filter *f, int unique);
+/* Only names of min..max letters; max 0 means no upper limit. min > max is an error. */
+SORVANE_API int sorvane_filter_set_length(sorvane_filter *f, size_t min_letters,
+                                          size_t max_letters);
+/* Never a name that contains, in any case, a line of `text` (UTF-8 or Windows-1251, as an
+   --exclude file; spaces, tabs and CR around a line are trimmed, blank lines ignored). May
+   be called again to add more lines. */
+SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter *f, const char *text,
+                                              size_t size);
+
+/* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED
+   when SORVANE_MAX_REFUSED_IN_ROW names in a row fail, after the names that passed,
+   with `*state` just after the last of them. */
+SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator *g,
+                                                sorvane_filter *f, uint32_t *state,
+                                                size_t count, char *buf, size_t cap,
+                                                size_t *bytes, size_t *names);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SORVANE_SORVANE_H */

@@ -1,0 +1,41 @@
+#pragma once
+
+// How tests reach into the second thread of the bulk path: its round, its timing, a thread
+// that cannot be started, and how many names it made. Programs call MakeNames.
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <thread>
+
+#include "names/bulk.hpp"
+
+namespace sorvane {
+
+// Starts the second thread on `work`; a test puts in one that fails, as a system out of
+// threads does.
+using ThreadStarter = std::jthread (*)(std::function<void(std::stop_token)> work);
+
+struct BulkSeam {
+  // Names per round; each round is split between two threads. Two rounds' names for the
+  // second thread are the memory the bulk path needs beyond one thread's.
+  std::uint64_t round = 1u << 14;
+  // Let the second thread finish its part of a round before the calling thread starts,
+  // so that tests see its names joined in whatever the machine's timing.
+  bool secondThreadFirst = false;
+  // How many CPUs the process may run on; 0 asks the system. Below 2 no thread is started.
+  unsigned cpus = 0;
+  // Starts the second thread; empty means std::jthread itself.
+  ThreadStarter startThread = nullptr;
+  // When given, receives how many of the names the second thread made.
+  std::uint64_t* fromSecondThread = nullptr;
+};
+
+// The CPUs this process may run on (as `taskset` limits them), at least 1.
+unsigned UsableCpus();
+
+// MakeNames with the seam's settings.
+bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                               NameSink& sink, const BulkSeam& seam);
+
+}  // namespace sorvane
