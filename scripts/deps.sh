@@ -11,6 +11,9 @@ packages="
   xvfb xauth fonts-wine qt6-wayland time
   x11-utils xdotool openbox at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian locales zsh fish
+  abigail-tools
+  python3 python3-dev pybind11-dev python3-pytest mypy
+  emscripten chromium fonts-dejavu-core
 "
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
@@ -18,3 +21,9 @@ if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update
 # shellcheck disable=SC2086
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $packages
+
+# Node.js and npm run the web build's tests and tools; a machine that has them (from any
+# source) keeps its own, since Debian's npm conflicts with some of them.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends nodejs npm
+fi
