@@ -1,9 +1,11 @@
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -25,21 +27,18 @@ std::size_t SkipDigits(std::string_view s, std::size_t i) {
   return i;
 }
 
-}  // namespace
-
-// The syntax is checked here and only the number itself goes to from_chars, which never
-// consults the locale (strtod would read "0,5" under a Russian locale and refuse "0.5").
-namespace {
-
-// from_chars for a double, which the plain build's C++ library may lack: there a stream in
-// the classic locale reads the same text, correctly rounded too (its failure is taken for
-// a number out of range, since the syntax was checked before).
+// from_chars for a double, which the plain build's C++ library may lack: there the C
+// library reads the same text in the "C" locale, whatever the program's locale, correctly
+// rounded too.
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value) {
 #if defined(SORVANE_PLAIN)
-  std::istringstream in(std::string(first, last));
-  in.imbue(std::locale::classic());
-  in >> value;
-  if (in.fail()) return {first, std::errc::result_out_of_range};
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const std::string text(first, last);
+  char* end = nullptr;
+  errno = 0;
+  value = strtod_l(text.c_str(), &end, cLocale);
+  if (errno == ERANGE) return {first, std::errc::result_out_of_range};
+  if (end != text.c_str() + text.size()) return {first, std::errc::invalid_argument};
   return {last, std::errc()};
 #else
   return std::from_chars(first, last, value, std::chars_format::general);
@@ -48,6 +47,8 @@ std::from_chars_result ReadDouble(const char* first, const char* last, double& v
 
 }  // namespace
 
+// The syntax is checked here and only the number itself goes to from_chars, which never
+// consults the locale (strtod would read "0,5" under a Russian locale and refuse "0.5").
 double ReadFactor(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
