@@ -50,7 +50,13 @@ enum {
   SORVANE_ERR_WEIGHTS_SIZE = -15  /* no 59 values in the first 1 MiB: not a weight file */
 };
 
-typedef enum sorvane_lang { SORVANE_RU = 0, SORVANE_EN = 1 } sorvane_lang;
+/* The last value only keeps the type as wide as an int in every compiler, so that any
+   number a caller passes is one the library may refuse. */
+typedef enum sorvane_lang {
+  SORVANE_RU = 0,
+  SORVANE_EN = 1,
+  SORVANE_LANG_RESERVED_ = 0x7FFFFFFF
+} sorvane_lang;
 
 /* The 59 weights in weight-file order, each 0..100. */
 typedef struct sorvane_weights {

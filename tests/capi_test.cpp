@@ -1,0 +1,397 @@
+// The C API as a program that links libsorvane.so.1 sees it: the names of the command line,
+// the program's weight operations and messages, and bad calls that fail without harm.
+
+#include "sorvane/sorvane.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/cli.hpp"
+#include "tests/golden.hpp"
+#include "tests/temp_dir.hpp"
+
+namespace {
+
+using sorvane::testing_files::ReadBytes;
+using sorvane::testing_files::TempDir;
+using sorvane::testing_files::WriteBytes;
+
+// The C struct as the list of its 59 values, for comparing and printing.
+std::vector<int32_t> Values(const sorvane_weights& w) {
+  return {w.ru_vowels, w.ru_vowels + SORVANE_WEIGHT_COUNT};
+}
+
+// A language number a C caller may pass, which no enumerator names.
+sorvane_lang BadLanguage() {
+  const int number = 7;
+  sorvane_lang lang;
+  std::memcpy(&lang, &number, sizeof lang);
+  return lang;
+}
+
+sorvane_weights Filled(int32_t value) {
+  sorvane_weights w;
+  sorvane_weights_fill(&w, value);
+  return w;
+}
+
+// sorvane-cli's output and exit status for `args`.
+struct CliRun {
+  int status;
+  std::string out;
+};
+CliRun Cli(std::vector<std::string> args) {
+  std::vector<const char*> argv = {"sorvane-cli"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = sorvane::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  std::rewind(out);
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
+  std::fclose(out);
+  std::fclose(err);
+  return {status, text};
+}
+
+struct Generator {
+  sorvane_generator* g = nullptr;
+  Generator(const sorvane_weights& w, sorvane_lang lang) {
+    EXPECT_EQ(sorvane_generator_new(&w, lang, &g), SORVANE_OK);
+  }
+  ~Generator() { sorvane_generator_free(g); }
+  Generator(const Generator&) = delete;
+  Generator& operator=(const Generator&) = delete;
+};
+
+// `count` names as lines, one sorvane_generate call each.
+std::string OneByOne(const sorvane_generator* g, uint32_t& state, std::size_t count) {
+  std::string lines;
+  std::array<char, SORVANE_NAME_BUFFER_SIZE> name{};
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t length = 0;
+    EXPECT_EQ(sorvane_generate(g, &state, name.data(), name.size(), &length), SORVANE_OK);
+    EXPECT_EQ(std::strlen(name.data()), length);
+    lines.append(name.data(), length).push_back('\n');
+  }
+  return lines;
+}
+
+// `count` names through sorvane_generate_lines with a buffer of `cap` bytes, calling again
+// while it stops early.
+std::string InLines(const sorvane_generator* g, uint32_t& state, std::size_t count,
+                    std::size_t cap, sorvane_filter* filter = nullptr) {
+  std::string lines;
+  std::vector<char> buf(cap);
+  while (count > 0) {
+    std::size_t bytes = 0, names = 0;
+    const int status =
+        filter ? sorvane_generate_lines_filtered(g, filter, &state, count, buf.data(), cap,
+                                                 &bytes, &names)
+               : sorvane_generate_lines(g, &state, count, buf.data(), cap, &bytes, &names);
+    EXPECT_EQ(status, SORVANE_OK);
+    if (status != SORVANE_OK || names == 0) break;
+    EXPECT_EQ(std::count(buf.data(), buf.data() + bytes, '\n'), static_cast<long>(names));
+    lines.append(buf.data(), bytes);
+    count -= names;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Five Russian names then five English ones from one state are the window's batch, one name
+// a call or many: and the state after them is where the next batch starts.
+TEST(capi, OneStateGivesTheCommandLinesBatches) {
+  const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
+  Generator ru(w, SORVANE_RU), en(w, SORVANE_EN);
+  uint32_t one = 2, many = 2;
+  std::string byOne, byMany;
+  for (int batch = 0; batch < 3; ++batch) {
+    byOne += OneByOne(ru.g, one, 5);
+    byOne += OneByOne(en.g, one, 5);
+    byMany += InLines(ru.g, many, 5, 4096);
+    byMany += InLines(en.g, many, 5, 4096);
+  }
+  EXPECT_TRUE(byOne.starts_with(sorvane::golden::kSeedTwoBatch));
+  EXPECT_EQ(byOne, Cli({"--seed", "2", "--batches", "3"}).out);  // short enough to show
+  EXPECT_EQ(byMany, byOne);
+  EXPECT_EQ(many, one);
+}
+
+// Long runs, in buffers of every awkward size, are the command line's names; a buffer too
+// small for the next line ends the call early, never with a cut line.
+TEST(capi, LinesInAnyBufferAreTheCommandLinesNames) {
+  sorvane_weights names;
+  ASSERT_EQ(sorvane_weights_preset(&names, "names"), SORVANE_OK);
+  struct Case {
+    const char* what;
+    sorvane_weights weights;
+    std::vector<std::string> steps;  // the same weights as sorvane-cli options
+  };
+  const Case cases[] = {
+      {"all 10", Filled(10), {}},
+      {"names preset", names, {"--preset", "names"}},
+      {"all 0", Filled(0), {"--preset", "zero"}},
+  };
+  for (const Case& c : cases) {
+    for (const sorvane_lang lang : {SORVANE_RU, SORVANE_EN}) {
+      std::vector<std::string> args = c.steps;
+      args.insert(args.end(), {"--seed", "77", "--lang", lang == SORVANE_RU ? "ru" : "en",
+                               "--count", "5000"});
+      const std::string expected = Cli(args).out;
+      Generator g(c.weights, lang);
+      for (const std::size_t cap : {std::size_t{SORVANE_MAX_LINE_BYTES}, std::size_t{97},
+                                    std::size_t{1000}, std::size_t{1} << 20}) {
+        if (lang == SORVANE_EN || cap >= SORVANE_MAX_LINE_BYTES) {
+          uint32_t state = 77;
+          EXPECT_TRUE(InLines(g.g, state, 5000, cap) == expected) << c.what << ", cap " << cap;
+        }
+      }
+    }
+  }
+}
+
+// The filters give the command line's filtered names, for one language and for batches,
+// where one filter serves both languages.
+TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
+  const TempDir dir;
+  const std::string words = "\xEF\xBB\xBFoo\r\n\n  \tYT \r\n\xD0\x81\r\n\xD0\xB0\xD0\xBA\n";
+  WriteBytes(dir / "words.txt", words);
+  const std::string file = (dir / "words.txt").string();
+  struct Case {
+    std::vector<std::string> options;
+    int unique;
+    std::size_t min, max;
+    bool exclude;
+  };
+  const Case cases[] = {
+      {{"--unique"}, 1, 0, 0, false},
+      {{"--min-length", "7"}, 0, 7, 0, false},
+      {{"--min-length", "3", "--max-length", "4"}, 0, 3, 4, false},
+      {{"--exclude", file}, 0, 0, 0, true},
+      {{"--unique", "--max-length", "5", "--exclude", file}, 1, 0, 5, true},
+  };
+  const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
+  Generator ru(w, SORVANE_RU), en(w, SORVANE_EN);
+  for (const Case& c : cases) {
+    const auto makeFilter = [&] {
+      sorvane_filter* f = nullptr;
+      EXPECT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+      EXPECT_EQ(sorvane_filter_set_unique(f, c.unique), SORVANE_OK);
+      EXPECT_EQ(sorvane_filter_set_length(f, c.min, c.max), SORVANE_OK);
+      if (c.exclude) {
+        EXPECT_EQ(sorvane_filter_add_exclusions(f, words.data(), words.size()), SORVANE_OK);
+      }
+      return f;
+    };
+    for (const sorvane_lang lang : {SORVANE_RU, SORVANE_EN}) {
+      std::vector<std::string> args = {"--seed", "3", "--lang", lang == SORVANE_RU ? "ru" : "en",
+                                       "--count", "3000"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      sorvane_filter* f = makeFilter();
+      uint32_t state = 3;
+      EXPECT_TRUE(InLines(lang == SORVANE_RU ? ru.g : en.g, state, 3000, 700, f) == Cli(args).out)
+          << c.options[0];
+      sorvane_filter_free(f);
+    }
+    std::vector<std::string> args = {"--seed", "5", "--batches", "40"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    sorvane_filter* f = makeFilter();
+    uint32_t state = 5;
+    std::string batches;
+    for (int b = 0; b < 40; ++b) {
+      batches += InLines(ru.g, state, 5, 4096, f);
+      batches += InLines(en.g, state, 5, 4096, f);
+    }
+    EXPECT_TRUE(batches == Cli(args).out) << c.options[0] << ", batches";
+    sorvane_filter_free(f);
+  }
+}
+
+// Every weight operation gives the weights the command line saves after the same steps.
+TEST(capi, WeightOperationsAreTheCommandLines) {
+  const TempDir dir;
+  WriteBytes(dir / "ru.txt", "\xC1\xE0\xF0\xE1\xEE\xF1\r\n\xC1\xEE\xE1\xE8\xEA\r\n");  // 1251
+  WriteBytes(dir / "en.txt", "Rex\nRover\n");
+  const auto saved = [&](std::vector<std::string> steps) {
+    steps.insert(steps.end(), {"--save", (dir / "cli.svs").string(), "--seed", "1"});
+    EXPECT_EQ(Cli(steps).status, 0);
+    sorvane_weights w;
+    const std::string bytes = ReadBytes(dir / "cli.svs");
+    EXPECT_EQ(sorvane_weights_parse(&w, bytes.data(), bytes.size()), SORVANE_OK);
+    return Values(w);
+  };
+  sorvane_weights w = Filled(10);
+  ASSERT_EQ(sorvane_weights_preset(&w, "hiss"), SORVANE_OK);
+  EXPECT_EQ(Values(w), saved({"--preset", "hiss"}));
+
+  const std::string ru = ReadBytes(dir / "ru.txt"), en = ReadBytes(dir / "en.txt");
+  ASSERT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, ru.data(), ru.size()), SORVANE_OK);
+  ASSERT_EQ(sorvane_weights_from_samples(&w, SORVANE_EN, en.data(), en.size()), SORVANE_OK);
+  ASSERT_EQ(sorvane_weights_scale(&w, SORVANE_EN, "0.35"), SORVANE_OK);
+  ASSERT_EQ(sorvane_weights_scale(&w, SORVANE_RU, "2.5e0"), SORVANE_OK);
+  EXPECT_EQ(Values(w), saved({"--preset", "hiss", "--samples-ru", (dir / "ru.txt").string(),
+                              "--samples-en", (dir / "en.txt").string(), "--scale-en", "0.35",
+                              "--scale-ru", "2.5e0"}));
+
+  // Saved and loaded, and formatted and parsed, nothing changes; values outside 0..100 in a
+  // file arrive clamped, as the sliders store them.
+  const std::string path = (dir / "lib.svs").string();
+  ASSERT_EQ(sorvane_weights_save(&w, path.c_str()), SORVANE_OK);
+  sorvane_weights back = Filled(0);
+  ASSERT_EQ(sorvane_weights_load(&back, path.c_str()), SORVANE_OK);
+  EXPECT_EQ(Values(back), Values(w));
+  std::array<char, SORVANE_WEIGHTS_FORMAT_MAX> text{};
+  const std::size_t size = sorvane_weights_format(&w, text.data(), text.size());
+  EXPECT_EQ(size, sorvane_weights_format(&w, nullptr, 0));
+  EXPECT_EQ(std::string(text.data(), size), ReadBytes(path));
+  EXPECT_TRUE(std::string(text.data(), size).ends_with("\r\n"));
+
+  const std::string wild = "-5\r\n250\r\n" + std::string(57 * 4, ' ');
+  ASSERT_EQ(sorvane_weights_parse(&back, wild.data(), wild.size()), SORVANE_OK);
+  EXPECT_EQ(back.ru_vowels[0], 0);
+  EXPECT_EQ(back.ru_vowels[1], 100);
+  EXPECT_EQ(back.en_consonants[19], 0);  // a short file loads its missing weights as 0
+}
+
+// Bad calls return an error and never crash; a failed call changes neither the weights nor
+// the state it was handed, and writes nothing past its buffer.
+TEST(capi, BadCallsFailWithoutHarm) {
+  const sorvane_weights ten = Filled(10);
+  sorvane_weights w = ten;
+  EXPECT_EQ(sorvane_weights_preset(&w, "loud"), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_preset(&w, nullptr), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_preset(nullptr, "names"), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_scale(&w, SORVANE_EN, "0,5"), SORVANE_ERR_FACTOR);
+  EXPECT_EQ(sorvane_weights_scale(&w, BadLanguage(), "1"), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, "a\0b", 3), SORVANE_ERR_NOT_TEXT);
+  EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, nullptr, 4), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_parse(&w, "10\r\nten\r\n", 10), SORVANE_ERR_NOT_WEIGHTS);
+  const std::string blanks(std::size_t{1} << 21, ' ');
+  EXPECT_EQ(sorvane_weights_parse(&w, blanks.data(), blanks.size()), SORVANE_ERR_WEIGHTS_SIZE);
+  EXPECT_EQ(Values(w), Values(ten));
+
+  const TempDir dir;
+  errno = 0;
+  EXPECT_EQ(sorvane_weights_load(&w, (dir / "none.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(sorvane_weights_load(&w, dir.path().c_str()), SORVANE_ERR_ACCESS);
+  EXPECT_EQ(sorvane_weights_save(&w, (dir / "no" / "such.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_weights_load(&w, nullptr), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(Values(w), Values(ten));
+
+  sorvane_generator* g = nullptr;
+  for (const int32_t bad : {101, -1}) {
+    sorvane_weights range = ten;
+    range.en_vowels[3] = bad;
+    EXPECT_EQ(sorvane_generator_new(&range, SORVANE_EN, &g), SORVANE_ERR_WEIGHT_RANGE) << bad;
+    EXPECT_EQ(g, nullptr);
+    // The other language's tables do not matter to this generator.
+    ASSERT_EQ(sorvane_generator_new(&range, SORVANE_RU, &g), SORVANE_OK);
+    sorvane_generator_free(g);
+  }
+  EXPECT_EQ(sorvane_generator_new(&ten, BadLanguage(), &g), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_generator_new(nullptr, SORVANE_EN, &g), SORVANE_ERR_ARGUMENT);
+  sorvane_generator_free(nullptr);
+  sorvane_filter_free(nullptr);
+
+  Generator ru(ten, SORVANE_RU);
+  uint32_t state = 2;
+  std::array<char, 8> small{};
+  small.fill('#');
+  EXPECT_EQ(sorvane_generate(ru.g, &state, small.data(), 2, nullptr), SORVANE_ERR_BUFFER);
+  EXPECT_EQ(state, 2u);
+  EXPECT_EQ(std::string(small.data() + 2, 6), "######");
+  std::size_t bytes = 9, names = 9;
+  EXPECT_EQ(sorvane_generate_lines(ru.g, &state, 5, small.data(), 2, &bytes, &names),
+            SORVANE_ERR_BUFFER);
+  EXPECT_EQ(bytes + names + state, 2u);
+  EXPECT_EQ(sorvane_generate(nullptr, &state, small.data(), small.size(), nullptr),
+            SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_generate(ru.g, nullptr, small.data(), small.size(), nullptr),
+            SORVANE_ERR_ARGUMENT);
+
+  // Weights that can make no name: nothing reported, the state where it was.
+  sorvane_weights signs = Filled(0);
+  signs.ru_vowels[10] = signs.ru_vowels[11] = 10;  // only ъ and ь
+  Generator impossible(signs, SORVANE_RU);
+  std::array<char, 4096> buf{};
+  EXPECT_EQ(sorvane_generate(impossible.g, &state, buf.data(), buf.size(), nullptr),
+            SORVANE_ERR_NO_NAME);
+  EXPECT_EQ(sorvane_generate_lines(impossible.g, &state, 3, buf.data(), buf.size(), &bytes,
+                                   &names),
+            SORVANE_ERR_NO_NAME);
+  EXPECT_EQ(bytes + names + state, 2u);
+
+  // A filter no name passes ends after its budget of refusals, keeping the names before.
+  sorvane_filter* f = nullptr;
+  ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+  EXPECT_EQ(sorvane_filter_set_length(f, 5, 4), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_filter_add_exclusions(f, "a\0", 2), SORVANE_ERR_NOT_TEXT);
+  ASSERT_EQ(sorvane_filter_set_length(f, SORVANE_MAX_NAME_LETTERS + 1, 30), SORVANE_OK);
+  ASSERT_EQ(sorvane_filter_set_unique(f, 1), SORVANE_OK);
+  EXPECT_EQ(sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes,
+                                            &names),
+            SORVANE_ERR_FILTERED);
+  EXPECT_EQ(names, 0u);
+  // Once it has judged names, its rules stay as they were.
+  EXPECT_EQ(sorvane_filter_set_unique(f, 0), SORVANE_ERR_ARGUMENT);
+  sorvane_filter_free(f);
+
+  // Every status has a message of its own, the program's words.
+  std::set<std::string> messages;
+  for (int status = SORVANE_OK; status >= SORVANE_ERR_WEIGHTS_SIZE; --status)
+    messages.insert(sorvane_strerror(status));
+  EXPECT_EQ(messages.size(), 16u);
+  EXPECT_STREQ(sorvane_strerror(SORVANE_ERR_NOT_FOUND), "File not found");
+  EXPECT_STREQ(sorvane_strerror(SORVANE_ERR_NOT_WEIGHTS), "Invalid numeric input");
+  EXPECT_STREQ(sorvane_strerror(12345), "Unknown status");
+}
+
+// Nothing in the library is shared: threads with their own states, one generator among
+// them, make the names each makes alone.
+TEST(capi, ThreadsWithTheirOwnStatesMakeTheNamesOfOne) {
+  sorvane_weights w;
+  ASSERT_EQ(sorvane_weights_preset(&w, "names"), SORVANE_OK);
+  Generator en(w, SORVANE_EN);
+  constexpr std::size_t kNames = 20000;
+  std::array<std::string, 4> alone, together;
+  for (std::size_t t = 0; t < alone.size(); ++t) {
+    uint32_t state = static_cast<uint32_t>(1000 + t);
+    alone[t] = t % 2 == 0 ? InLines(en.g, state, kNames, 1 << 16) : OneByOne(en.g, state, kNames);
+  }
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < together.size(); ++t)
+    threads.emplace_back([&, t] {
+      uint32_t state = static_cast<uint32_t>(1000 + t);
+      // Every thread works on its weights too, which share nothing either.
+      sorvane_weights mine = Filled(1);
+      EXPECT_EQ(sorvane_weights_preset(&mine, "names"), SORVANE_OK);
+      Generator own(mine, SORVANE_EN);
+      together[t] =
+          t % 2 == 0 ? InLines(en.g, state, kNames, 1 << 16) : OneByOne(own.g, state, kNames);
+    });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t t = 0; t < alone.size(); ++t) EXPECT_TRUE(together[t] == alone[t]) << t;
+}
+
+TEST(capi, VersionAndLetters) {
+  EXPECT_EQ("sorvane-cli " + std::string(sorvane_version()) + "\n", Cli({"--version"}).out);
+  std::string letters;
+  for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i) letters += sorvane_letter(i);
+  EXPECT_EQ(letters,
+            "аеёиоуыэюяъьбвгджзйклмнпрстфхцчшщaeiouybcdfghjklmnpqrstvwxz");
+  EXPECT_EQ(sorvane_letter(SORVANE_WEIGHT_COUNT), nullptr);
+}
