@@ -1,0 +1,95 @@
+/** A language of names: Russian (Cyrillic letters) or English (Latin letters). */
+export type Language = 'ru' | 'en';
+
+/** The toolbar's presets. */
+export type PresetName = 'equal' | 'names' | 'hiss' | 'lala' | 'zero';
+
+/** Text, or its bytes (UTF-8, or Windows-1251 where they are not valid UTF-8). */
+export type TextOrBytes = string | ArrayBuffer | ArrayBufferView;
+
+/** A failure of the engine or a refused argument; `message` is the program's own text. */
+export declare class SorvaneError extends Error {
+  constructor(message: string, status: number);
+  readonly name: 'SorvaneError';
+  /** The C library's status: -1 a bad argument, -3 no name can be made, -4 not a weight file, ... */
+  readonly status: number;
+}
+
+/** The 59 letter weights, each a whole number 0..100, in weight-file order. */
+export interface Weights {
+  /** The .svs text: 59 lines ending in CR LF. */
+  format(): string;
+  /** New weights with one language's counted from sample names, one a line. */
+  fromSamples(lang: Language, text: TextOrBytes): Weights;
+  /** New weights with one language's multiplied by `factor` (a number, or text with "." as the point). */
+  scaled(lang: Language, factor: number | string): Weights;
+  /** The weight of the letter of index `i` (0..58, as in `letters`). */
+  get(i: number): number;
+  /** Sets the weight of the letter of index `i`; refuses anything but a whole number 0..100. */
+  set(i: number, v: number): this;
+  /** A copy of the 59 weights. */
+  readonly values: Int32Array;
+}
+
+/** `sv.Weights`: weights belong to the engine that made them. */
+export interface WeightsConstructor {
+  /** Every letter `value` (default 10), or a copy of 59 values in weight-file order. */
+  new (value?: number | ArrayLike<number>): Weights;
+  readonly prototype: Weights;
+  /** The weights a toolbar preset gives both languages. */
+  preset(name: PresetName): Weights;
+  /** The weights of a .svs file's text or bytes, clamped to 0..100. */
+  parse(data: TextOrBytes): Weights;
+}
+
+/** Filters: a name that fails one is thrown away and the next is made from the same stream. */
+export interface Filters {
+  /** Never the same name twice within one call (a batch counts as one). */
+  unique?: boolean;
+  /** Only names of at least this many letters. */
+  minLength?: number;
+  /** Only names of at most this many letters. */
+  maxLength?: number;
+  /** Never a name that contains one of these, in any case. */
+  exclude?: readonly string[];
+}
+
+export interface NameOptions extends Filters {
+  /** The weights to make names from; every letter 10 when left out. */
+  weights?: Weights;
+}
+
+/** A random stream: the same seed gives the same names as `sorvane-cli --seed`. */
+export interface Stream {
+  /** The state now: `new Stream(s.seed)` goes on from here. */
+  readonly seed: number;
+  /** `count` names of one language. */
+  names(lang: Language, count: number, options?: NameOptions): string[];
+  /** Ten names: five Russian, then five English. */
+  batch(options?: NameOptions): string[];
+}
+
+/** `sv.Stream`. */
+export interface StreamConstructor {
+  /** A seed 0..4294967295; without one, from the clock. */
+  new (seed?: number): Stream;
+  readonly prototype: Stream;
+}
+
+export interface Sorvane {
+  /** The program's version, "1.2.0.7". */
+  readonly version: string;
+  /** The 59 letters in weight-file order: а … щ, then a … z. */
+  readonly letters: readonly string[];
+  readonly Weights: WeightsConstructor;
+  readonly Stream: StreamConstructor;
+  readonly SorvaneError: typeof SorvaneError;
+}
+
+export interface LoadOptions {
+  /** Where engine.wasm is, or its bytes, when it is not beside this module. */
+  wasm?: string | URL | ArrayBuffer | ArrayBufferView;
+}
+
+/** Loads the engine (once, unless `options.wasm` is given) and gives its API. */
+export declare function loadSorvane(options?: LoadOptions): Promise<Sorvane>;
