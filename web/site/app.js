@@ -1,0 +1,440 @@
+import { loadSorvane } from './sorvane/index.js';
+import { PRESETS } from './presets.js';
+
+const NAMES_PER_LANGUAGE = 5;
+const INITIAL_WEIGHT = 10;
+const MAX_SEED = 0xffffffff;
+// A weight file's values all lie in its first mebibyte or it is refused, so a chosen file is
+// read no further; the extra bytes let a last word that straddles the mark end as it would.
+const WEIGHT_FILE_READ_LIMIT = (1 << 20) + 64;
+const SAVED_FILE_NAME = 'sorvane.svs';
+
+const byId = (id) => document.getElementById(id);
+const bilingual = (russian, english) => `${russian} / ${english}`;
+
+// The settings window's toolbar, in its order. A preset replaces both sample lists and all
+// weights, so its tooltip says so.
+const PRESETS_REPLACE = ['. Заменяет оба списка имён и все веса', '. Replaces both names lists and all weights'];
+const TOOLBAR = [
+  { id: 'BitBtn1', picture: 'ring', preset: 'equal', name: ['Все буквы поровну', 'Every letter equally'],
+    tip: ['Все буквы поровну', 'Every letter equally'] },
+  { id: 'BitBtn2', picture: 'person', preset: 'names', name: ['Частые имена', 'Common first names'],
+    tip: ['Буквы частых имён', 'The letters of common first names'] },
+  { id: 'BitBtn3', picture: 'snake', preset: 'hiss', name: ['Шипящие', 'Hissing'],
+    tip: ['Гласные и шипящие согласные', 'Vowels and hissing consonants'] },
+  { id: 'BitBtn4', picture: 'laugh', preset: 'lala', name: ['Гласные и Л', 'Vowels and L'],
+    tip: ['Только гласные и Л', 'Only vowels and L'] },
+  { id: 'BitBtn5', picture: 'zero', preset: 'zero', name: ['Всё в ноль', 'All to zero'],
+    tip: ['Пустые списки имён, все веса 0', 'Empty names lists, every weight 0'] },
+  { id: 'BitBtn6', picture: 'folder', action: 'load', name: ['Загрузить веса', 'Load weights'],
+    tip: ['Загрузить все веса из файла .svs', 'Load all weights from a .svs file'] },
+  { id: 'BitBtn7', picture: 'floppy', action: 'save', name: ['Сохранить веса', 'Save weights'],
+    tip: ['Сохранить все веса в файл .svs', 'Save all weights to a .svs file'] },
+];
+
+// The two letter pages. Each language's weights are a run of vowels, which fills the first
+// column, and a run of consonants, which fills the second column and goes on in the third.
+const PAGES = [
+  { lang: 'ru', sheet: 'TabSheet1', samples: 'Memo1', get: 'BitBtn8', factor: 'Edit1', scale: 'BitBtn10',
+    vowels: 12, consonants: 21, firstTrackBar: 1,
+    initialSamples: 'Барбос\nБобик\nРекс\nШарик',
+    listName: ['Список русских имён', 'Russian names list'],
+    getName: ['Получить русские веса из списка', 'Get Russian weights from the list'],
+    scaleName: ['Умножить русские веса на N', 'Multiply the Russian weights by N'],
+    scaleTip: ['Умножить все русские веса на N', 'Multiply every Russian weight by N'] },
+  { lang: 'en', sheet: 'TabSheet2', samples: 'Memo2', get: 'BitBtn9', factor: 'Edit2', scale: 'BitBtn11',
+    vowels: 6, consonants: 20, firstTrackBar: 34,
+    initialSamples: 'Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy',
+    listName: ['Список английских имён', 'English names list'],
+    getName: ['Получить английские веса из списка', 'Get English weights from the list'],
+    scaleName: ['Умножить английские веса на N', 'Multiply the English weights by N'],
+    scaleTip: ['Умножить все английские веса на N', 'Multiply every English weight by N'] },
+];
+const ROWS_PER_COLUMN = 12;
+// The English consonant sliders keep the numbers they have in the windows, which skip 40..45.
+const ENGLISH_CONSONANT_FIRST_TRACKBAR = 46;
+const FACTOR_NAME = ['Множитель N', 'Factor N'];
+const FACTOR_TIP = ['Число с точкой, не запятой: 0.5, 2, 1e3', 'A number with a decimal point, not a comma: 0.5, 2, 1e3'];
+
+let sv = null;
+let stream = null;
+// What the fields show: the stream state the batch started from and the weights it used.
+let shown = null;
+// The sliders are the store of the weights, in weight-file order.
+const sliders = [];
+const valueLabels = [];
+const nameFields = Array.from({ length: 2 * NAMES_PER_LANGUAGE }, (_, i) => byId(`Edit${i + 1}`));
+
+function element(tag, attributes = {}, children = []) {
+  const node = document.createElement(tag);
+  for (const [key, value] of Object.entries(attributes)) {
+    if (key === 'text') node.textContent = value;
+    else node.setAttribute(key, value);
+  }
+  node.append(...children);
+  return node;
+}
+
+function picture(name, size = 32) {
+  return element('img', { src: `images/${name}.svg`, width: size, height: size, alt: '' });
+}
+
+// The windows' error box: the message gets a full stop unless it already ends in one or in
+// another character that sorts before it.
+function showError(message) {
+  const text = message.length > 0 && message.at(-1) > '.' ? `${message}.` : message;
+  byId('errorText').textContent = text;
+  const box = byId('errorBox');
+  if (!box.open) box.showModal();
+}
+
+// Every handler runs through this, so a failure reaches the user as a message, never as an
+// unanswered click.
+function guarded(handler) {
+  return (...args) => {
+    try {
+      const result = handler(...args);
+      if (result instanceof Promise) result.catch((error) => showError(messageOf(error)));
+    } catch (error) {
+      showError(messageOf(error));
+    }
+  };
+}
+
+function messageOf(error) {
+  return error instanceof Error ? error.message : String(error);
+}
+
+// ---- Weights and sliders ----
+
+function currentWeights() {
+  const weights = new sv.Weights();
+  sliders.forEach((slider, i) => weights.set(i, slider.valueAsNumber));
+  return weights;
+}
+
+function showWeights(weights) {
+  sliders.forEach((slider, i) => {
+    slider.value = String(weights.get(i));
+    valueLabels[i].textContent = slider.value;
+  });
+}
+
+function letterColour(letter, vowel) {
+  if (letter === 'ъ' || letter === 'ь') return 'sign';
+  return vowel ? 'vowel' : 'consonant';
+}
+
+function letterRow(index, trackBar) {
+  const letter = sv.letters[index];
+  const upper = letter.toUpperCase();
+  const page = PAGES.find((p) => p.lang === languageOf(index));
+  const vowel = index - firstIndexOf(page) < page.vowels;
+  const slider = element('input', {
+    type: 'range', min: 0, max: 100, step: 1, value: INITIAL_WEIGHT, id: `TrackBar${trackBar}`,
+    'aria-label': bilingual(`Вес буквы ${upper}`, `Weight of letter ${upper}`),
+  });
+  const value = element('span', { class: 'value', text: String(INITIAL_WEIGHT), 'aria-hidden': 'true' });
+  slider.addEventListener('input', () => { value.textContent = slider.value; });
+  sliders[index] = slider;
+  valueLabels[index] = value;
+  return element('div', { class: 'letter-row' }, [
+    element('span', { class: `letter ${letterColour(letter, vowel)}`, text: upper, 'aria-hidden': 'true' }),
+    value,
+    slider,
+  ]);
+}
+
+function languageOf(index) {
+  return index < PAGES[0].vowels + PAGES[0].consonants ? 'ru' : 'en';
+}
+
+function firstIndexOf(page) {
+  return page.lang === 'ru' ? 0 : PAGES[0].vowels + PAGES[0].consonants;
+}
+
+function columnHeadings() {
+  return element('div', { class: 'column-headings', 'aria-hidden': 'true' }, [
+    element('span', { text: 'Буква' }), element('span', { text: 'Вес (0-100)' }),
+    element('span', { text: 'Letter', lang: 'en' }), element('span', { text: 'Weight (0-100)', lang: 'en' }),
+  ]);
+}
+
+// The letter columns of one page: vowels in the first, consonants in the next ones.
+function letterColumns(page) {
+  const first = firstIndexOf(page);
+  const columns = [[]];
+  for (let k = 0; k < page.vowels; ++k) columns[0].push(letterRow(first + k, page.firstTrackBar + k));
+  const consonantTrackBar = page.lang === 'ru' ? page.firstTrackBar + page.vowels : ENGLISH_CONSONANT_FIRST_TRACKBAR;
+  for (let k = 0; k < page.consonants; ++k) {
+    const column = 1 + Math.floor(k / ROWS_PER_COLUMN);
+    (columns[column] ??= []).push(letterRow(first + page.vowels + k, consonantTrackBar + k));
+  }
+  return columns.map((rows) => element('div', { class: 'letter-column' }, [columnHeadings(), ...rows]));
+}
+
+function buildPage(page) {
+  const sheet = byId(page.sheet);
+  const columns = letterColumns(page);
+  const factor = element('input', {
+    type: 'text', id: page.factor, value: '0.5', spellcheck: 'false', autocomplete: 'off', inputmode: 'decimal',
+    'aria-label': bilingual(...FACTOR_NAME), title: FACTOR_TIP.join('\n'),
+  });
+  const scale = element('button', {
+    type: 'button', id: page.scale, class: 'push-button picture-tool',
+    'aria-label': bilingual(...page.scaleName), title: page.scaleTip.join('\n'),
+  }, [picture('scale')]);
+  columns.at(-1).append(element('div', { class: 'factor' }, [
+    element('label', { for: page.factor, text: 'N =', 'aria-hidden': 'true' }), factor, scale,
+  ]));
+  const samples = element('textarea', {
+    id: page.samples, spellcheck: 'false', wrap: 'soft', 'aria-label': bilingual(...page.listName),
+  });
+  samples.value = page.initialSamples;
+  const get = element('button', {
+    type: 'button', id: page.get, class: 'push-button get-button', 'aria-label': bilingual(...page.getName),
+  }, [picture('gear', 16), element('span', { text: 'Получить/Get' })]);
+
+  sheet.append(
+    element('div', { class: 'weights-area' }, [
+      element('p', { class: 'heading', text: 'Настройка веса вероятности появления буквы в генерируемом имени' }),
+      element('p', { class: 'heading', lang: 'en', text: 'Setting of weight of probability for letter in generated name' }),
+      element('div', { class: 'letter-columns' }, columns),
+    ]),
+    element('div', { class: 'samples-area' }, [
+      element('p', { class: 'heading', text: 'Получить вес из списка имен' }),
+      element('p', { class: 'heading', lang: 'en', text: 'Get weight from names list' }),
+      samples,
+      get,
+    ]),
+  );
+  get.addEventListener('click', guarded(() => weightsFromSamples(page)));
+  scale.addEventListener('click', guarded(() => showWeights(currentWeights().scaled(page.lang, factor.value))));
+}
+
+function weightsFromSamples(page) {
+  showWeights(currentWeights().fromSamples(page.lang, byId(page.samples).value));
+}
+
+function applyPreset(id) {
+  const preset = PRESETS.find((p) => p.id === id);
+  for (const page of PAGES) byId(page.samples).value = preset[page.lang];
+  for (const page of PAGES) weightsFromSamples(page);
+}
+
+function buildToolbar() {
+  const toolbar = byId('toolbar');
+  for (const tool of TOOLBAR) {
+    const tip = tool.preset ? tool.tip.map((line, i) => line + PRESETS_REPLACE[i]) : tool.tip;
+    const button = element('button', {
+      type: 'button', id: tool.id, class: `push-button tool${tool.action ? ' file-tool' : ''}`,
+      'aria-label': bilingual(...tool.name), title: tip.join('\n'),
+    }, [picture(tool.picture)]);
+    toolbar.append(button);
+    if (tool.preset) button.addEventListener('click', guarded(() => applyPreset(tool.preset)));
+  }
+  byId('BitBtn6').addEventListener('click', () => byId('OpenDialog1').click());
+  byId('BitBtn7').addEventListener('click', guarded(saveWeights));
+  byId('OpenDialog1').addEventListener('change', guarded(loadChosenFile));
+}
+
+async function loadChosenFile() {
+  const chooser = byId('OpenDialog1');
+  const file = chooser.files[0];
+  // Cleared at once, so choosing the same file again after editing it loads it again.
+  chooser.value = '';
+  if (!file) return;
+  try {
+    const bytes = new Uint8Array(await file.slice(0, WEIGHT_FILE_READ_LIMIT).arrayBuffer());
+    // Parsed whole before any slider moves, so a bad file changes nothing.
+    showWeights(sv.Weights.parse(bytes));
+  } catch (error) {
+    throw new Error(`${file.name}: ${messageOf(error)}`);
+  }
+}
+
+function saveWeights() {
+  const bytes = new Blob([currentWeights().format()], { type: 'application/octet-stream' });
+  const url = URL.createObjectURL(bytes);
+  const link = element('a', { href: url, download: SAVED_FILE_NAME });
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The download has taken its copy once the click returns; the next turn may let it go.
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}
+
+// ---- Settings window ----
+
+function selectTab(tab, focus) {
+  for (const other of document.querySelectorAll('[role="tab"]')) {
+    const selected = other === tab;
+    other.setAttribute('aria-selected', String(selected));
+    other.tabIndex = selected ? 0 : -1;
+    byId(other.getAttribute('aria-controls')).hidden = !selected;
+  }
+  if (focus) tab.focus();
+}
+
+function wireTabs() {
+  const tabs = [...document.querySelectorAll('[role="tab"]')];
+  tabs.forEach((tab, i) => {
+    tab.addEventListener('click', () => selectTab(tab, true));
+    tab.addEventListener('keydown', (event) => {
+      const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
+      let target = null;
+      if (step) target = tabs[(i + step + tabs.length) % tabs.length];
+      else if (event.key === 'Home') target = tabs[0];
+      else if (event.key === 'End') target = tabs.at(-1);
+      if (!target) return;
+      event.preventDefault();
+      selectTab(target, true);
+    });
+  });
+}
+
+function setSettingsShown(show) {
+  const settings = byId('Form2');
+  if (settings.hidden === !show) return;
+  settings.hidden = !show;
+  byId('Image5').setAttribute('aria-expanded', String(show));
+  if (show) {
+    document.querySelector('[role="tab"][aria-selected="true"]').focus();
+    settings.scrollIntoView({ block: 'nearest' });
+  } else {
+    byId('Image5').focus();
+  }
+}
+
+// ---- Names ----
+
+function newBatch() {
+  const weights = currentWeights();
+  const startedFrom = stream.seed;
+  const names = [];
+  const failures = [];
+  // A language whose weights can make no name leaves its column empty; the other one fills.
+  for (const lang of ['ru', 'en']) {
+    try {
+      names.push(...stream.names(lang, NAMES_PER_LANGUAGE, { weights }));
+    } catch (error) {
+      if (!(error instanceof sv.SorvaneError)) throw error;
+      names.push(...Array(NAMES_PER_LANGUAGE).fill(''));
+      failures.push(error.message);
+    }
+  }
+  nameFields.forEach((field, i) => { field.value = names[i]; });
+  shown = { seed: startedFrom, values: Array.from(weights.values) };
+  byId('shownLink').href = linkToShown();
+  if (failures.length > 0) throw new Error(failures.join('.\n'));
+}
+
+// An address that shows the same batch again: its seed, and its weights unless all are the
+// starting ones.
+function linkToShown() {
+  let query = `?seed=${shown.seed}`;
+  if (shown.values.some((v) => v !== INITIAL_WEIGHT)) query += `&w=${shown.values.join(',')}`;
+  return new URL(query, window.location.href).href;
+}
+
+async function copyAllNames() {
+  const lines = nameFields.map((field) => `${field.value}\n`).join('');
+  try {
+    await navigator.clipboard.writeText(lines);
+  } catch {
+    // Without the clipboard API (an address that is not a secure context), a selection copies.
+    const scratch = element('textarea', { class: 'offscreen', 'aria-hidden': 'true' });
+    scratch.value = lines;
+    document.body.append(scratch);
+    scratch.select();
+    const copied = document.execCommand('copy');
+    scratch.remove();
+    if (!copied) throw new Error('The names could not be copied to the clipboard');
+  }
+  const status = byId('status');
+  status.textContent = 'Скопировано / Copied';
+  setTimeout(() => { if (status.textContent) status.textContent = ''; }, 3000);
+}
+
+// ---- The address ----
+
+// The seed and weights the address asks for, with a message for each part it gets wrong.
+function readAddress() {
+  const params = new URLSearchParams(window.location.search);
+  const request = { seed: null, weights: null, problems: [] };
+  if (params.has('seed')) {
+    const text = params.get('seed');
+    if (/^\d{1,10}$/.test(text) && Number(text) <= MAX_SEED) request.seed = Number(text);
+    else request.problems.push(`The address's seed '${text}' is not a whole number from 0 to ${MAX_SEED}`);
+  }
+  if (params.has('w')) {
+    const text = params.get('w');
+    const parts = text.split(',');
+    if (parts.length === sv.letters.length && parts.every((p) => /^\d{1,3}$/.test(p) && Number(p) <= 100)) {
+      request.weights = new sv.Weights();
+      parts.forEach((p, i) => request.weights.set(i, Number(p)));
+    } else {
+      request.problems.push(`The address's weights must be ${sv.letters.length} whole numbers from 0 to 100, separated by commas`);
+    }
+  }
+  return request;
+}
+
+function freshSeed() {
+  return crypto.getRandomValues(new Uint32Array(1))[0];
+}
+
+// ---- Start-up ----
+
+function wireKeys() {
+  document.addEventListener('keydown', (event) => {
+    const ctrl = event.ctrlKey || event.metaKey;
+    if (ctrl && !event.shiftKey && event.key === ',') {
+      event.preventDefault();
+      setSettingsShown(byId('Form2').hidden);
+    } else if (ctrl && event.shiftKey && event.code === 'KeyC') {
+      event.preventDefault();
+      guarded(copyAllNames)();
+    } else if (event.key === 'Escape' && byId('Form2').contains(document.activeElement)) {
+      setSettingsShown(false);
+    }
+  });
+}
+
+async function start() {
+  wireKeys();
+  wireTabs();
+  buildToolbar();
+  byId('Image5').addEventListener('click', () => setSettingsShown(byId('Form2').hidden));
+  byId('closeSettings').addEventListener('click', () => setSettingsShown(false));
+  byId('copyAllNames').addEventListener('click', guarded(copyAllNames));
+  byId('BitBtn1').addEventListener('click', guarded(newBatch));
+
+  try {
+    sv = await loadSorvane();
+  } catch (error) {
+    document.body.dataset.state = 'failed';
+    showError(`The name maker could not be loaded: ${messageOf(error)}`);
+    return;
+  }
+  const caption = `Sorvane ${sv.version}`;
+  document.title = caption;
+  byId('caption1').textContent = caption;
+  byId('errorCaption').textContent = caption;
+  for (const page of PAGES) buildPage(page);
+
+  const request = readAddress();
+  if (request.weights) showWeights(request.weights);
+  stream = new sv.Stream(request.seed ?? freshSeed());
+  const problems = [...request.problems];
+  try {
+    newBatch();
+  } catch (error) {
+    problems.push(messageOf(error));
+  }
+  performance.mark('sorvane:first-names');
+  document.body.dataset.state = 'ready';
+  if (problems.length > 0) showError(problems.join('.\n'));
+}
+
+start();
