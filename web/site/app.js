@@ -12,41 +12,44 @@ const SAVED_FILE_NAME = 'sorvane.svs';
 const byId = (id) => document.getElementById(id);
 const bilingual = (russian, english) => `${russian} / ${english}`;
 
+// Both windows have a BitBtn1 and an Edit1, so the settings window's controls carry their
+// names after "Form2-" in the page.
+
 // The settings window's toolbar, in its order. A preset replaces both sample lists and all
 // weights, so its tooltip says so.
 const PRESETS_REPLACE = ['. Заменяет оба списка имён и все веса', '. Replaces both names lists and all weights'];
 const TOOLBAR = [
-  { id: 'BitBtn1', picture: 'ring', preset: 'equal', name: ['Все буквы поровну', 'Every letter equally'],
+  { id: 'Form2-BitBtn1', picture: 'ring', preset: 'equal', name: ['Все буквы поровну', 'Every letter equally'],
     tip: ['Все буквы поровну', 'Every letter equally'] },
-  { id: 'BitBtn2', picture: 'person', preset: 'names', name: ['Частые имена', 'Common first names'],
+  { id: 'Form2-BitBtn2', picture: 'person', preset: 'names', name: ['Частые имена', 'Common first names'],
     tip: ['Буквы частых имён', 'The letters of common first names'] },
-  { id: 'BitBtn3', picture: 'snake', preset: 'hiss', name: ['Шипящие', 'Hissing'],
+  { id: 'Form2-BitBtn3', picture: 'snake', preset: 'hiss', name: ['Шипящие', 'Hissing'],
     tip: ['Гласные и шипящие согласные', 'Vowels and hissing consonants'] },
-  { id: 'BitBtn4', picture: 'laugh', preset: 'lala', name: ['Гласные и Л', 'Vowels and L'],
+  { id: 'Form2-BitBtn4', picture: 'laugh', preset: 'lala', name: ['Гласные и Л', 'Vowels and L'],
     tip: ['Только гласные и Л', 'Only vowels and L'] },
-  { id: 'BitBtn5', picture: 'zero', preset: 'zero', name: ['Всё в ноль', 'All to zero'],
+  { id: 'Form2-BitBtn5', picture: 'zero', preset: 'zero', name: ['Всё в ноль', 'All to zero'],
     tip: ['Пустые списки имён, все веса 0', 'Empty names lists, every weight 0'] },
-  { id: 'BitBtn6', picture: 'folder', action: 'load', name: ['Загрузить веса', 'Load weights'],
+  { id: 'Form2-BitBtn6', picture: 'folder', action: 'load', name: ['Загрузить веса', 'Load weights'],
     tip: ['Загрузить все веса из файла .svs', 'Load all weights from a .svs file'] },
-  { id: 'BitBtn7', picture: 'floppy', action: 'save', name: ['Сохранить веса', 'Save weights'],
+  { id: 'Form2-BitBtn7', picture: 'floppy', action: 'save', name: ['Сохранить веса', 'Save weights'],
     tip: ['Сохранить все веса в файл .svs', 'Save all weights to a .svs file'] },
 ];
 
 // The two letter pages. Each language's weights are a run of vowels, which fills the first
 // column, and a run of consonants, which fills the second column and goes on in the third.
 const PAGES = [
-  { lang: 'ru', sheet: 'TabSheet1', samples: 'Memo1', get: 'BitBtn8', factor: 'Edit1', scale: 'BitBtn10',
+  { lang: 'ru', sheet: 'TabSheet1', samples: 'Form2-Memo1', get: 'Form2-BitBtn8', factor: 'Form2-Edit1', scale: 'Form2-BitBtn10',
     vowels: 12, consonants: 21, firstTrackBar: 1,
     initialSamples: 'Барбос\nБобик\nРекс\nШарик',
     listName: ['Список русских имён', 'Russian names list'],
-    getName: ['Получить русские веса из списка', 'Get Russian weights from the list'],
+    getName: ['Получить/Get: русские веса из списка', 'Russian weights from the list'],
     scaleName: ['Умножить русские веса на N', 'Multiply the Russian weights by N'],
     scaleTip: ['Умножить все русские веса на N', 'Multiply every Russian weight by N'] },
-  { lang: 'en', sheet: 'TabSheet2', samples: 'Memo2', get: 'BitBtn9', factor: 'Edit2', scale: 'BitBtn11',
+  { lang: 'en', sheet: 'TabSheet2', samples: 'Form2-Memo2', get: 'Form2-BitBtn9', factor: 'Form2-Edit2', scale: 'Form2-BitBtn11',
     vowels: 6, consonants: 20, firstTrackBar: 34,
     initialSamples: 'Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy',
     listName: ['Список английских имён', 'English names list'],
-    getName: ['Получить английские веса из списка', 'Get English weights from the list'],
+    getName: ['Получить/Get: английские веса из списка', 'English weights from the list'],
     scaleName: ['Умножить английские веса на N', 'Multiply the English weights by N'],
     scaleTip: ['Умножить все английские веса на N', 'Multiply every English weight by N'] },
 ];
@@ -131,7 +134,7 @@ function letterRow(index, trackBar) {
   const page = PAGES.find((p) => p.lang === languageOf(index));
   const vowel = index - firstIndexOf(page) < page.vowels;
   const slider = element('input', {
-    type: 'range', min: 0, max: 100, step: 1, value: INITIAL_WEIGHT, id: `TrackBar${trackBar}`,
+    type: 'range', min: 0, max: 100, step: 1, value: INITIAL_WEIGHT, id: `Form2-TrackBar${trackBar}`,
     'aria-label': bilingual(`Вес буквы ${upper}`, `Weight of letter ${upper}`),
   });
   const value = element('span', { class: 'value', text: String(INITIAL_WEIGHT), 'aria-hidden': 'true' });
@@ -191,6 +194,8 @@ function buildPage(page) {
     id: page.samples, spellcheck: 'false', wrap: 'soft', 'aria-label': bilingual(...page.listName),
   });
   samples.value = page.initialSamples;
+  // The name starts with the caption the button shows, so that a user of speech input who
+  // says what they see reaches it.
   const get = element('button', {
     type: 'button', id: page.get, class: 'push-button get-button', 'aria-label': bilingual(...page.getName),
   }, [picture('gear', 16), element('span', { text: 'Получить/Get' })]);
@@ -233,13 +238,13 @@ function buildToolbar() {
     toolbar.append(button);
     if (tool.preset) button.addEventListener('click', guarded(() => applyPreset(tool.preset)));
   }
-  byId('BitBtn6').addEventListener('click', () => byId('OpenDialog1').click());
-  byId('BitBtn7').addEventListener('click', guarded(saveWeights));
-  byId('OpenDialog1').addEventListener('change', guarded(loadChosenFile));
+  byId('Form2-BitBtn6').addEventListener('click', () => byId('Form2-OpenDialog1').click());
+  byId('Form2-BitBtn7').addEventListener('click', guarded(saveWeights));
+  byId('Form2-OpenDialog1').addEventListener('change', guarded(loadChosenFile));
 }
 
 async function loadChosenFile() {
-  const chooser = byId('OpenDialog1');
+  const chooser = byId('Form2-OpenDialog1');
   const file = chooser.files[0];
   // Cleared at once, so choosing the same file again after editing it loads it again.
   chooser.value = '';

@@ -1,0 +1,453 @@
+// The web page in a real browser, read the way a screen reader reads it: every name the page
+// shows must be the command-line tool's for the same seed and weights.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { launchChromium } from './browser.mjs';
+import { serveSite } from './serve.mjs';
+
+const ROOT = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
+const SITE = process.env.SORVANE_WEB_SITE ?? join(ROOT, 'build/web/site');
+const CLI = process.env.SORVANE_CLI ?? join(ROOT, 'build/release/cli/sorvane-cli');
+const SCREENSHOTS = process.env.SORVANE_WEB_SCREENSHOTS ?? join(ROOT, 'build/web/screenshots');
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+const FIELD_NAMES = [
+  ...[1, 2, 3, 4, 5].map((k) => `Русское имя ${k} / Russian name ${k}`),
+  ...[1, 2, 3, 4, 5].map((k) => `Английское имя ${k} / English name ${k}`),
+];
+const NEW_NAMES = 'Новые имена / New names';
+const SETTINGS = 'Настройки / Settings';
+const ENG_TAB = 'ENG: английские буквы / English letters';
+const WIDE = { width: 1280, height: 800 };
+const PHONE = { width: 360, height: 740 };
+
+let server;
+let chromium;
+let scratch;
+
+before(async () => {
+  for (const [what, path] of [['the built site', join(SITE, 'index.html')], ['sorvane-cli', CLI]])
+    assert.ok(existsSync(path), `${what} is missing at ${path}; build it first (scripts/build.sh web, scripts/build.sh)`);
+  server = await serveSite(SITE);
+  chromium = await launchChromium();
+  scratch = await mkdtemp(join(tmpdir(), 'sorvane-page-test-'));
+});
+
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+  if (scratch) await rm(scratch, { recursive: true, force: true });
+});
+
+// ---- The command line ----
+
+function cli(...args) {
+  return execFileSync(CLI, args, { encoding: 'utf8' }).split('\n').slice(0, -1);
+}
+
+let scratchFiles = 0;
+async function scratchFile(name, content) {
+  const path = join(scratch, `${++scratchFiles}-${name}`);
+  await writeFile(path, content);
+  return path;
+}
+
+// The 59 weights the command line ends with after `args`, as its saved file gives them.
+async function cliWeights(...args) {
+  const saved = join(scratch, `${++scratchFiles}-weights.svs`);
+  cli('--seed', '0', ...args, '--save', saved);
+  return (await readFile(saved, 'latin1')).split('\r\n').slice(0, -1).map(Number);
+}
+
+// ---- The page ----
+
+// A fresh page at `query`, ready with its first names; `problems` collects every console
+// error, uncaught exception and failed or refused request, and `requests` every address.
+async function openPage(query = '', viewport = WIDE) {
+  const page = await chromium.browser.newPage();
+  page.problems = [];
+  page.requests = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => page.problems.push(`exception: ${error.message}`));
+  page.on('requestfailed', (request) => page.problems.push(`failed: ${request.url()}`));
+  page.on('request', (request) => page.requests.push(request.url()));
+  page.on('response', (response) => {
+    if (response.status() >= 400) page.problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  await page.setViewport(viewport);
+  await page.goto(server.url + query);
+  await page.waitForSelector('body[data-state="ready"]');
+  return page;
+}
+
+function control(page, name) {
+  return page.waitForSelector(`::-p-aria(${name})`, { timeout: 5000 });
+}
+
+// Focuses the control the way a keyboard user reaches it, then presses `key` there.
+async function press(page, name, key = 'Enter') {
+  await (await control(page, name)).focus();
+  await page.keyboard.press(key);
+}
+
+function axNodes(root, out = []) {
+  if (!root) return out;
+  out.push(root);
+  for (const child of root.children ?? []) axNodes(child, out);
+  return out;
+}
+
+// The ten fields' text, read through the accessibility tree by the fields' names.
+async function shownNames(page) {
+  const nodes = axNodes(await page.accessibility.snapshot());
+  return FIELD_NAMES.map((name) => {
+    const field = nodes.find((node) => node.name === name);
+    assert.ok(field, `no control named "${name}"`);
+    assert.equal(field.role, 'textbox');
+    return field.value ?? '';
+  });
+}
+
+// The batch shown and the seed and weights its link gives.
+async function shownBatch(page) {
+  const names = await shownNames(page);
+  const link = new URL(await page.$eval('#shownLink', (a) => a.href));
+  const weights = link.searchParams.has('w') ? link.searchParams.get('w').split(',').map(Number) : Array(59).fill(10);
+  return { names, seed: link.searchParams.get('seed'), weights, link: link.href };
+}
+
+async function openSettings(page) {
+  if ((await page.$eval('#Form2', (form) => form.hidden))) await press(page, SETTINGS);
+}
+
+async function errorBoxText(page) {
+  return page.$eval('#errorBox', (box) => (box.open ? document.getElementById('errorText').textContent : null));
+}
+
+function noProblems(page) {
+  assert.deepEqual(page.problems, [], 'the page reported problems');
+}
+
+// ---- Tests ----
+
+describe('names', () => {
+  test('?seed=N shows the first batch of sorvane-cli --seed N, with the window caption and no error', async () => {
+    for (const seed of ['2', '0', '4294967295']) {
+      const page = await openPage(`?seed=${seed}`);
+      assert.deepEqual(await shownNames(page), cli('--seed', seed), `seed ${seed}`);
+      assert.equal(await page.title(), `Sorvane ${cli('--version')[0].split(' ').at(-1)}`);
+      noProblems(page);
+      // Nothing from another site, and nothing needed from this one once loaded.
+      for (const url of page.requests) assert.ok(url.startsWith(server.url) || /^(data|blob):/.test(url), url);
+      await page.close();
+    }
+  });
+
+  test('the button gives the next batches, by Enter and by Space, and the link shows the batch again', async () => {
+    const page = await openPage('?seed=2');
+    const batches = cli('--seed', '2', '--batches', '3');
+    const [first, second, third] = [0, 10, 20].map((at) => batches.slice(at, at + 10));
+    assert.deepEqual((await shownBatch(page)).names, first);
+    await press(page, NEW_NAMES, 'Enter');
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.names, second);
+    assert.deepEqual(cli('--seed', shown.seed), second, 'the link seed starts the shown batch');
+    await press(page, NEW_NAMES, 'Space');
+    assert.deepEqual(await shownNames(page), third);
+
+    const again = await openPage(new URL(shown.link).search);
+    assert.deepEqual(await shownNames(again), second);
+    noProblems(page);
+    noProblems(again);
+    await Promise.all([page.close(), again.close()]);
+  });
+
+  test('after loading, new batches need no network', async () => {
+    const page = await openPage('?seed=5');
+    await page.setOfflineMode(true);
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), cli('--seed', '5', '--batches', '2').slice(10));
+    await page.close();
+  });
+
+  test('copy all names puts the ten names on the clipboard, one a line', async () => {
+    const page = await openPage('?seed=3');
+    await chromium.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await press(page, 'Копировать все имена / Copy all names');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, cli('--seed', '3').map((name) => `${name}\n`).join(''));
+    await page.close();
+  });
+});
+
+// Each setting changes the weights as the command line's options do; the next batch and the
+// link's weights must then be the command line's for those options.
+describe('settings give the names of the same command-line options', () => {
+  const SAMPLE_NAMES = 'Xavier\nzoe\nQUINN\r\nЁлка';
+  const operations = [
+    {
+      what: 'a slider moved by the keyboard',
+      cli: async () => ['--load', await scratchFile('a.svs', ['98', ...Array(58).fill('10')].join('\n'))],
+      act: async (page) => {
+        await press(page, 'Вес буквы А / Weight of letter А', 'End');
+        await page.keyboard.press('ArrowLeft');
+        await page.keyboard.press('ArrowLeft');
+        assert.equal(await page.$eval('#Form2-TrackBar1', (s) => s.closest('.letter-row').querySelector('.value').textContent), '98');
+      },
+    },
+    ...[
+      ['equal', 'Все буквы поровну / Every letter equally'],
+      ['names', 'Частые имена / Common first names'],
+      ['hiss', 'Шипящие / Hissing'],
+      ['lala', 'Гласные и Л / Vowels and L'],
+    ].map(([preset, button]) => ({
+      what: `the preset ${preset}`,
+      cli: async () => ['--preset', preset],
+      act: (page) => press(page, button, 'Space'),
+    })),
+    {
+      what: 'Get on both pages',
+      cli: async () => ['--samples-ru', await scratchFile('ru.txt', 'Барбос\nБобик\nРекс\nШарик'),
+        '--samples-en', await scratchFile('en.txt', SAMPLE_NAMES)],
+      act: async (page) => {
+        await press(page, 'Получить/Get: русские веса из списка / Russian weights from the list');
+        await press(page, ENG_TAB, 'Enter');
+        const list = await control(page, 'Список английских имён / English names list');
+        await list.evaluate((area, text) => { area.value = text; }, SAMPLE_NAMES);
+        await press(page, 'Получить/Get: английские веса из списка / English weights from the list', 'Space');
+      },
+    },
+    {
+      what: 'scale with each page\'s factor',
+      cli: async () => ['--preset', 'names', '--scale-ru', '0.5', '--scale-en', '2.5'],
+      act: async (page) => {
+        await press(page, 'Частые имена / Common first names');
+        await press(page, 'Умножить русские веса на N / Multiply the Russian weights by N');
+        await press(page, ENG_TAB, 'Enter');
+        const factor = await control(page, 'Множитель N / Factor N');
+        await factor.click({ count: 3 });
+        await page.keyboard.type('2.5');
+        await press(page, 'Умножить английские веса на N / Multiply the English weights by N');
+      },
+    },
+    {
+      what: 'a .svs file loaded (clamped, blank lines, trailing words, hex, short)',
+      cli: async () => ['--load', await scratchFile('odd.svs', ODD_SVS)],
+      act: async (page) => {
+        const chosen = await scratchFile('odd.svs', ODD_SVS);
+        const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
+        await chooser.accept([chosen]);
+        await page.waitForFunction(() => document.getElementById('Form2-TrackBar1').value === '100');
+      },
+    },
+  ];
+  const ODD_SVS = ['150', '', '25 extra', '-5', '$1F', ...Array.from({ length: 30 }, (_, i) => String((i * 37) % 101))].join('\r\n');
+
+  for (const { what, cli: cliArgs, act } of operations) {
+    test(what, async () => {
+      const page = await openPage('?seed=11');
+      await openSettings(page);
+      await act(page);
+      await press(page, NEW_NAMES);
+      const shown = await shownBatch(page);
+      const args = await cliArgs();
+      assert.deepEqual(shown.weights, await cliWeights(...args), 'weights');
+      assert.deepEqual(shown.names, cli('--seed', shown.seed, ...args), 'names');
+      assert.equal(await errorBoxText(page), null);
+      noProblems(page);
+      await page.close();
+    });
+  }
+
+  test('save downloads the weights as the command line saves them, and they load back', async () => {
+    const page = await openPage('?seed=13');
+    const downloads = join(scratch, 'downloads');
+    await mkdir(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = new Promise((resolveDone) => cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolveDone(); }));
+    await openSettings(page);
+    await press(page, 'Шипящие / Hissing');
+    await press(page, 'Вес буквы Щ / Weight of letter Щ', 'Home');
+    await press(page, 'Сохранить веса / Save weights', 'Space');
+    await done;
+    const saved = await readFile(join(downloads, 'sorvane.svs'));
+    const expected = join(scratch, 'expected.svs');
+    cli('--seed', '0', '--load', await scratchFile('hiss-no-shch.svs', (await cliWeights('--preset', 'hiss')).map((v, i) => (i === 32 ? 0 : v)).join('\n')), '--save', expected);
+    assert.deepEqual(saved, await readFile(expected));
+
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, '--load', join(downloads, 'sorvane.svs')));
+    noProblems(page);
+    await page.close();
+  });
+});
+
+describe('errors', () => {
+  const cases = [
+    {
+      what: 'a factor with a comma',
+      act: async (page) => {
+        const factor = await control(page, 'Множитель N / Factor N');
+        await factor.click({ count: 3 });
+        await page.keyboard.type('0,5');
+        await press(page, 'Умножить русские веса на N / Multiply the Russian weights by N');
+      },
+      message: "'0,5' is not a valid floating point value.",
+    },
+    {
+      what: 'a weight file with a word that is no number',
+      act: async (page) => {
+        const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
+        await chooser.accept([await scratchFile('bad.svs', '10\r\n1.5\r\n')]);
+        await page.waitForSelector('#errorBox[open]');
+      },
+      message: /^\d+-bad\.svs: Invalid numeric input\.$/,
+    },
+  ];
+  for (const { what, act, message } of cases) {
+    test(`${what} is refused with the program's message and changes no weight`, async () => {
+      const page = await openPage('?seed=17');
+      await openSettings(page);
+      await act(page);
+      const text = await errorBoxText(page);
+      if (message instanceof RegExp) assert.match(text, message);
+      else assert.equal(text, message);
+      await page.keyboard.press('Enter');  // OK has the focus
+      assert.equal(await errorBoxText(page), null);
+      await press(page, NEW_NAMES);
+      const shown = await shownBatch(page);
+      assert.deepEqual(shown.weights, Array(59).fill(10));
+      assert.deepEqual(shown.names, cli('--seed', shown.seed));
+      noProblems(page);
+      await page.close();
+    });
+  }
+
+  test('an address the page cannot read says so and still shows names', async () => {
+    for (const [query, message] of [
+      ['?seed=-1', /seed '-1' is not a whole number from 0 to 4294967295\.$/],
+      ['?seed=4294967296', /seed '4294967296'/],
+      ['?seed=1&w=10,10', /weights must be 59 whole numbers from 0 to 100/],
+    ]) {
+      const page = await openPage(query);
+      assert.match(await errorBoxText(page), message, query);
+      await page.keyboard.press('Enter');
+      assert.ok((await shownNames(page)).every((name) => name.length >= 2), query);
+      noProblems(page);
+      await page.close();
+    }
+  });
+
+  test('all-zero weights leave every field empty, as the command line prints empty lines', async () => {
+    const page = await openPage('?seed=19');
+    await openSettings(page);
+    await press(page, 'Всё в ноль / All to zero');
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.names, Array(10).fill(''));
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, '--preset', 'zero'));
+    assert.equal(await errorBoxText(page), null);
+    await page.close();
+  });
+});
+
+describe('keyboard, accessibility and screens', () => {
+  // Every control a visible page offers, by id: what Tab must reach.
+  function visibleControls(page) {
+    return page.$$eval('button, input, textarea, a[href], [tabindex]:not([tabindex="-1"])', (all) => all
+      .filter((c) => c.tabIndex >= 0 && !c.disabled && c.getClientRects().length > 0)
+      .map((c) => c.id));
+  }
+
+  // The controls Tab visits, in order, once round the page: from where the focus leaves the
+  // page after its last control, through the first control, to that point again.
+  async function tabRound(page) {
+    const focused = () => page.evaluate(() => (document.activeElement === document.body ? null : document.activeElement.id));
+    for (let i = 0; i < 300 && (await focused()) !== null; ++i) await page.keyboard.press('Tab');
+    const reached = [];
+    for (let i = 0; i < 300; ++i) {
+      await page.keyboard.press('Tab');
+      const id = await focused();
+      if (id === null) return reached;
+      reached.push(id);
+    }
+    assert.fail(`Tab never left the page: ${reached.join(' ')}`);
+  }
+
+  test('Tab reaches every control on both pages, in the windows\' order', async () => {
+    const page = await openPage('?seed=2');
+    await openSettings(page);
+    for (const tab of ['RUS', 'ENG']) {
+      if (tab === 'ENG') await press(page, 'RUS: русские буквы / Russian letters', 'ArrowRight');
+      const reached = await tabRound(page);
+      assert.deepEqual([...reached].sort(), [...await visibleControls(page)].sort(), tab);
+      const order = (ids) => ids.map((id) => reached.indexOf(id));
+      const rising = (list) => list.every((v, i) => i === 0 || v > list[i - 1]);
+      const page1 = tab === 'RUS';
+      assert.ok(rising(order(['BitBtn1', 'Edit1', 'Edit5', 'Edit6', 'Edit10'])), `${tab}: names in field order`);
+      const settings = (page1 ? ['TrackBar1', 'TrackBar12', 'TrackBar13', 'TrackBar33', 'Edit1', 'BitBtn10', 'Memo1', 'BitBtn8']
+        : ['TrackBar34', 'TrackBar39', 'TrackBar46', 'TrackBar65', 'Edit2', 'BitBtn11', 'Memo2', 'BitBtn9']).map((name) => `Form2-${name}`);
+      assert.ok(rising(order(settings)), `${tab}: letter columns, then N, then the list`);
+      assert.equal(reached.filter((id) => id.startsWith('Form2-TrackBar')).length, page1 ? 33 : 26);
+    }
+    await page.close();
+  });
+
+  test('axe-core finds no violation, wide and narrow, with settings and the error box open', async () => {
+    const page = await openPage('?seed=2');
+    await page.addScriptTag({ path: AXE });
+    const audit = async (state) => {
+      const result = await page.evaluate(() => window.axe.run(document));
+      assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], state);
+    };
+    await audit('main window');
+    await openSettings(page);
+    await audit('RUS page');
+    await press(page, ENG_TAB, 'Enter');
+    await audit('ENG page');
+    await page.setViewport(PHONE);
+    await audit('phone');
+    const factor = await control(page, 'Множитель N / Factor N');
+    await factor.click({ count: 3 });
+    await page.keyboard.type('abc');
+    await press(page, 'Умножить английские веса на N / Multiply the English weights by N');
+    assert.match(await errorBoxText(page), /'abc' is not a valid/);
+    await audit('error box');
+    await page.close();
+  });
+
+  test('screenshots, and no sideways scrolling on a phone', async () => {
+    await mkdir(SCREENSHOTS, { recursive: true });
+    const page = await openPage('?seed=2');
+    await page.evaluate(() => document.fonts.ready);
+    await openSettings(page);
+    await page.mouse.move(0, WIDE.height - 1);
+    await page.screenshot({ path: join(SCREENSHOTS, 'page-1280x800.png') });
+
+    await press(page, 'Закрыть настройки / Close settings');
+    await page.setViewport(PHONE);
+    await page.screenshot({ path: join(SCREENSHOTS, 'page-360x740.png') });
+    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    assert.equal(await sideways(), 0, 'main window');
+    await openSettings(page);
+    for (const tab of ['RUS', 'ENG']) {
+      if (tab === 'ENG') await press(page, ENG_TAB, 'Enter');
+      assert.equal(await sideways(), 0, `settings, ${tab}`);
+    }
+    await page.screenshot({ path: join(SCREENSHOTS, 'page-360x740-settings.png'), fullPage: true });
+    await page.close();
+  });
+});
