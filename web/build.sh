@@ -39,3 +39,5 @@ echo "built $out/sorvane-$npm_version.tgz (the program's $version)"
 
 # --- the web page (build/web/site/) ---------------------------------------------------------
 # Assembled from web/site/ and the package staged above.
+web/site/assemble.sh "$package" "$out/site"
+echo "built $out/site/ (serve it with scripts/web.sh)"
