@@ -28,7 +28,10 @@ using sorvane::testing_files::WriteBytes;
 
 // The C struct as the list of its 59 values, for comparing and printing.
 std::vector<int32_t> Values(const sorvane_weights& w) {
-  return {w.ru_vowels, w.ru_vowels + SORVANE_WEIGHT_COUNT};
+  std::vector<int32_t> values(SORVANE_WEIGHT_COUNT);
+  static_assert(sizeof w == SORVANE_WEIGHT_COUNT * sizeof(int32_t));
+  std::memcpy(values.data(), &w, sizeof w);
+  return values;
 }
 
 // A language number a C caller may pass, which no enumerator names.

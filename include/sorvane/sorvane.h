@@ -132,16 +132,17 @@ SORVANE_API void sorvane_generator_free(sorvane_generator *g); /* NULL is fine *
 
 /* One name in UTF-8 and a NUL; `length` (may be NULL) excludes the NUL. `*state` is the
    stream's state, as sorvane-cli --seed starts it, advanced past the name. An empty name
-   when every weight of the language is 0; SORVANE_ERR_NO_NAME when the weights can make
-   none, with `*state` where the attempt ended. A cap below the name's size fails with
-   SORVANE_ERR_BUFFER before any draw. */
+   when every weight of the language is 0. On SORVANE_ERR_NO_NAME (weights that can make no
+   name) and SORVANE_ERR_BUFFER (the name and its NUL do not fit in `cap`;
+   SORVANE_NAME_BUFFER_SIZE always does) nothing is written and `*state` is unchanged. */
 SORVANE_API int sorvane_generate(const sorvane_generator *g, uint32_t *state, char *name,
                                  size_t cap, size_t *length);
 
-/* Up to `count` names, each a line ending in "\n", stopping early when the next might not
-   fit (SORVANE_MAX_LINE_BYTES left); `bytes` and `names` (either may be NULL) say how much
-   was written, and `*state` lies just after the last name written. No NUL is added. Fails
-   with SORVANE_ERR_BUFFER only when not even one line fits; SORVANE_ERR_NO_NAME after the
+/* Up to `count` names, each a line ending in "\n" (an empty line for an empty name),
+   stopping early when the next might not fit (less than the language's longest line,
+   SORVANE_MAX_LINE_BYTES for Russian, left); `bytes` and `names` (either may be NULL) say
+   how much was written, and `*state` lies just after the last name written. No NUL is
+   added. SORVANE_ERR_BUFFER when not even one line fits; SORVANE_ERR_NO_NAME after the
    names that could be made. */
 SORVANE_API int sorvane_generate_lines(const sorvane_generator *g, uint32_t *state,
                                        size_t count, char *buf, size_t cap, size_t *bytes,
@@ -167,8 +168,9 @@ SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter *f, const char *tex
                                               size_t size);
 
 /* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED
-   when SORVANE_MAX_REFUSED_IN_ROW names in a row fail, after the names that passed,
-   with `*state` just after the last of them. */
+   when SORVANE_MAX_REFUSED_IN_ROW names in a row fail, after the names that passed, with
+   `*state` just after the names refused, so that a further call goes on past them.
+   SORVANE_ERR_NO_NAME as sorvane_generate_lines. */
 SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator *g,
                                                 sorvane_filter *f, uint32_t *state,
                                                 size_t count, char *buf, size_t cap,
