@@ -78,8 +78,10 @@ function element(tag, attributes = {}, children = []) {
   return node;
 }
 
+// The settings window's pictures load when it is first shown, not while the first names
+// are on their way.
 function picture(name, size = 32) {
-  return element('img', { src: `images/${name}.svg`, width: size, height: size, alt: '' });
+  return element('img', { src: `images/${name}.svg`, width: size, height: size, alt: '', loading: 'lazy' });
 }
 
 // The windows' error box: the message gets a full stop unless it already ends in one or in

@@ -434,7 +434,11 @@ describe('keyboard, accessibility and screens', () => {
     const page = await openPage('?seed=2');
     await page.evaluate(() => document.fonts.ready);
     await openSettings(page);
+    const picturesLoaded = () => page.waitForFunction(() => [...document.images]
+      .every((image) => image.complete || image.getClientRects().length === 0));
+    await picturesLoaded();
     await page.mouse.move(0, WIDE.height - 1);
+    await page.evaluate(() => document.activeElement.blur());
     await page.screenshot({ path: join(SCREENSHOTS, 'page-1280x800.png') });
 
     await press(page, 'Закрыть настройки / Close settings');
@@ -447,6 +451,7 @@ describe('keyboard, accessibility and screens', () => {
       if (tab === 'ENG') await press(page, ENG_TAB, 'Enter');
       assert.equal(await sideways(), 0, `settings, ${tab}`);
     }
+    await picturesLoaded();
     await page.screenshot({ path: join(SCREENSHOTS, 'page-360x740-settings.png'), fullPage: true });
     await page.close();
   });
