@@ -88,15 +88,14 @@ void BM_FormulaStepsPerName(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaStepsPerName)->Arg(17400)->Arg(17200);
 
-// Many names through the bulk path into a sink that only looks at them, on one thread
+// Many names through the bulk path into a sink that only looks at their lines, on one thread
 // and with the second thread.
 void BM_MakeNames(benchmark::State& state) {
   struct CountingSink : NameSink {
     std::uint64_t letters = 0;
-    bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
-      letters += length + name[0];
-      return true;
-    }
+    std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
+    std::span<char> Room(std::size_t bytes) override { return std::span(room).first(bytes); }
+    void Filled(std::size_t bytes) override { letters += bytes + static_cast<unsigned char>(room[0]); }
   };
   const Language lang = LanguageArg(state);
   const auto cpus = static_cast<unsigned>(state.range(1));

@@ -125,9 +125,9 @@ int Guarded(F&& f) noexcept {
 // Lines for the caller's buffer, which has room for the lines of every name asked and no
 // more: the filter writes a few names at a time, the refused ones too, so they are made in
 // scratch memory and only the lines that pass are copied on.
-class BufferLines final : public LineOutput, public NameSink {
+class BufferLines final : public NameSink {
  public:
-  BufferLines(Language language, char* at) : language_(language), at_(at) {}
+  explicit BufferLines(char* at) : at_(at) {}
   std::span<char> Room(std::size_t bytes) override {
     if (bytes > scratch_.size()) throw std::length_error("more room asked than scratch has");
     return {scratch_.data(), bytes};
@@ -137,20 +137,13 @@ class BufferLines final : public LineOutput, public NameSink {
     lines_ += static_cast<std::size_t>(std::count(at_ + used_, at_ + used_ + bytes, '\n'));
     used_ += bytes;
   }
-  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
-    const std::size_t bytes = PutLine(language_, name, length, scratch_.data());
-    Filled(bytes);
-    return true;
-  }
-  LineOutput* Lines() override { return this; }
   std::size_t used() const { return used_; }
   std::size_t lines() const { return lines_; }
 
  private:
-  Language language_;
   char* at_;
   std::size_t used_ = 0, lines_ = 0;
-  std::array<char, 64 * kMaxLineBytes> scratch_{};
+  std::array<char, kMostLinesAtOnce * kMaxLineBytes> scratch_{};
 };
 
 }  // namespace
@@ -419,7 +412,7 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
     if (!f->filter) f->filter.emplace(f->options, 0);
     while (made < count && cap - used >= g->maxLineBytes) {
       const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
-      sorvane::BufferLines out(g->maker.language(), buf + used);
+      sorvane::BufferLines out(buf + used);
       const sorvane::FilteredRun run =
           sorvane::MakeFilteredNames(g->maker, seed, want, *f->filter, out);
       used += out.used();

@@ -145,7 +145,7 @@ void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std
 
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name.
-class NameWriter final : public LineOutput {
+class NameWriter final : public NameSink {
  public:
   explicit NameWriter(std::FILE* out) : out_(out) {}
 
@@ -155,13 +155,6 @@ class NameWriter final : public LineOutput {
     return std::span(buffer_).subspan(used_);
   }
   void Filled(std::size_t bytes) override { used_ += bytes; }
-
-  // `name` holds kMaxNameLength letters, of which the first `length` are the name.
-  void Put(Language language, std::span<const char32_t, kMaxNameLength> name,
-           std::size_t length) {
-    if (buffer_.size() - used_ < kMaxLineBytes) Flush();
-    used_ += PutLine(language, name, length, buffer_.data() + used_);
-  }
 
   void Flush() {
     if (used_ != 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_)
@@ -178,32 +171,15 @@ class NameWriter final : public LineOutput {
   std::size_t used_ = 0;
 };
 
-// Hands one language's names to the writer.
-class LanguageSink : public NameSink {
- public:
-  LanguageSink(Language language, NameWriter& writer) : language_(language), writer_(writer) {}
-  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
-    writer_.Put(language_, name, length);
-    return true;
-  }
-  LineOutput* Lines() override { return &writer_; }
-
- private:
-  Language language_;
-  NameWriter& writer_;
-};
-
 void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language,
               std::uint64_t count, NameWriter& writer) {
-  LanguageSink sink(language, writer);
-  if (!MakeNames(maker, seed, count, sink)) throw RunError(NoNameMessage(language));
+  if (!MakeNames(maker, seed, count, writer)) throw RunError(NoNameMessage(language));
 }
 
 void PutFilteredNames(const NameMaker& maker, std::uint32_t& seed, Language language,
                       std::uint64_t count, NameWriter& writer, NameFilter& filter,
                       const std::string& filterOptions) {
-  LanguageSink out(language, writer);
-  switch (MakeFilteredNames(maker, seed, count, filter, out)) {
+  switch (MakeFilteredNames(maker, seed, count, filter, writer)) {
     case FilteredRun::kDone:
       return;
     case FilteredRun::kNoName:

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string_view>
 
+#include "filters/filter_seam.hpp"
 #include "names/utf8.hpp"
 
 namespace sorvane {
@@ -499,10 +500,49 @@ bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
   return impl_->languages[static_cast<std::size_t>(language)]->Passes(name);
 }
 
-FilteringSink::FilteringSink(NameFilter& filter, Language language, NameSink& out)
-    : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]),
-      language_(language),
-      out_(out) {
+// Judges one language's names for MakeFilteredNames, and writes the lines of those that pass.
+class FilteringScreen final : public FilterScreen {
+ public:
+  FilteringScreen(NameFilter& filter, Language language);
+
+  void Want(std::uint64_t wanted) override {
+    wanted_ = wanted;
+    left_ = wanted;
+  }
+  std::uint64_t accepted() const override { return wanted_ - left_; }
+  bool Exhausted() const override { return refusedInRow_ == kMaxRefusedInRow; }
+
+  Taken Screen(std::span<const std::array<char32_t, kMaxNameLength>> names,
+               std::span<const std::uint8_t> lengths, NameSink& out) override;
+
+ private:
+  // What a name of a given length needs: the names of most lengths are told at once.
+  enum class Check : std::uint8_t {
+    kPasses,      // passes as it is: there are no exclusion lines
+    kRefused,     // refused for its length alone
+    kFirstPiece,  // passes unless it holds an exclusion line, told by its first piece
+    kExcluded,    // passes unless it holds an exclusion line
+    kAll,         // checked by the filter in full
+  };
+
+  // Whether each name passes, into `passes`, up to the name after which no more are wanted.
+  Taken Judge(std::span<const std::array<char32_t, kMaxNameLength>> names,
+              std::span<const std::uint8_t> lengths, std::span<bool> passes);
+  template <class Look>
+  bool Passes(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
+              const Look& look) const;
+  // The rarer way, out of line, so that the common one saves no registers.
+  [[gnu::noinline]] bool PassesChecked(std::span<const char32_t, kMaxNameLength> name,
+                                       std::size_t length) const;
+
+  NameFilter::PerLanguage& own_;  // the filter's state for the language
+  Language language_;
+  std::array<Check, kMaxNameLength + 1> checks_;
+  std::uint64_t wanted_ = 0, left_ = 0, refusedInRow_ = 0;
+};
+
+FilteringScreen::FilteringScreen(NameFilter& filter, Language language)
+    : own_(*filter.impl_->languages[static_cast<std::size_t>(language)]), language_(language) {
   const bool excluding = own_.excluded.shortest() <= kMaxNameLength;
   const std::size_t firstPieceBelow = own_.excluded.Look().below;
   for (std::size_t length = 0; length <= kMaxNameLength; ++length) {
@@ -516,9 +556,9 @@ FilteringSink::FilteringSink(NameFilter& filter, Language language, NameSink& ou
   }
 }
 
-// Inlined into both callers; `look` is own_.excluded.Look().
+// `look` is own_.excluded.Look(), copied once by the caller's loop.
 template <class Look>
-[[gnu::always_inline]] inline bool FilteringSink::Passes(
+[[gnu::always_inline]] inline bool FilteringScreen::Passes(
     std::span<const char32_t, kMaxNameLength> name, std::size_t length, const Look& look) const {
   const Check check = checks_[length];
   // Told by the length alone: a value, not a jump, where lengths decide at random.
@@ -531,90 +571,68 @@ template <class Look>
   return PassesChecked(name, length);
 }
 
-bool FilteringSink::PassesChecked(std::span<const char32_t, kMaxNameLength> name,
-                                  std::size_t length) const {
+bool FilteringScreen::PassesChecked(std::span<const char32_t, kMaxNameLength> name,
+                                    std::size_t length) const {
   const std::span<const char32_t> letters = name.first(length);
   // A name of a length that only the exclusion lines can refuse may hold one.
   return checks_[length] != Check::kAll ? !own_.excluded.FoundIn(letters)
                                         : own_.Passes(letters);
 }
 
-bool FilteringSink::Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) {
-  if (!Passes(name, length, own_.excluded.Look())) return ++refusedInRow_ < kMaxRefusedInRow;
-  refusedInRow_ = 0;
-  out_.Put(name, length);
-  return --left_ != 0;
-}
-
-NameSink::Taken FilteringSink::PutLines(
+NameScreen::Taken FilteringScreen::Judge(
     std::span<const std::array<char32_t, kMaxNameLength>> names,
-    std::span<const NameMaker::Result> results, LineOutput& lines) {
-  constexpr std::size_t kAtOnce = 64;  // lines of room asked for at a time
+    std::span<const std::uint8_t> lengths, std::span<bool> passes) {
   std::uint64_t left = left_, refusedInRow = refusedInRow_;
   const auto look = own_.excluded.Look();
-  Taken taken{names.size(), true};
-  for (std::size_t from = 0; from < names.size() && taken.wantsMore; from += kAtOnce) {
-    const std::size_t to = std::min(names.size(), from + kAtOnce);
-    const std::span<char> room = lines.Room((to - from) * kMaxLineBytes);
-    std::size_t used = 0;
-    for (std::size_t k = from; k < to; ++k) {
-      const bool passes = Passes(names[k], results[k].length, look);
-      const std::size_t bytes = PutLine(language_, names[k], results[k].length, room.data() + used);
-      used += passes ? bytes : 0;
-      left -= passes;
-      refusedInRow = passes ? 0 : refusedInRow + 1;
-      if (left == 0 || refusedInRow == kMaxRefusedInRow) [[unlikely]] {
-        taken = {k + 1, false};
-        break;
-      }
-    }
-    lines.Filled(used);
-  }
-  left_ = left;
-  refusedInRow_ = refusedInRow;
-  return taken;
-}
-
-NameSink::Taken FilteringSink::PutSeveral(
-    std::span<const std::array<char32_t, kMaxNameLength>> names,
-    std::span<const NameMaker::Result> results) {
-  if (LineOutput* lines = out_.Lines()) return PutLines(names, results, *lines);
-  std::uint64_t left = left_, refusedInRow = refusedInRow_;
-  const auto look = own_.excluded.Look();
-  std::size_t from = 0;  // the first passing name not yet handed on
-  const auto handOn = [&](std::size_t end) {
-    if (end > from)
-      out_.PutSeveral(names.subspan(from, end - from), results.subspan(from, end - from));
-  };
   Taken taken{names.size(), true};
   for (std::size_t k = 0; k < names.size(); ++k) {
-    if (Passes(names[k], results[k].length, look)) [[likely]] {
-      if (--left != 0) continue;
-      taken = {k + 1, false};
-      break;
-    }
-    handOn(k);
-    if (k > from) refusedInRow = 0;  // names passed since the last one refused
-    from = k + 1;
-    if (++refusedInRow == kMaxRefusedInRow) {
+    const bool pass = Passes(names[k], lengths[k], look);
+    passes[k] = pass;
+    left -= pass;
+    refusedInRow = pass ? 0 : refusedInRow + 1;
+    if (left == 0 || refusedInRow == kMaxRefusedInRow) [[unlikely]] {
       taken = {k + 1, false};
       break;
     }
   }
-  handOn(taken.taken);
-  if (taken.taken > from) refusedInRow = 0;
   left_ = left;
   refusedInRow_ = refusedInRow;
   return taken;
+}
+
+NameScreen::Taken FilteringScreen::Screen(
+    std::span<const std::array<char32_t, kMaxNameLength>> names,
+    std::span<const std::uint8_t> lengths, NameSink& out) {
+  std::array<bool, kMostLinesAtOnce> passes{};
+  Taken taken{0, true};
+  for (std::size_t from = 0; from < names.size() && taken.wantsMore; from += kMostLinesAtOnce) {
+    const std::size_t n = std::min(names.size() - from, kMostLinesAtOnce);
+    const Taken judged = Judge(names.subspan(from, n), lengths.subspan(from, n), passes);
+    // Every name is written, and the end of the output moves past only those that pass,
+    // so that a refused name costs no jump.
+    char* const room = out.Room(judged.taken * kMaxLineBytes).data();
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < judged.taken; ++k) {
+      const std::size_t bytes = PutLine(language_, names[from + k], lengths[from + k], room + used);
+      used += passes[k] ? bytes : 0;
+    }
+    out.Filled(used);
+    taken = {from + judged.taken, judged.wantsMore};
+  }
+  return taken;
+}
+
+std::unique_ptr<FilterScreen> ScreenFor(NameFilter& filter, Language language) {
+  return std::make_unique<FilteringScreen>(filter, language);
 }
 
 FilteredRun MakeFilteredNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
                               NameFilter& filter, NameSink& out) {
-  FilteringSink sink(filter, maker.language(), out);
-  for (std::uint64_t wanted = count; wanted > 0; wanted -= sink.accepted()) {
-    sink.Want(wanted);
-    if (!MakeNames(maker, seed, wanted, sink)) return FilteredRun::kNoName;
-    if (sink.Exhausted()) return FilteredRun::kExhausted;
+  FilteringScreen screen(filter, maker.language());
+  for (std::uint64_t wanted = count; wanted > 0; wanted -= screen.accepted()) {
+    screen.Want(wanted);
+    if (!MakeNames(maker, seed, wanted, screen, out)) return FilteredRun::kNoName;
+    if (screen.Exhausted()) return FilteredRun::kExhausted;
   }
   return FilteredRun::kDone;
 }

@@ -2,10 +2,9 @@
 
 // The filters of the command line and the library: which generated names are handed out.
 // A name that fails is thrown away and the next is made from the same stream, so the
-// stream is used exactly as without filters. FilteringSink judges the names and hands on
-// those that pass, as lines straight into its output where that takes lines.
+// stream is used exactly as without filters. MakeFilteredNames puts the filter between the
+// generator and the output, which gets the lines of the names that pass.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -44,70 +43,22 @@ class NameFilter {
   bool Passes(Language language, std::span<const char32_t> name);
 
  private:
-  friend class FilteringSink;
+  friend class FilteringScreen;
   struct Impl;
   struct PerLanguage;
   std::unique_ptr<Impl> impl_;
 };
 
 // Filters that no name can pass must end a run, not hang it: after this many names of one
-// field refused in a row, FilteringSink stops.
+// field refused in a row, the run stops.
 inline constexpr std::uint64_t kMaxRefusedInRow = 1'000'000;
-
-// Hands on to `out` the names of one language that pass the filter, up to the number
-// wanted, and counts the names refused in a row. `out` takes every name, as a writer does.
-class FilteringSink : public NameSink {
- public:
-  FilteringSink(NameFilter& filter, Language language, NameSink& out);
-
-  // `wanted` > 0.
-  void Want(std::uint64_t wanted) {
-    wanted_ = wanted;
-    left_ = wanted;
-  }
-  std::uint64_t accepted() const { return wanted_ - left_; }
-  bool Exhausted() const { return refusedInRow_ == kMaxRefusedInRow; }
-
-  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override;
-  // The names that pass go on together, each run of them between refused names at once.
-  Taken PutSeveral(std::span<const std::array<char32_t, kMaxNameLength>> names,
-                   std::span<const NameMaker::Result> results) override;
-
- private:
-  // What a name of a given length needs: the names of most lengths are told at once.
-  enum class Check : std::uint8_t {
-    kPasses,      // passes as it is: there are no exclusion lines
-    kRefused,     // refused for its length alone
-    kFirstPiece,  // passes unless it holds an exclusion line, told by its first piece
-    kExcluded,    // passes unless it holds an exclusion line
-    kAll,         // checked by the filter in full
-  };
-
-  template <class Look>
-  bool Passes(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
-              const Look& look) const;
-  // The rarer way, out of line, so that the common one saves no registers.
-  [[gnu::noinline]] bool PassesChecked(std::span<const char32_t, kMaxNameLength> name,
-                                       std::size_t length) const;
-
-  // PutSeveral for an `out` that takes lines: every name is written, and the end of the
-  // output moves past only those that pass, so that a refused name costs no jump.
-  Taken PutLines(std::span<const std::array<char32_t, kMaxNameLength>> names,
-                 std::span<const NameMaker::Result> results, LineOutput& lines);
-
-  NameFilter::PerLanguage& own_;  // the filter's state for the language
-  Language language_;
-  NameSink& out_;
-  std::array<Check, kMaxNameLength + 1> checks_;
-  std::uint64_t wanted_ = 0, left_ = 0, refusedInRow_ = 0;
-};
 
 // How a run of filtered names ended.
 enum class FilteredRun { kDone, kNoName, kExhausted };
 
-// The next `count` names of `maker` from `seed` that pass `filter`, handed to `out` in
-// order, with `seed` left just after the last name handed over: each call of MakeNames
-// ends just after the last name the sink took, so the next goes on from there.
+// The next `count` names of `maker` from `seed` that pass `filter`, written to `out` as
+// lines in order, with `seed` left just after the last name written: each call of MakeNames
+// ends just after the last name the filter took, so the next goes on from there.
 FilteredRun MakeFilteredNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
                               NameFilter& filter, NameSink& out);
 

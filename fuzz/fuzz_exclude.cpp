@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filters/filter_seam.hpp"
 #include "filters/filters.hpp"
 #include "names/alphabet.hpp"
 #include "names/utf8.hpp"
@@ -35,14 +36,17 @@ bool RefusedByHand(std::u32string_view text, const std::u32string& upperName) {
   return false;
 }
 
-// Counts the names it is handed.
+// Counts the lines it is handed.
 class Counted : public sorvane::NameSink {
  public:
   std::size_t names = 0;
-  bool Put(std::span<const char32_t, sorvane::kMaxNameLength>, std::size_t) override {
-    ++names;
-    return true;
+  std::span<char> Room(std::size_t bytes) override { return std::span(room_).first(bytes); }
+  void Filled(std::size_t bytes) override {
+    names += static_cast<std::size_t>(std::count(room_.begin(), room_.begin() + bytes, '\n'));
   }
+
+ private:
+  std::array<char, sorvane::kMostLinesAtOnce * sorvane::kMaxLineBytes> room_{};
 };
 
 }  // namespace
@@ -57,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.excludedTexts = {text};
   sorvane::NameFilter filter(options, 0);
   Counted counted;
-  sorvane::FilteringSink sink(filter, language, counted);
-  sink.Want(UINT64_MAX);
+  const auto screen = sorvane::ScreenFor(filter, language);
+  screen->Want(UINT64_MAX);
   std::array<std::array<char32_t, sorvane::kMaxNameLength>, 1> batch{};
-  std::array<sorvane::NameMaker::Result, 1> result{};
+  std::array<std::uint8_t, 1> length{};
 
   const sorvane::Alphabet alphabet = sorvane::AlphabetOf(language);
   const std::u32string letters =
@@ -72,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool refused = RefusedByHand(text, sorvane::UpperRusEng(name));
     if (filter.Passes(language, name) == refused) std::abort();
     std::copy(name.begin(), name.end(), batch[0].begin());
-    result[0].length = name.size();
+    length[0] = static_cast<std::uint8_t>(name.size());
     const std::size_t before = counted.names;
-    sink.PutSeveral(batch, result);
+    screen->Screen(batch, length, counted);
     if ((counted.names > before) == refused) std::abort();
     name.clear();
   };

@@ -34,8 +34,10 @@ struct BulkSeam {
 // The CPUs this process may run on (as `taskset` limits them), at least 1.
 unsigned UsableCpus();
 
-// MakeNames with the seam's settings.
+// The two MakeNames with the seam's settings.
 bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                               NameSink& sink, const BulkSeam& seam);
+                               NameSink& out, const BulkSeam& seam);
+bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                               NameScreen& screen, NameSink& out, const BulkSeam& seam);
 
 }  // namespace sorvane

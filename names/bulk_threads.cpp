@@ -33,19 +33,20 @@ struct NameRecord {
   std::uint64_t start;  // the stream position where the name begins
   std::uint32_t endSeed;
   std::uint32_t lineEnd;  // made as lines: where the name's line ends in Text()
-  std::uint8_t length;
   bool impossible;
 };
 
 class AheadWorker {
  public:
-  // `lines`: each name is made as its line of UTF-8, else as code points.
-  AheadWorker(const NameMaker& maker, std::uint64_t capacity, bool lines, ThreadStarter starter)
+  // `codePoints`: each name is made as code points, else as its line of UTF-8.
+  AheadWorker(const NameMaker& maker, std::uint64_t capacity, bool codePoints,
+              ThreadStarter starter)
       : maker_(maker),
         starter_(starter),
         records_(capacity),
-        names_(lines ? 0 : capacity),
-        text_(lines ? capacity * kMaxLineBytes : 0) {}
+        names_(codePoints ? capacity : 0),
+        lengths_(codePoints ? capacity : 0),
+        text_(codePoints ? 0 : capacity * kMaxLineBytes) {}
 
   // Starts making names from `seed`, `position` draws into the round; false when no
   // thread could be started.
@@ -80,7 +81,8 @@ class AheadWorker {
 
   std::uint64_t Published() const { return published_.load(std::memory_order_acquire); }
   const NameRecord& Record(std::uint64_t i) const { return records_[i]; }
-  const std::array<char32_t, kMaxNameLength>& Name(std::uint64_t i) const { return names_[i]; }
+  std::span<const std::array<char32_t, kMaxNameLength>> Names() const { return names_; }
+  std::span<const std::uint8_t> Lengths() const { return lengths_; }
   const char* Text() const { return text_.data(); }
 
  private:
@@ -106,11 +108,13 @@ class AheadWorker {
               ? maker_.MakeFrom(seed, names_[i])
               : maker_.MakeLine(seed, std::span(text_).subspan(lineEnd).first<kMaxLineBytes>());
       const bool impossible = made.outcome == NameMaker::Outcome::Impossible;
-      if (!text_.empty() && !impossible) lineEnd += bytesPerLetter * made.length + 1;
-      records_[i] = {position, seed, static_cast<std::uint32_t>(lineEnd),
-                     static_cast<std::uint8_t>(made.length), impossible};
+      if (text_.empty())
+        lengths_[i] = static_cast<std::uint8_t>(made.length);
+      else if (!impossible)
+        lineEnd += bytesPerLetter * made.length + 1;
+      records_[i] = {position, seed, static_cast<std::uint32_t>(lineEnd), impossible};
       position += made.draws;
-      if (records_[i].impossible) {
+      if (impossible) {
         published_.store(i + 1, std::memory_order_release);
         return;
       }
@@ -122,6 +126,7 @@ class AheadWorker {
   ThreadStarter starter_;
   std::vector<NameRecord> records_;
   std::vector<std::array<char32_t, kMaxNameLength>> names_;
+  std::vector<std::uint8_t> lengths_;
   std::vector<char> text_;
   alignas(64) std::atomic<std::uint64_t> published_{0};
   alignas(64) std::atomic<std::uint64_t> limit_{0};
@@ -144,100 +149,29 @@ double MeasureDrawsPerName(const NameMaker& maker, std::uint32_t seed) {
   return static_cast<double>(total) / kPilotNames;
 }
 
-// How the calling thread hands names to the sink: one by one as code points, or, for a sink
-// that takes lines, made and copied straight into its output.
-class PutHandover {
- public:
-  static constexpr bool kLines = false;
-  PutHandover(const NameMaker& maker, NameSink& sink) : maker_(maker), sink_(sink) {}
-
-  struct Made {
-    NameMaker::Result result;
-    bool wantsMore;
-  };
-  // Makes the next name from `seed` and hands it over.
-  Made MakeOne(std::uint32_t& seed) {
-    const NameMaker::Result made = maker_.MakeFrom(seed, name_);
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
-    return {made, sink_.Put(name_, made.length)};
-  }
-
-  // Hands over some of the worker's names [from, to), all made, leaving `seed` after the
-  // last one taken.
-  NameSink::Taken FromWorker(std::uint32_t& seed, const AheadWorker& worker, std::uint64_t from,
-                             std::uint64_t to) {
-    for (std::uint64_t w = from; w < to; ++w) {
-      seed = worker.Record(w).endSeed;
-      if (!sink_.Put(worker.Name(w), worker.Record(w).length)) return {w - from + 1, false};
-    }
-    return {to - from, true};
-  }
-
- private:
-  const NameMaker& maker_;
-  NameSink& sink_;
-  std::array<char32_t, kMaxNameLength> name_{};
-};
-
-class LineHandover {
- public:
-  static constexpr bool kLines = true;
-  LineHandover(const NameMaker& maker, LineOutput& out)
-      : maker_(maker), out_(out), bytesPerLetter_(Utf8BytesPerLetter(maker.language())) {}
-
-  using Made = PutHandover::Made;
-  Made MakeOne(std::uint32_t& seed) {
-    const NameMaker::Result made =
-        maker_.MakeLine(seed, out_.Room(kMaxLineBytes).first<kMaxLineBytes>());
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
-    out_.Filled(bytesPerLetter_ * made.length + 1);
-    return {made, true};
-  }
-
-  // The worker's lines lie one after another, so a run of them is one copy.
-  NameSink::Taken FromWorker(std::uint32_t& seed, const AheadWorker& worker, std::uint64_t from,
-                             std::uint64_t to) {
-    constexpr std::uint64_t kRun = 256;  // lines a copy, well within any output's room
-    to = std::min(to, from + kRun);
-    const std::size_t begin = from == 0 ? 0 : worker.Record(from - 1).lineEnd;
-    const std::size_t bytes = worker.Record(to - 1).lineEnd - begin;
-    std::memcpy(out_.Room(bytes).data(), worker.Text() + begin, bytes);
-    out_.Filled(bytes);
-    seed = worker.Record(to - 1).endSeed;
-    return {to - from, true};
-  }
-
- private:
-  const NameMaker& maker_;
-  LineOutput& out_;
-  std::size_t bytesPerLetter_;
-};
-
 // MakeNames with a second thread; see there.
-template <class Handover>
-bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                          NameSink& sink, Handover& handover, const BulkSeam& options,
-                          double drawsPerName, std::uint64_t& fromSecondThread) {
+template <class Form>
+bool WithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                      Form& form, const BulkSeam& options, double drawsPerName,
+                      std::uint64_t& fromSecondThread) {
   const std::uint64_t round = options.round;
-  const auto sequentially = [&](std::uint64_t n) {
-    return MakeSequentially(maker, seed, n, sink);
-  };
   // A worker needs half a round of names, and a margin for a stream that runs slower than
   // the pilot measured. Two take turns, so that a round never waits for the worker of the
   // last one to stop: on a busy machine that thread may not run again for a while.
   std::array<std::optional<AheadWorker>, 2> workers;
   try {
     for (auto& w : workers)
-      w.emplace(maker, round / 2 + round / 8, Handover::kLines, options.startThread);
+      w.emplace(maker, round / 2 + round / 8, Form::kCodePoints, options.startThread);
   } catch (const std::bad_alloc&) {
-    return sequentially(count);
+    return MakeSequentially(form, seed, count);
   }
   for (std::uint64_t done = 0, rounds = 0; done < count; ++rounds) {
     const std::uint64_t want = std::min(round, count - done);
-    if (want < round) return sequentially(want);
+    if (want < round) return MakeSequentially(form, seed, want);
     AheadWorker* const worker = &*workers[rounds % 2];
     const auto ahead = static_cast<std::uint64_t>(static_cast<double>(want / 2) * drawsPerName);
-    if (!worker->Start(SkipDraws(seed, ahead), ahead)) return sequentially(count - done);
+    if (!worker->Start(SkipDraws(seed, ahead), ahead))
+      return MakeSequentially(form, seed, count - done);
     if (options.secondThreadFirst) worker->WaitUntilStopped();
 
     // Make names here until one begins where one of the worker's names begins.
@@ -251,7 +185,7 @@ bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint
         joined = true;
         break;
       }
-      const typename Handover::Made one = handover.MakeOne(seed);
+      const MadeOne one = form.MakeOne(seed);
       if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
       if (!one.wantsMore) return true;
       position += one.result.draws;
@@ -273,13 +207,13 @@ bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint
         std::uint64_t to = std::min(published, w + (want - made));
         if (worker->Record(to - 1).impossible) --to;
         if (w == to) return false;
-        const NameSink::Taken taken = handover.FromWorker(seed, *worker, w, to);
+        const NameScreen::Taken taken = form.FromWorker(seed, *worker, w, to);
         fromSecondThread += taken.taken;
         made += taken.taken;
         w += taken.taken;
         if (!taken.wantsMore) return true;
       } else {
-        const typename Handover::Made one = handover.MakeOne(seed);
+        const MadeOne one = form.MakeOne(seed);
         if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
         if (!one.wantsMore) return true;
         ++made;
@@ -292,27 +226,43 @@ bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint
   return true;
 }
 
-}  // namespace
-
-bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                               NameSink& sink, const BulkSeam& options) {
+template <class Form>
+bool MakeWith(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count, Form& form,
+              const BulkSeam& options) {
   std::uint64_t fromWorker = 0;
   std::uint64_t& fromSecondThread =
       options.fromSecondThread != nullptr ? *options.fromSecondThread : fromWorker;
   fromSecondThread = 0;
   if (count < 2 * options.round || (options.cpus != 0 ? options.cpus : UsableCpus()) < 2)
-    return MakeSequentially(maker, seed, count, sink);
+    return MakeSequentially(form, seed, count);
   // Empty names take no draws, and impossible ones are refused by the first call anyway.
   const double drawsPerName = MeasureDrawsPerName(maker, seed);
-  if (drawsPerName == 0) return MakeSequentially(maker, seed, count, sink);
-  if (LineOutput* lines = sink.Lines()) {
-    LineHandover handover(maker, *lines);
-    return MakeWithSecondThread(maker, seed, count, sink, handover, options, drawsPerName,
-                                fromSecondThread);
-  }
-  PutHandover handover(maker, sink);
-  return MakeWithSecondThread(maker, seed, count, sink, handover, options, drawsPerName,
-                              fromSecondThread);
+  if (drawsPerName == 0) return MakeSequentially(form, seed, count);
+  return WithSecondThread(maker, seed, count, form, options, drawsPerName, fromSecondThread);
+}
+
+}  // namespace
+
+bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                          LineForm& form, const BulkSeam& seam) {
+  return MakeWith(maker, seed, count, form, seam);
+}
+
+bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                          ScreenForm& form, const BulkSeam& seam) {
+  return MakeWith(maker, seed, count, form, seam);
+}
+
+bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                               NameSink& out, const BulkSeam& seam) {
+  LineForm form(maker, out);
+  return MakeWith(maker, seed, count, form, seam);
+}
+
+bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
+                               NameScreen& screen, NameSink& out, const BulkSeam& seam) {
+  ScreenForm form(maker, screen, out);
+  return MakeWith(maker, seed, count, form, seam);
 }
 
 }  // namespace sorvane

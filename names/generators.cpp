@@ -148,6 +148,153 @@ constexpr std::uint32_t kMaxSyllables = 6;
 constexpr std::u32string_view kEngBlockedAfterConsonant = U"qhxj";
 constexpr std::u32string_view kRusBlockedAfterConsonant = U"йъьц";
 
+// Whether a name's draws are counted. Counting is a tenth of a name's work, and names made
+// several at a time need no count, so they go without.
+struct DrawCount {
+  static constexpr bool kCounts = true;
+  std::uint64_t draws = 0;
+  void Add(std::uint32_t n) { draws += n; }
+};
+struct NoDrawCount {
+  static constexpr bool kCounts = false;
+  void Add(std::uint32_t) {}
+};
+
+// One name being drawn, syllable by syllable: an optional consonant, a vowel, a consonant,
+// each on a coin; at most two consonants in a row, since only a taken vowel resets the run.
+// English: no consonant before q/h/x/j, nothing but a vowel after q, and e/o may double
+// right after the syllable's own leading consonant. Russian: ъ and ь never open a syllable,
+// й and ц never follow a consonant.
+//
+// Built for bulk use: every step computes both outcomes of its coin and keeps one with
+// Select, and letters are written before it is known whether they stay (the length only
+// grows for those that do, so the buffer needs kMaxNameLength places and no more). The
+// state lives in registers: every member function is inlined into the one loop that uses it.
+template <bool kEnglish, bool kBoth, class Out, class Count>
+class SyllableState {
+ public:
+  using Letter = typename Out::Letter;
+
+  SyllableState(const DrawTable& vowels, const DrawTable& consonants, std::uint32_t seed,
+                typename Out::Place name)
+      : vowels_(vowels), consonants_(consonants), seed_(seed), name_(name) {}
+
+  // Starts an attempt at a name; returns its number of syllables.
+  [[gnu::always_inline]] std::uint32_t Begin() {
+    seed_ = Step(seed_);
+    count_.Add(1);
+    length_ = 0;
+    consonantRun_ = 0;
+    previous_ = Out::Code(U'_');
+    previousIsConsonant_ = false;
+    return Scale(seed_, kMaxSyllables) + 1;
+  }
+
+  // The consonant step; returns whether a consonant was placed.
+  [[gnu::always_inline]] bool Consonant() {
+    if (!(kBoth || consonants_.total > 0) || (kEnglish && previous_ == Out::Code(U'q')) ||
+        consonantRun_ >= 2)
+      return false;
+    std::size_t slot = 0;
+    const bool taken = CoinGivesZero(TossAndDraw(consonants_, slot));
+    const Letter c = Out::Of(consonants_, slot);
+    const bool place = taken & !(consonants_.flaggedOf[slot] & AfterConsonant());
+    Put(c, place);
+    if constexpr (!kEnglish) previousIsConsonant_ |= place;
+    consonantRun_ += place;
+    return place;
+  }
+
+  // The vowel step; `leading`: the syllable opened with a consonant.
+  [[gnu::always_inline]] void Vowel(bool leading) {
+    if (!(kBoth || vowels_.total > 0)) return;
+    std::size_t slot = 0;
+    const std::uint32_t coin = TossAndDraw(vowels_, slot);
+    const bool taken = CoinGivesZero(coin);
+    const Letter c = Out::Of(vowels_, slot);
+    consonantRun_ = OnCoin(coin, consonantRun_, 0u);  // even when a sign drawn here is discarded
+    if constexpr (kEnglish) {
+      Out::Put(name_, length_, c);
+      length_ += taken;
+      previous_ = OnCoin(coin, previous_, c);
+      // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
+      // right; as a select, every syllable's stream would wait for the letter look-up.
+      if (Joined(taken & vowels_.flaggedOf[slot] & leading)) {
+        Out::Put(name_, length_, c);
+        length_ += ExtraCoin();
+      }
+    } else {
+      const bool sign = vowels_.flaggedOf[slot];
+      const bool place = taken & (leading | !sign);  // a sign never opens a syllable
+      Put(c, place);
+      previousIsConsonant_ &= !place;
+      // A placed sign is written twice on this coin and every doubled sign is collapsed
+      // again, so the coin only moves the stream; the second copy is never stored. A
+      // jump, although about one vowel in ten is a placed sign: as a select, every
+      // syllable's stream would wait for the letter look-up, which costs more.
+      if (Joined(place & sign)) ExtraCoin();
+    }
+  }
+
+  std::size_t length() const { return length_; }
+  std::uint32_t seed() const { return seed_; }
+  const Count& count() const { return count_; }
+
+ private:
+  // A coin, then on 0 a weighted draw that repeats the previous letter only after
+  // kRepeatDraws equal draws. Returns the state the coin was read from (the letter was drawn
+  // when it gives 0), and the table slot drawn. The rarely taken steps (skipped ones,
+  // repeats, doubling) are branches the predictor gets right; the coin itself is a
+  // conditional move, so the stream never waits for a mispredicted jump.
+  [[gnu::always_inline]] std::uint32_t TossAndDraw(const DrawTable& t, std::size_t& slot) {
+    const std::uint32_t afterCoin = Step(seed_);
+    const std::uint32_t afterDraw = StepTwice(seed_);
+    const bool taken = CoinGivesZero(afterCoin);
+    slot = Scale(afterDraw, t.total);
+    seed_ = OnCoin(afterCoin, afterCoin, afterDraw);
+    count_.Add(1u + taken);
+    // Tested apart from `taken`, as one compare and jump: a repeat is rare enough that
+    // also jumping for the coins that give 1 costs less than joining the two.
+    if (Out::Of(t, slot) == previous_) [[unlikely]] {
+      for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
+        seed_ = Step(seed_);
+        count_.Add(1);
+        slot = Scale(seed_, t.total);
+        if (Out::Of(t, slot) != previous_) break;
+      }
+    }
+    return afterCoin;
+  }
+
+  // One more coin; true when it gave 0.
+  [[gnu::always_inline]] bool ExtraCoin() {
+    seed_ = Step(seed_);
+    count_.Add(1);
+    return CoinGivesZero(seed_);
+  }
+
+  // Writes `c` at the end of the name, which keeps it when `place`.
+  [[gnu::always_inline]] void Put(Letter c, bool place) {
+    Out::Put(name_, length_, c);
+    length_ += place;
+    previous_ = Select(place, previous_, c);
+  }
+
+  // In English only a taken vowel ends a run of consonants, so there the previous letter
+  // is a consonant exactly when the run is not empty, and no flag is kept.
+  bool AfterConsonant() const { return kEnglish ? consonantRun_ != 0 : previousIsConsonant_; }
+
+  const DrawTable& vowels_;
+  const DrawTable& consonants_;
+  std::uint32_t seed_;
+  typename Out::Place name_;
+  std::size_t length_ = 0;
+  std::uint32_t consonantRun_ = 0;
+  Letter previous_ = Out::Code(U'_');
+  bool previousIsConsonant_ = false;
+  [[no_unique_address]] Count count_;
+};
+
 }  // namespace
 
 struct NameMaker::Impl {
@@ -166,22 +313,32 @@ struct NameMaker::Impl {
                    lang == Language::English ? kEngBlockedAfterConsonant
                                              : kRusBlockedAfterConsonant) {}
 
+  struct Made {
+    Outcome outcome;
+    std::size_t length;
+  };
   // kBoth: both tables have letters, the usual case, compiled without the tests for an
-  // empty table. kCountDraws: Result::draws is wanted. Counting is a tenth of a name's
-  // work, and lines need no count, so without it only a name that could come near the
-  // budget is counted (and 0 returned).
-  template <bool kEnglish, bool kBoth, class Out = ToCodePoints, bool kCountDraws = true>
-  [[gnu::always_inline]] inline Result MakeName(std::uint32_t& seedRef,
-                                                typename Out::Place name) const;
+  // empty table. Without a count, only a name that could come near the budget is counted.
+  template <bool kEnglish, bool kBoth, class Out = ToCodePoints, class Count = DrawCount>
+  [[gnu::always_inline]] inline Made MakeName(std::uint32_t& seedRef, typename Out::Place name,
+                                              Count& count) const;
   template <bool kEnglish, bool kBoth, class Out>
-  [[gnu::noinline]] Result MakeNameCounted(std::uint32_t& seedRef, typename Out::Place name) const {
-    return MakeName<kEnglish, kBoth, Out, true>(seedRef, name);
+  [[gnu::noinline]] Made MakeNameCounted(std::uint32_t& seedRef, typename Out::Place name) const {
+    DrawCount count;
+    return MakeName<kEnglish, kBoth, Out>(seedRef, name, count);
+  }
+  // MakeName for a caller that wants the draws.
+  template <bool kEnglish, bool kBoth, class Out = ToCodePoints>
+  Result MakeCounted(std::uint32_t& seed, typename Out::Place name) const {
+    DrawCount count;
+    const Made made = MakeName<kEnglish, kBoth, Out>(seed, name, count);
+    return {made.outcome, made.length, count.draws};
   }
   template <bool kEnglish, bool kBoth>
   Lines MakeLines(std::uint32_t& seed, std::size_t count, char* out) const;
   template <bool kEnglish, bool kBoth>
-  std::size_t MakeSeveral(std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
-                          std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
+  Several MakeSeveral(std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
+                      std::span<std::uint8_t> lengths, std::span<std::uint32_t> endSeeds) const;
   // f.template operator()<kEnglish, kBoth>() for this language and these tables.
   template <class F>
   decltype(auto) Dispatch(F&& f) const {
@@ -192,145 +349,38 @@ struct NameMaker::Impl {
   }
 };
 
-// Syllable by syllable: optional consonant, vowel, consonant, each on a coin toss; at
-// most two consonants in a row, since only a taken vowel step resets the run.
-// English: no consonant before q/h/x/j, nothing but a vowel after q, and e/o may double
-// right after the syllable's own leading consonant.
-// Russian: ъ and ь never open a syllable, й and ц never follow a consonant.
-//
-// Built for bulk use: every step computes both outcomes of its coin and keeps one with
-// Select, and letters are written before it is known whether they stay (`len` only grows
-// for those that do, so the buffer needs kMaxNameLength places and no more).
-template <bool kEnglish, bool kBoth, class Out, bool kCountDraws>
-inline NameMaker::Result NameMaker::Impl::MakeName(std::uint32_t& seedRef,
-                                                   typename Out::Place name) const {
-  using Letter = typename Out::Letter;
-  if (vowels.total == 0 && consonants.total == 0) return {Outcome::Empty, 0, 0};
-  const bool haveVowels = kBoth || vowels.total > 0;
-  const bool haveConsonants = kBoth || consonants.total > 0;
-  std::uint32_t seed = seedRef;
-  std::uint64_t draws = 0;
-  const auto count = [&](std::uint32_t n) {
-    if constexpr (kCountDraws) draws += n;
-    else (void)n;
-  };
-  std::size_t len = 0;
-
-  // A coin, then on 0 a weighted draw that repeats `prev` only after kRepeatDraws equal
-  // draws. Returns the state the coin was read from (the letter was drawn when it gives 0),
-  // and the table slot drawn. The rarely taken steps (skipped ones, repeats, doubling) are
-  // branches the predictor gets right; the coin itself is a conditional move, so the
-  // stream never waits for a mispredicted jump.
-  const auto tossAndDraw = [&](const DrawTable& t, Letter prev, std::size_t& slot) {
-    const std::uint32_t afterCoin = Step(seed);
-    const std::uint32_t afterDraw = StepTwice(seed);
-    const bool taken = CoinGivesZero(afterCoin);
-    slot = Scale(afterDraw, t.total);
-    seed = OnCoin(afterCoin, afterCoin, afterDraw);
-    count(1u + taken);
-    // Tested apart from `taken`, as one compare and jump: a repeat is rare enough that
-    // also jumping for the coins that give 1 costs less than joining the two.
-    if (Out::Of(t, slot) == prev) [[unlikely]] {
-      for (int attempt = 2; taken && attempt <= kRepeatDraws; ++attempt) {
-        seed = Step(seed);
-        count(1);
-        slot = Scale(seed, t.total);
-        if (Out::Of(t, slot) != prev) break;
-      }
-    }
-    return afterCoin;
-  };
-  // One more coin; true when it gave 0.
-  const auto extraCoin = [&] {
-    seed = Step(seed);
-    count(1);
-    return CoinGivesZero(seed);
-  };
-
+template <bool kEnglish, bool kBoth, class Out, class Count>
+inline NameMaker::Impl::Made NameMaker::Impl::MakeName(std::uint32_t& seedRef,
+                                                       typename Out::Place name,
+                                                       Count& count) const {
+  if (vowels.total == 0 && consonants.total == 0) return {Outcome::Empty, 0};
+  SyllableState<kEnglish, kBoth, Out, Count> state(vowels, consonants, seedRef, name);
   // No attempt at a name takes more than this many draws: the syllable count, then per
   // syllable three coins, each with a draw and its repeats, and one more coin for a doubled
   // vowel or a placed sign.
   constexpr std::uint64_t kMostDrawsPerAttempt = 1 + kMaxSyllables * (3 * (1 + kRepeatDraws) + 1);
   std::uint64_t attempts = 0;
   do {
-    if constexpr (kCountDraws) {
-      if (draws >= kDrawBudget) {
-        seedRef = seed;
-        return {Outcome::Impossible, 0, draws};
+    if constexpr (Count::kCounts) {
+      if (state.count().draws >= kDrawBudget) {
+        seedRef = state.seed();
+        count = state.count();
+        return {Outcome::Impossible, 0};
       }
     } else if (++attempts > kDrawBudget / kMostDrawsPerAttempt) [[unlikely]] {
       // Up to here the budget cannot have run out. From here on it might, at a place that
       // must not depend on how the name is made: so the whole name again, counted.
       return MakeNameCounted<kEnglish, kBoth, Out>(seedRef, name);
     }
-    seed = Step(seed);
-    count(1);
-    auto syllables = Scale(seed, kMaxSyllables) + 1;
-    len = 0;
-    std::uint32_t consRun = 0;
-    Letter prev = Out::Code(U'_');
-    // In English only a taken vowel ends a run of consonants, so there the previous letter
-    // is a consonant exactly when the run is not empty, and the flag is not kept.
-    bool prevIsConsonant = false;
-    const auto afterConsonant = [&] { return kEnglish ? consRun != 0 : prevIsConsonant; };
-
-    // Returns whether a consonant was placed.
-    const auto consonantStep = [&] {
-      if (!haveConsonants || (kEnglish && prev == Out::Code(U'q')) || consRun >= 2) return false;
-      std::size_t slot = 0;
-      const bool taken = CoinGivesZero(tossAndDraw(consonants, prev, slot));
-      const Letter c = Out::Of(consonants, slot);
-      const bool follows = afterConsonant();
-      const bool place = taken & !(consonants.flaggedOf[slot] & follows);
-      Out::Put(name, len, c);
-      len += place;
-      prev = Select(place, prev, c);
-      if constexpr (!kEnglish) prevIsConsonant |= place;
-      consRun += place;
-      return place;
-    };
-
-    for (; syllables > 0; --syllables) {
-      const bool leading = consonantStep();
-      if (haveVowels) {
-        std::size_t slot = 0;
-        const std::uint32_t coin = tossAndDraw(vowels, prev, slot);
-        const bool taken = CoinGivesZero(coin);
-        const Letter c = Out::Of(vowels, slot);
-        consRun = OnCoin(coin, consRun, 0u);  // even when a sign drawn here is discarded
-        if constexpr (kEnglish) {
-          Out::Put(name, len, c);
-          len += taken;
-          prev = OnCoin(coin, prev, c);
-          // Rare (e or o after a leading consonant), so a jump the predictor mostly gets
-          // right; as a select, every syllable's stream would wait for the letter look-up.
-          if (Joined(taken & vowels.flaggedOf[slot] & leading)) {
-            Out::Put(name, len, c);
-            len += extraCoin();
-          }
-        } else {
-          const bool sign = vowels.flaggedOf[slot];
-          const bool place = taken & (leading | !sign);  // a sign never opens a syllable
-          Out::Put(name, len, c);
-          len += place;
-          prev = Select(place, prev, c);
-          prevIsConsonant &= !place;
-          // A placed sign is written twice on this coin and every doubled sign is collapsed
-          // again, so the coin only moves the stream; the second copy is never stored. A
-          // jump, although about one vowel in ten is a placed sign: as a select, every
-          // syllable's stream would wait for the letter look-up, which costs more.
-          if (Joined(place & sign)) {
-            seed = Step(seed);
-            count(1);
-          }
-        }
-      }
-      consonantStep();
+    for (std::uint32_t syllables = state.Begin(); syllables > 0; --syllables) {
+      state.Vowel(state.Consonant());
+      state.Consonant();
     }
-  } while (len < 2);
+  } while (state.length() < 2);
   Out::template Capitalise<kEnglish>(name);
-  seedRef = seed;
-  return {Outcome::Made, len, draws};
+  seedRef = state.seed();
+  count = state.count();
+  return {Outcome::Made, state.length()};
 }
 
 NameMaker::NameMaker(Language language, std::span<const std::int32_t> vowels,
@@ -348,23 +398,24 @@ NameMaker::Result NameMaker::Make(NameBuffer out) { return MakeFrom(RandSeed, ou
 
 NameMaker::Result NameMaker::MakeFrom(std::uint32_t& seed, NameBuffer out) const {
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
-    return impl_->MakeName<kEnglish, kBoth>(seed, out.data());
+    return impl_->MakeCounted<kEnglish, kBoth>(seed, out.data());
   });
 }
 
-// The loop is compiled around each kind of generator, so that a name costs no call and no
-// saving and restoring of its registers.
+// The loops are compiled around each kind of generator, so that a name costs no call and
+// no saving and restoring of its registers.
 template <bool kEnglish, bool kBoth>
-std::size_t NameMaker::Impl::MakeSeveral(std::uint32_t& seed,
-                                         std::span<std::array<char32_t, kMaxNameLength>> names,
-                                         std::span<Result> results,
-                                         std::span<std::uint32_t> endSeeds) const {
+NameMaker::Several NameMaker::Impl::MakeSeveral(
+    std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
+    std::span<std::uint8_t> lengths, std::span<std::uint32_t> endSeeds) const {
+  NoDrawCount none;
   for (std::size_t k = 0; k < names.size(); ++k) {
-    results[k] = MakeName<kEnglish, kBoth, ToCodePoints, false>(seed, names[k].data());
+    const Made made = MakeName<kEnglish, kBoth>(seed, names[k].data(), none);
+    lengths[k] = static_cast<std::uint8_t>(made.length);
     endSeeds[k] = seed;
-    if (results[k].outcome == NameMaker::Outcome::Impossible) return k + 1;
+    if (made.outcome == Outcome::Impossible) return {k + 1, true};
   }
-  return names.size();
+  return {names.size(), false};
 }
 
 template <bool kEnglish, bool kBoth>
@@ -372,10 +423,11 @@ NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t cou
                                             char* out) const {
   constexpr std::size_t kBytes =
       Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
+  NoDrawCount none;
   char* end = out;
   for (std::size_t k = 0; k < count; ++k) {
-    const Result made = MakeName<kEnglish, kBoth, ToUtf8Bytes<kBytes>, false>(seed, end);
-    if (made.outcome == NameMaker::Outcome::Impossible)
+    const Made made = MakeName<kEnglish, kBoth, ToUtf8Bytes<kBytes>>(seed, end, none);
+    if (made.outcome == Outcome::Impossible)
       return {k, static_cast<std::size_t>(end - out), true};
     end += kBytes * made.length;
     *end++ = '\n';
@@ -397,18 +449,20 @@ NameMaker::Result NameMaker::MakeLine(std::uint32_t& seed,
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
     constexpr std::size_t kBytes =
         Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian);
-    const Result made = impl_->MakeName<kEnglish, kBoth, ToUtf8Bytes<kBytes>>(seed, out.data());
+    const Result made = impl_->MakeCounted<kEnglish, kBoth, ToUtf8Bytes<kBytes>>(seed, out.data());
     if (made.outcome != Outcome::Impossible) out[kBytes * made.length] = '\n';
     return made;
   });
 }
 
-std::size_t NameMaker::MakeSeveral(std::uint32_t& seed,
-                                   std::span<std::array<char32_t, kMaxNameLength>> names,
-                                   std::span<Result> results,
-                                   std::span<std::uint32_t> endSeeds) const {
+NameMaker::Several NameMaker::MakeSeveral(std::uint32_t& seed,
+                                          std::span<std::array<char32_t, kMaxNameLength>> names,
+                                          std::span<std::uint8_t> lengths,
+                                          std::span<std::uint32_t> endSeeds) const {
+  if (lengths.size() < names.size() || endSeeds.size() < names.size())
+    throw std::invalid_argument("no room for that many names");
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
-    return impl_->MakeSeveral<kEnglish, kBoth>(seed, names, results, endSeeds);
+    return impl_->MakeSeveral<kEnglish, kBoth>(seed, names, lengths, endSeeds);
   });
 }
 

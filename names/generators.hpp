@@ -75,13 +75,14 @@ class NameMaker {
   // Safe to call from several threads at once.
   Result MakeFrom(std::uint32_t& seed, NameBuffer out) const;
 
-  // Up to names.size() calls of MakeFrom in one, stopping after a name that cannot be made.
-  // results[k] and endSeeds[k] (the stream state after the name) describe names[k]; both
-  // spans are at least as long as `names`. Draws are not counted (results[k].draws is 0).
-  // Returns how many names were made.
-  std::size_t MakeSeveral(std::uint32_t& seed,
-                          std::span<std::array<char32_t, kMaxNameLength>> names,
-                          std::span<Result> results, std::span<std::uint32_t> endSeeds) const;
+  // Up to names.size() names as MakeFrom would make them, stopping after a name that cannot
+  // be made: lengths[k] is the length of names[k], endSeeds[k] the stream state after it.
+  struct Several {
+    std::size_t names;  // made, the one that could not be made included
+    bool impossible;    // the last one could not be made
+  };
+  Several MakeSeveral(std::uint32_t& seed, std::span<std::array<char32_t, kMaxNameLength>> names,
+                      std::span<std::uint8_t> lengths, std::span<std::uint32_t> endSeeds) const;
 
   // Up to `count` names as MakeFrom would make them, each written to `out` as one line of
   // UTF-8 ("name\n"; an empty line for an empty name), stopping at a name that cannot be

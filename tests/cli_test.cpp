@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "filters/filter_seam.hpp"
 #include "filters/filters.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
@@ -536,14 +537,18 @@ TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
 
 namespace {
 
-// Keeps the names a sink hands it.
-class KeptNames : public sorvane::NameSink {
+// Keeps the lines a filter writes, as the command line's writer takes them.
+class KeptLines : public sorvane::NameSink {
  public:
-  std::vector<std::u32string> names;
-  bool Put(std::span<const char32_t, sorvane::kMaxNameLength> name, std::size_t length) override {
-    names.emplace_back(name.data(), length);
-    return true;
+  std::string text;
+  std::span<char> Room(std::size_t bytes) override {
+    text.resize(used_ + bytes);
+    return std::span(text).subspan(used_);
   }
+  void Filled(std::size_t bytes) override { text.resize(used_ += bytes); }
+
+ private:
+  std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -589,64 +594,43 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
             name[0] = sorvane::UpperRusEng(name[0]);
             names.push_back(name);
           }
-    // By hand, through the filter, and through a sink that is handed the names one at a time
-    // and all at once, each in an array whose letters past the name are those of a line.
-    std::vector<std::u32string> expected;
+    // By hand, through the filter, and through the screen of the filtered run, handed the
+    // names one at a time and all at once, each in an array whose letters past the name are
+    // those of a line.
+    std::string expected;
     for (const std::u32string& name : names) {
       const std::u32string upper = sorvane::UpperRusEng(name);
       const bool holds = std::any_of(lines.begin(), lines.end(), [&](const std::u32string& line) {
         return upper.find(line) != std::u32string::npos;
       });
-      if (!holds) expected.push_back(name);
+      if (!holds) expected += sorvane::ToUtf8(name) + "\n";
       EXPECT_EQ(filter.Passes(c.language, name), !holds) << sorvane::ToUtf8(name);
     }
     std::vector<std::array<char32_t, sorvane::kMaxNameLength>> arrays(names.size());
-    std::vector<sorvane::NameMaker::Result> results(names.size());
+    std::vector<std::uint8_t> lengths(names.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
       for (std::size_t i = 0; i < sorvane::kMaxNameLength; ++i)
         arrays[k][i] = i < names[k].size() ? names[k][i] : lines[0][i % lines[0].size()];
-      results[k] = {sorvane::NameMaker::Outcome::Made, names[k].size(), 0};
+      lengths[k] = static_cast<std::uint8_t>(names[k].size());
     }
     for (const bool together : {false, true}) {
-      KeptNames kept;
-      sorvane::FilteringSink sink(filter, c.language, kept);
-      sink.Want(names.size() + 1);
+      KeptLines kept;
+      const auto screen = sorvane::ScreenFor(filter, c.language);
+      screen->Want(names.size() + 1);
       if (together) {
-        sink.PutSeveral(arrays, results);
+        screen->Screen(arrays, lengths, kept);
       } else {
-        for (std::size_t k = 0; k < names.size(); ++k) sink.Put(arrays[k], names[k].size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+          screen->Screen(std::span(arrays).subspan(k, 1), std::span(lengths).subspan(k, 1), kept);
       }
-      EXPECT_EQ(kept.names, expected) << sorvane::ToUtf8(c.list) << " together " << together;
-      EXPECT_EQ(sink.accepted(), expected.size());
+      EXPECT_TRUE(kept.text == expected) << sorvane::ToUtf8(c.list) << " together " << together;
+      EXPECT_EQ(screen->accepted(),
+                static_cast<std::uint64_t>(std::count(expected.begin(), expected.end(), '\n')));
     }
   }
 }
 
-namespace {
-
-// Keeps the lines a sink writes, as the command line's writer takes them.
-class KeptLines : public sorvane::NameSink, public sorvane::LineOutput {
- public:
-  std::string text;
-  bool Put(std::span<const char32_t, sorvane::kMaxNameLength>, std::size_t) override {
-    ADD_FAILURE() << "a sink of lines got a name on its own";
-    return false;
-  }
-  sorvane::LineOutput* Lines() override { return this; }
-  std::span<char> Room(std::size_t bytes) override {
-    text.resize(used_ + bytes);
-    return std::span(text).subspan(used_);
-  }
-  void Filled(std::size_t bytes) override { text.resize(used_ += bytes); }
-
- private:
-  std::size_t used_ = 0;
-};
-
-}  // namespace
-
-// A run ends after a million names refused in a row, not after a million refused in all,
-// whichever way the sink hands names on.
+// A run ends after a million names refused in a row, not after a million refused in all.
 TEST(filters, OnlyRefusalsInARowEndARun) {
   using namespace sorvane;
   FilterOptions options;
@@ -655,33 +639,32 @@ TEST(filters, OnlyRefusalsInARowEndARun) {
   // Batches of 64: one name that passes ("Abc"), then 63 of one letter that do not.
   constexpr std::size_t kBatch = 64;
   std::vector<std::array<char32_t, kMaxNameLength>> names(kBatch);
-  std::vector<NameMaker::Result> results(kBatch, {NameMaker::Outcome::Made, 1, 0});
+  std::vector<std::uint8_t> lengths(kBatch, 1);
   for (auto& name : names) name.fill(U'a'), name[0] = U'A', name[1] = U'b', name[2] = U'c';
-  results[0].length = 3;
+  lengths[0] = 3;
   const std::vector<std::array<char32_t, kMaxNameLength>> refused(kBatch, names[1]);
-  const std::vector<NameMaker::Result> refusedResults(kBatch, results[1]);
+  const std::vector<std::uint8_t> refusedLengths(kBatch, 1);
   const std::uint64_t batches = kMaxRefusedInRow / (kBatch - 1) + 2;
-  for (const bool asLines : {false, true}) {
-    KeptNames kept;
-    KeptLines keptLines;
-    FilteringSink sink(filter, Language::English,
-                       asLines ? static_cast<NameSink&>(keptLines) : kept);
-    sink.Want(batches + 1);
-    for (std::uint64_t b = 0; b < batches; ++b)
-      ASSERT_TRUE(sink.PutSeveral(names, results).wantsMore) << "batch " << b;
-    EXPECT_FALSE(sink.Exhausted());
-    EXPECT_EQ(sink.accepted(), batches);
-    // The passing names came out, and nothing else.
-    EXPECT_EQ(asLines ? keptLines.text.size() : kept.names.size(), asLines ? 4 * batches : batches);
-    // 63 refused already: the run ends on the millionth in a row, part-way into a batch.
-    const std::uint64_t toGo = kMaxRefusedInRow - (kBatch - 1);
-    for (std::uint64_t b = 0; b < toGo / kBatch; ++b)
-      ASSERT_TRUE(sink.PutSeveral(refused, refusedResults).wantsMore);
-    const NameSink::Taken last = sink.PutSeveral(refused, refusedResults);
-    EXPECT_FALSE(last.wantsMore);
-    EXPECT_EQ(last.taken, toGo % kBatch);
-    EXPECT_TRUE(sink.Exhausted());
-  }
+  KeptLines kept;
+  const auto screen = ScreenFor(filter, Language::English);
+  screen->Want(batches + 1);
+  for (std::uint64_t b = 0; b < batches; ++b)
+    ASSERT_TRUE(screen->Screen(names, lengths, kept).wantsMore) << "batch " << b;
+  EXPECT_FALSE(screen->Exhausted());
+  EXPECT_EQ(screen->accepted(), batches);
+  // The passing names came out, and nothing else.
+  std::string passed;
+  for (std::uint64_t b = 0; b < batches; ++b) passed += "Abc\n";
+  EXPECT_TRUE(kept.text == passed);
+  // 63 refused already: the run ends on the millionth in a row, part-way into a batch.
+  const std::uint64_t toGo = kMaxRefusedInRow - (kBatch - 1);
+  for (std::uint64_t b = 0; b < toGo / kBatch; ++b)
+    ASSERT_TRUE(screen->Screen(refused, refusedLengths, kept).wantsMore);
+  const NameScreen::Taken last = screen->Screen(refused, refusedLengths, kept);
+  EXPECT_FALSE(last.wantsMore);
+  EXPECT_EQ(last.taken, toGo % kBatch);
+  EXPECT_TRUE(screen->Exhausted());
+  EXPECT_TRUE(kept.text == passed);
 }
 
 TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {

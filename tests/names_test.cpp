@@ -356,30 +356,40 @@ TEST(bulk, SkipDrawsEqualsDrawing) {
 }
 
 namespace {
-struct RecordingSink : NameSink {
-  std::vector<std::u32string> names;
-  std::uint64_t stopAfter = ~std::uint64_t{0};
-  bool Put(std::span<const char32_t, kMaxNameLength> name, std::size_t length) override {
-    names.emplace_back(name.data(), length);
-    return names.size() < stopAfter;
-  }
-};
-
 // Takes every name as a line, as the command line's output does.
-struct LineSink : NameSink, LineOutput {
+struct LineSink : NameSink {
   std::string text;
   std::size_t used = 0;
-  bool Put(std::span<const char32_t, kMaxNameLength>, std::size_t) override {
-    ADD_FAILURE() << "a sink of lines got a name on its own";
-    return false;
-  }
-  LineOutput* Lines() override { return this; }
   std::span<char> Room(std::size_t bytes) override {
     text.resize(used + bytes);
     return std::span(text).subspan(used);
   }
   void Filled(std::size_t bytes) override { text.resize(used += bytes); }
 };
+
+// Lets the first `left` names through, as a filter that wants that many does.
+struct TakeFirst : NameScreen {
+  Language language;
+  std::uint64_t left;
+  Taken Screen(std::span<const std::array<char32_t, kMaxNameLength>> names,
+               std::span<const std::uint8_t> lengths, NameSink& out) override {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(names.size(), left));
+    char* const room = out.Room(n * kMaxLineBytes).data();
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < n; ++k) used += PutLine(language, names[k], lengths[k], room + used);
+    out.Filled(used);
+    left -= n;
+    return {n, left != 0};
+  }
+};
+
+// The lines of the next `count` names of one call after another from RandSeed.
+std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint64_t count) {
+  NameMaker sequential(lang, t);
+  std::string lines;
+  for (std::uint64_t i = 0; i < count; ++i) lines += ToUtf8(*sequential.Make()) + "\n";
+  return lines;
+}
 }  // namespace
 
 std::jthread NoThread(std::function<void(std::stop_token)>) {
@@ -388,8 +398,8 @@ std::jthread NoThread(std::function<void(std::stop_token)>) {
 
 // The bulk path must give exactly the names, and the final state, of one call after
 // another, whatever the weights, however the rounds fall, whether or not a second thread
-// helps, and whether the names are handed over one by one or as lines; a sink that stops
-// early leaves the stream just after its last name.
+// helps, and whether the names go straight into the sink or through a screen; a screen
+// that stops early leaves the stream just after its last name.
 TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
   struct Case {
     const char* what;
@@ -404,46 +414,36 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
        false},
   };
   std::uint32_t state = 11;
-  for (const bool asLines : {false, true}) {
+  for (const bool screened : {false, true}) {
     for (const Case& c : cases) {
       for (int setting = 0; setting < 12; ++setting) {
         const WeightTables t = setting == 0 ? WeightTables::Filled(10) : RandomTables(state);
         for (const Language lang : {Language::English, Language::Russian}) {
           const NameMaker maker(lang, t);
           const std::uint64_t count = 5000 + static_cast<std::uint64_t>(setting) * 37;
-          // Every third run the sink stops part-way into a round of the second thread.
-          const std::uint64_t wanted = setting % 3 == 2 && !asLines ? count - 700 : count;
+          // Every third run the screen stops part-way into a round of the second thread.
+          const std::uint64_t wanted = setting % 3 == 2 && screened ? count - 700 : count;
           const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
           std::uint32_t bulkEnd = seed;
-          RecordingSink bulk;
-          bulk.stopAfter = wanted;
           LineSink lines;
+          TakeFirst screen;
+          screen.language = lang;
+          screen.left = wanted;
           std::uint64_t fromSecondThread = 0;
           BulkSeam options = c.options;
           options.fromSecondThread = &fromSecondThread;
-          ASSERT_TRUE(MakeNamesWithSecondThread(
-              maker, bulkEnd, count, asLines ? static_cast<NameSink&>(lines) : bulk, options));
+          ASSERT_TRUE(screened
+                          ? MakeNamesWithSecondThread(maker, bulkEnd, count, screen, lines, options)
+                          : MakeNamesWithSecondThread(maker, bulkEnd, count, lines, options));
           if (c.secondThreadHelps)
             EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
           else
             EXPECT_EQ(fromSecondThread, 0u) << c.what;
           RandSeed = seed;
-          NameMaker sequential(lang, t);
-          std::vector<std::u32string> want;
-          for (std::uint64_t i = 0; i < wanted; ++i) want.push_back(*sequential.Make());
-          if (asLines) {
-            std::string wantLines;
-            for (const std::u32string& name : want) wantLines += ToUtf8(name) + "\n";
-            EXPECT_TRUE(lines.text == wantLines)
-                << c.what << ", setting " << setting << ", as lines";
-            EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting << ", as lines";
-            continue;
-          }
-          ASSERT_EQ(bulk.names.size(), want.size()) << c.what;
-          for (std::size_t i = 0; i < want.size(); ++i)
-            ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(want[i]))
-                << c.what << ", setting " << setting << " name " << i;
-          EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting;
+          const std::string want = LinesOneAfterAnother(lang, t, wanted);
+          const char* how = screened ? ", screened" : ", straight";
+          EXPECT_TRUE(lines.text == want) << c.what << ", setting " << setting << how;
+          EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting << how;
         }
       }
     }
@@ -529,28 +529,28 @@ TEST(bulk, ALateSecondThreadLendsNoOldNames) {
   lateThreads = 0;
   const NameMaker maker(Language::English, WeightTables::Filled(10));
   std::uint32_t seed = 5;
-  RecordingSink bulk;
+  LineSink bulk;
   ASSERT_TRUE(MakeNamesWithSecondThread(maker, seed, 4096, bulk,
                                         {.round = 512, .cpus = 2, .startThread = LateThread}));
   RandSeed = 5;
-  NameMaker sequential(Language::English, WeightTables::Filled(10));
-  ASSERT_EQ(bulk.names.size(), 4096u);
-  for (std::size_t i = 0; i < bulk.names.size(); ++i)
-    ASSERT_EQ(ToUtf8(bulk.names[i]), ToUtf8(*sequential.Make())) << "name " << i;
+  EXPECT_TRUE(bulk.text == LinesOneAfterAnother(Language::English, WeightTables::Filled(10), 4096));
 }
 
 // A sink that fails (a full disk) while the second thread runs: the failure reaches the
 // caller, and the thread is stopped rather than left running or torn down unjoined.
 TEST(bulk, AFailingSinkStopsTheSecondThread) {
   struct FailingSink : NameSink {
-    std::uint64_t left = 1000;
-    bool Put(std::span<const char32_t, kMaxNameLength>, std::size_t) override {
-      if (--left == 0) throw std::runtime_error("disk full");
-      return true;
+    std::uint64_t left = 1000;  // bytes
+    std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
+    std::span<char> Room(std::size_t bytes) override { return std::span(room).first(bytes); }
+    void Filled(std::size_t bytes) override {
+      if (bytes >= left) throw std::runtime_error("disk full");
+      left -= bytes;
     }
   };
   const NameMaker maker(Language::English, WeightTables::Filled(10));
-  for (const std::uint64_t failAt : {10ull, 1000ull, 3000ull, 5000ull}) {
+  // Names of about 8 bytes: within the first name, and in the first and second rounds.
+  for (const std::uint64_t failAt : {10ull, 8000ull, 24000ull, 40000ull}) {
     FailingSink sink;
     sink.left = failAt;
     std::uint32_t seed = 5;
@@ -563,9 +563,16 @@ TEST(bulk, AFailingSinkStopsTheSecondThread) {
 TEST(bulk, ImpossibleWeightsStopTheBulkPath) {
   WeightTables t = WeightTables::Filled(0);
   t.rweiVowels[10] = 10;  // only ъ
-  RecordingSink sink;
-  std::uint32_t seed = 3;
-  EXPECT_FALSE(MakeNamesWithSecondThread(NameMaker(Language::Russian, t), seed, 5000, sink,
-                                         {.round = 512, .cpus = 2}));
-  EXPECT_TRUE(sink.names.empty());
+  for (const bool screened : {false, true}) {
+    LineSink sink;
+    TakeFirst screen;
+    screen.language = Language::Russian;
+    screen.left = 5000;
+    std::uint32_t seed = 3;
+    const NameMaker maker(Language::Russian, t);
+    EXPECT_FALSE(screened
+                     ? MakeNamesWithSecondThread(maker, seed, 5000, screen, sink, {.round = 512, .cpus = 2})
+                     : MakeNamesWithSecondThread(maker, seed, 5000, sink, {.round = 512, .cpus = 2}));
+    EXPECT_TRUE(sink.text.empty());
+  }
 }
