@@ -33,7 +33,7 @@ def cli(*args: object) -> list[str]:
 
 def cli_error(*args: object) -> str:
     """sorvane-cli's message for a run that must fail, without the program's name."""
-    run = subprocess.run([CLI, *map(str, args)], capture_output=True)
+    run = subprocess.run([CLI, "--seed", "1", *map(str, args)], capture_output=True)
     assert run.returncode == 1, run.stdout
     return run.stderr.decode("utf-8").strip().removeprefix("sorvane-cli: ")
 

@@ -1,0 +1,138 @@
+"""Errors: the exception classes, the program's messages, and files' errno and filename."""
+
+import errno
+import os
+import pathlib
+from typing import Any, Callable
+
+import pytest
+
+import sorvane
+from support import cli_error
+
+W = sorvane.Weights
+
+
+def _set(key: Any, value: Any) -> None:
+    W()[key] = value
+
+
+def no_english_name() -> sorvane.Weights:
+    """English weights that can make no name of two letters: only an x, no vowel."""
+    w = W(0)
+    w["ё"] = w["р"] = 10
+    w["x"] = 10
+    return w
+
+
+IN = sorvane.InputError
+BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
+    (lambda: W.preset("nope"), IN, "'nope' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W(101), IN, "A weight lies outside 0..100: 101"),
+    (lambda: W([1] * 58), IN, "Weights() takes 59 weights, not 58"),
+    (lambda: W([1] * 58 + [-1]), IN, "A weight lies outside 0..100: -1"),
+    (lambda: W("10"), TypeError, "Weights() takes a weight or 59 of them; use Weights.parse "
+                                 "for text"),
+    (lambda: _set(0, -1), IN, "A weight lies outside 0..100: -1"),
+    (lambda: _set("z", 2**70), IN, f"A weight lies outside 0..100: {2**70}"),
+    (lambda: _set(0, 1.5), TypeError, "a weight must be an int, not float"),
+    (lambda: _set(0, True), TypeError, "a weight must be an int, not bool"),
+    (lambda: W()[59], IndexError, "weight index out of range"),
+    (lambda: W()[-60], IndexError, "weight index out of range"),
+    (lambda: W()["ъъ"], KeyError, "'ъъ' is not a letter of the weights"),
+    (lambda: W()[1.0], TypeError, "weights are indexed by int or letter, not float"),
+    (lambda: W().scaled("de", 1), IN, "'de' is not a language: 'ru' or 'en'"),
+    (lambda: W().scaled("ru", "x"), IN, "'x' is not a valid floating point value"),
+    (lambda: W().scaled("ru", float("inf")), IN, "'inf' is not a valid floating point value"),
+    (lambda: W().scaled("ru", None), TypeError, "factor must be a number or str, not NoneType"),
+    (lambda: W().from_samples("RU", "а"), IN, "'RU' is not a language: 'ru' or 'en'"),
+    (lambda: W().from_samples("ru", "а\0б"), IN, "Not a text file"),
+    (lambda: W.parse(b"10\r\nabc\r\n"), IN, "Invalid numeric input"),
+    (lambda: W.parse(5), TypeError, "weight text must be str or bytes, not int"),
+    (lambda: sorvane.Stream(-1), IN, "-1 is not a whole number from 0 to 4294967295 (seed)"),
+    (lambda: sorvane.Stream(2**32), IN,
+     "4294967296 is not a whole number from 0 to 4294967295 (seed)"),
+    (lambda: sorvane.Stream(1.0), TypeError, "seed must be an int, not float"),
+    (lambda: sorvane.Stream(1).names("xx", 1), IN, "'xx' is not a language: 'ru' or 'en'"),
+    (lambda: sorvane.Stream(1).names("en", -1), IN,
+     f"-1 is not a whole number from 0 to {2**63 - 1} (count)"),
+    (lambda: sorvane.Stream(1).names("en", 1, 5), TypeError,
+     "weights must be a sorvane.Weights or None, not int"),
+    (lambda: sorvane.Stream(1).names("en", 1, min_length=6, max_length=5), IN,
+     "min_length 6 is larger than max_length 5"),
+    (lambda: sorvane.Stream(1).batch(max_length=0), IN,
+     "0 is not a whole number from 1 to 24 (max_length)"),
+    (lambda: sorvane.Stream(1).batch(min_length=25), IN,
+     "25 is not a whole number from 0 to 24 (min_length)"),
+    (lambda: sorvane.Stream(1).batch(exclude=["a\0"]), IN, "Not a text file"),
+    (lambda: sorvane.Stream(1).batch(exclude=[5]), TypeError,
+     "an exclusion must be str or bytes, not int"),
+]
+
+
+@pytest.mark.parametrize("call,kind,message", BAD_INPUT)
+def test_bad_input_raises_with_the_programs_message(call: Callable[[], object],
+                                                    kind: type[Exception], message: str) -> None:
+    with pytest.raises(kind) as raised:
+        call()
+    text = raised.value.args[0]
+    assert text == message
+    if kind is IN:
+        assert isinstance(raised.value, (sorvane.Error, ValueError))
+        assert not isinstance(raised.value, OSError)
+
+
+def test_messages_of_bad_files_and_factors_equal_the_command_line(tmp_path: pathlib.Path) -> None:
+    bad = tmp_path / "bad.svs"
+    bad.write_bytes(b"10\r\nabc\r\n")
+    with pytest.raises(sorvane.InputError) as raised:
+        W.load(bad)
+    assert str(raised.value) == cli_error("--load", bad)
+    with pytest.raises(sorvane.InputError) as raised:
+        W().scaled("ru", "1,5")
+    assert str(raised.value) == cli_error("--scale-ru", "1,5")
+
+
+def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, int, str, str]]:
+    """(call, the filename it reports, errno, message, sorvane-cli's option for the same) for
+    each way a file fails; no option where the command line cannot be given that name."""
+    (tmp / "loop-a").symlink_to(tmp / "loop-b")
+    (tmp / "loop-b").symlink_to(tmp / "loop-a")
+    absent, loop, missing = tmp / "absent.svs", tmp / "loop-a", tmp / "no-such-folder" / "w.svs"
+    return [
+        (lambda: W.load(absent), str(absent), errno.ENOENT, "File not found", "--load"),
+        (lambda: W.load(str(tmp)), str(tmp), errno.EISDIR, "File access denied", "--load"),
+        (lambda: W.load(loop), str(loop), errno.ELOOP, f"I/O error {errno.ELOOP}", "--load"),
+        (lambda: W().save(missing), str(missing), errno.ENOENT, "File not found", "--save"),
+        (lambda: W().save(os.fsencode(missing)), os.fsencode(missing), errno.ENOENT,
+         "File not found", ""),
+        (lambda: W.load(""), "", errno.EINVAL, "Invalid filename", "--load"),
+        (lambda: W().save("a\0b.svs"), "a\0b.svs", errno.EINVAL, "Invalid filename", ""),
+    ]
+
+
+def test_file_errors_carry_errno_filename_and_the_programs_message(
+        tmp_path: pathlib.Path) -> None:
+    for call, filename, number, message, option in file_cases(tmp_path):
+        with pytest.raises(sorvane.FileError) as raised:
+            call()
+        e = raised.value
+        assert isinstance(e, sorvane.Error) and isinstance(e, OSError)
+        assert not isinstance(e, ValueError)
+        assert (e.errno, e.strerror, e.filename) == (number, message, filename)
+        if option:
+            # The command line says the same, at times with the system's reason added.
+            assert cli_error(option, filename).startswith(f"{filename}: {message}")
+
+
+def test_a_failed_call_leaves_the_stream_where_it_was() -> None:
+    s = sorvane.Stream(1)
+    s.names("en", 3)
+    seed = s.seed
+    no_name = "Из текущих весов нельзя составить имя/No name can be made from the current weights"
+    with pytest.raises(sorvane.InputError, match=no_name):
+        s.batch(no_english_name())  # the Russian half is made before the English fails
+    with pytest.raises(sorvane.InputError, match="1000000 names in a row failed the filters"):
+        s.names("en", 3, min_length=24)
+    assert s.seed == seed
+    assert s.names("en", 4) == sorvane.Stream(1).names("en", 7)[3:]

@@ -1,0 +1,54 @@
+"""Streams used from several threads: their own streams side by side, or one shared."""
+
+import threading
+from typing import Callable
+
+import sorvane
+
+
+def run_together(*work: Callable[[], None]) -> None:
+    """Runs each callable on a thread of its own, all let go at once."""
+    start = threading.Barrier(len(work))
+
+    def body(job: Callable[[], None]) -> None:
+        start.wait()
+        job()
+
+    threads = [threading.Thread(target=body, args=(job,)) for job in work]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+
+def test_threads_with_their_own_streams_give_what_each_gives_alone() -> None:
+    w = sorvane.Weights.preset("names")
+    jobs = {(seed, lang): [] for seed in (1, 2) for lang in ("ru", "en")}
+
+    def work(seed: int, lang: str) -> Callable[[], None]:
+        # Long runs, so that the library works without the GIL while the others run.
+        return lambda: jobs[seed, lang].extend(
+            name for _ in range(4) for name in sorvane.Stream(seed).names(lang, 50000, w))
+
+    run_together(*(work(seed, lang) for seed, lang in jobs))
+    for (seed, lang), names in jobs.items():
+        assert names == sorvane.Stream(seed).names(lang, 50000, w) * 4
+
+
+def test_a_shared_stream_gives_every_name_exactly_once() -> None:
+    # Runs of 9000 names cross the module's rounds, in which another thread could break in
+    # were the stream not held for the whole call.
+    calls, size, shared = 12, 9000, sorvane.Stream(5)
+    runs: list[tuple[str, ...]] = []
+
+    def work() -> None:
+        for _ in range(calls):
+            runs.append(tuple(shared.names("en", size)))
+
+    run_together(work, work)
+    # Each call is one unbroken run of the stream, so the runs are the pieces of one long
+    # run, in some order, and the stream ends where that run does.
+    alone = sorvane.Stream(5)
+    pieces = [tuple(alone.names("en", size)) for _ in range(2 * calls)]
+    assert sorted(runs) == sorted(pieces)
+    assert shared.seed == alone.seed

@@ -1,0 +1,41 @@
+"""A program using the module as its users would, checked by mypy --strict against the stubs."""
+
+import os
+import pathlib
+
+import sorvane
+
+
+def pet_names(samples: str, seed: int | None = None) -> list[str]:
+    w = sorvane.Weights.preset("names").from_samples("ru", samples).scaled("en", 0.5)
+    w["ё"] = 40
+    w[0] = w[-1] + 1
+    s = sorvane.Stream(seed)
+    names = s.names("ru", 5, weights=w)
+    names += s.names("en", 20, w, unique=True, min_length=5, max_length=8,
+                     exclude=["dog", b"cat"])
+    names += s.batch(exclude="dog\ncat")
+    return names + sorvane.Stream(s.seed).batch()
+
+
+def round_trip(folder: pathlib.Path) -> bool:
+    w = sorvane.Weights(list(sorvane.Weights(0)))
+    w.save(folder / "mix.svs")
+    w.save(os.fspath(folder / "mix.svs"))
+    text: str = w.format()
+    same = sorvane.Weights.load(folder / "mix.svs") == sorvane.Weights.parse(text.encode())
+    total: int = sum(w) + len(w)
+    return same and total >= 0 and str(w) == text and sorvane.LETTERS[2] == "ё"
+
+
+def safe_load(path: str) -> sorvane.Weights | None:
+    try:
+        return sorvane.Weights.load(path)
+    except sorvane.FileError as e:
+        print(e.errno, e.filename, e.strerror)
+    except sorvane.InputError as e:
+        print(e.args[0])
+    return None
+
+
+print(sorvane.__version__, pet_names("Барбос"), round_trip(pathlib.Path(".")), safe_load("x"))
