@@ -1,56 +1,160 @@
 #!/bin/sh
-# Builds the Debian package of a build directory with CPack into a scratch folder and checks
-# its control fields and contents, then runs Debian's own checker on it: any error or warning
-# fails, informational tags do not. Exit status 77: dpkg's tools or lintian are missing.
-# Usage: check-deb.sh BUILD_DIR VERSION
+# Builds the Debian packages of a build directory with CPack into a scratch folder and checks
+# each one's control fields and contents, that every program and library in them is stripped
+# and has no rpath, that a program linked with libsorvane gets its dependency from
+# dpkg-shlibdeps, and runs Debian's own checker on each: any error or warning fails,
+# informational tags do not. Exit status 77: dpkg's tools, lintian or a C compiler are missing.
+# Usage: check-deb.sh BUILD_DIR VERSION MULTIARCH_TRIPLET COMPONENT...
 set -eu
 build=$1
 version=$2
+triplet=$3
+shift 3
 
-for tool in dpkg-deb dpkg-shlibdeps cpack lintian; do
+for tool in dpkg-deb dpkg-shlibdeps cpack lintian readelf file cc; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool not found (Debian packages dpkg-dev, cmake and lintian)"
+    echo "SKIP: $tool not found (Debian packages dpkg-dev, cmake, lintian, binutils, file, gcc)"
     exit 77
   fi
 done
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+status=0
+fail() {
+  echo "$*"
+  status=1
+}
+
+# A file installed without a component would be in no package at all.
+DESTDIR=$out/unspecified cmake --install "$build" --component Unspecified >/dev/null
+if [ -d "$out/unspecified" ] && [ -n "$(find "$out/unspecified" ! -type d)" ]; then
+  fail "installed in no package (an install() without COMPONENT):"
+  find "$out/unspecified" ! -type d | sed "s|^$out/unspecified||"
+fi
+
 cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
   cat "$out/cpack.log"
   exit 1
 }
-deb=$(ls "$out"/*.deb)
-dpkg-deb --field "$deb" Package Version Depends Recommends
 
-status=0
-expect() {  # field, pattern
-  if ! dpkg-deb --field "$deb" "$1" | grep -Eq "$2"; then
-    echo "$1 lacks $2"
-    status=1
+arch=$(dpkg --print-architecture)
+lib=usr/lib/$triplet
+version_re=$(printf '%s' "$version" | sed 's/\./\\./g')
+
+for component in "$@"; do
+  case $component in
+    app) package=sorvane ;;
+    library) package=libsorvane1 ;;
+    dev) package=libsorvane-dev ;;
+    python) package=python3-sorvane ;;
+    *) fail "unknown component $component"; continue ;;
+  esac
+  deb=$out/${package}_${version}_$arch.deb
+  if [ ! -f "$deb" ]; then
+    fail "cpack made no $package: $(cd "$out" && ls ./*.deb)"
+    continue
   fi
-}
-expect Package '^sorvane$'
-expect Version "^$(printf '%s' "$version" | sed 's/\./\\./g')\$"
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6; do
-  expect Depends "(^|, )$package( |,|$)"
-done
-expect Recommends '^fonts-wine$'
+  echo "== $package"
+  dpkg-deb --field "$deb" Package Version Section Depends Recommends
+  expect() {  # field, pattern
+    if ! dpkg-deb --field "$deb" "$1" | grep -Eq "$2"; then
+      fail "$package: $1 lacks $2"
+    fi
+  }
+  contents=$(dpkg-deb --contents "$deb")
+  has() {  # files
+    for file in "$@"; do
+      if ! echo "$contents" | grep -q " \./$file\( -> .*\)\?\$"; then
+        fail "not in $package: /$file"
+      fi
+    done
+  }
 
-contents=$(dpkg-deb --contents "$deb")
-for file in usr/bin/sorvane usr/bin/sorvane-cli usr/share/applications/sorvane.desktop \
-    usr/share/icons/hicolor/scalable/apps/sorvane.svg \
-    usr/share/metainfo/works.ondrel.Sorvane.metainfo.xml usr/share/man/man1/sorvane.1.gz \
-    usr/share/man/man1/sorvane-cli.1.gz usr/share/bash-completion/completions/sorvane-cli \
-    usr/share/zsh/vendor-completions/_sorvane-cli \
-    usr/share/fish/vendor_completions.d/sorvane-cli.fish; do
-  if ! echo "$contents" | grep -q " \./$file\$"; then
-    echo "not in the package: /$file"
-    status=1
+  expect Version "^$version_re\$"
+  has "usr/share/doc/$package/copyright" "usr/share/doc/$package/changelog.gz"
+  case $component in
+    app)
+      expect Section '^utils$'
+      for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc\\+\\+6; do
+        expect Depends "(^|, )$dependency( |,|$)"
+      done
+      expect Recommends '^fonts-wine$'
+      has usr/bin/sorvane usr/bin/sorvane-cli usr/share/applications/sorvane.desktop \
+        usr/share/icons/hicolor/scalable/apps/sorvane.svg \
+        usr/share/metainfo/works.ondrel.Sorvane.metainfo.xml usr/share/man/man1/sorvane.1.gz \
+        usr/share/man/man1/sorvane-cli.1.gz usr/share/bash-completion/completions/sorvane-cli \
+        usr/share/zsh/vendor-completions/_sorvane-cli \
+        usr/share/fish/vendor_completions.d/sorvane-cli.fish
+      ;;
+    library)
+      expect Section '^libs$'
+      for dependency in libc6 libstdc\\+\\+6; do
+        expect Depends "(^|, )$dependency( |,|$)"
+      done
+      # The shared library and nothing a -dev package or another soname would also ship.
+      extra=$(echo "$contents" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' \
+        | grep -v "^$lib/libsorvane\.so\.1\(\.[0-9.]*\)\?\$" \
+        | grep -v "^usr/share/doc/libsorvane1/\(copyright\|changelog\.gz\)\$" || true)
+      [ -z "$extra" ] || fail "libsorvane1 holds more than the library: $extra"
+      has "$lib/libsorvane.so.1"
+      # dpkg-shlibdeps learns from shlibs which package a program linked with the library
+      # needs; the ldconfig trigger replaces maintainer scripts that would call it.
+      dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$out" ./shlibs ./triggers 2>/dev/null || true
+      [ "$(cat "$out/shlibs" 2>/dev/null)" = "libsorvane 1 libsorvane1 (>= $version)" ] \
+        || fail "libsorvane1's shlibs: $(cat "$out/shlibs" 2>/dev/null || echo missing)"
+      grep -qx 'activate-noawait ldconfig' "$out/triggers" 2>/dev/null \
+        || fail "libsorvane1 has no ldconfig trigger"
+      ;;
+    dev)
+      expect Section '^libdevel$'
+      expect Depends "^libsorvane1 \\(= $version_re\\)\$"
+      has usr/include/sorvane/sorvane.h "$lib/libsorvane.so" "$lib/libsorvane.a" \
+        "$lib/pkgconfig/sorvane.pc" "$lib/cmake/sorvane/sorvaneConfig.cmake" \
+        "$lib/cmake/sorvane/sorvaneConfigVersion.cmake" "$lib/cmake/sorvane/sorvaneTargets.cmake" \
+        usr/share/man/man3/sorvane.3.gz
+      ;;
+    python)
+      expect Section '^python$'
+      expect Depends "(^|, )libsorvane1 \\(>= $version_re\\)(,|$)"
+      expect Depends '(^|, )python3( |,|$)'
+      ;;
+  esac
+
+  # Every ELF file stripped and free of rpaths, as Debian ships them.
+  root=$out/root-$package
+  dpkg-deb -x "$deb" "$root"
+  find "$root" -type f | while read -r path; do
+    kind=$(file -b "$path")
+    case $kind in
+      ELF*)
+        case $kind in *"not stripped"*) echo "not stripped: ${path#"$root"}" ;; esac
+        if readelf -d "$path" | grep -Eq '\((RPATH|RUNPATH)\)'; then
+          echo "has an rpath: ${path#"$root"}"
+        fi
+        ;;
+    esac
+  done >"$out/elf.log"
+  if [ -s "$out/elf.log" ]; then
+    fail "$(cat "$out/elf.log")"
   fi
+
+  # Lintian says so when run as root, as CI runs; that note is no finding.
+  findings=$(lintian --fail-on error,warning "$deb" 2>&1) || status=1
+  echo "$findings" | grep -v '^running with root privileges' || true
 done
 
-# Lintian says so when run as root, as CI runs; that note is no finding.
-findings=$(lintian --fail-on error,warning "$deb" 2>&1) || status=1
-echo "$findings" | grep -v '^running with root privileges' || true
+# A user's program linked with the library gets "Depends: libsorvane1 (>= VERSION)" from
+# dpkg-shlibdeps, which finds the library in the package being built beside it.
+user=$out/user
+if [ -d "$out/root-libsorvane1" ]; then
+  mkdir -p "$user/debian"
+  : >"$user/debian/control"
+  dpkg-deb -R "$out/libsorvane1_${version}_$arch.deb" "$user/debian/libsorvane1"
+  printf 'const char *sorvane_version(void);\nint main(void) { return !sorvane_version(); }\n' \
+    | cc -o "$user/program" -x c - -x none "$user/debian/libsorvane1/$lib/libsorvane.so.1"
+  depends=$(cd "$user" && dpkg-shlibdeps -O program 2>&1) || true
+  echo "$depends" | grep -q "libsorvane1 (>= $version_re)" \
+    || fail "dpkg-shlibdeps on a program linked with libsorvane.so.1: $depends"
+fi
 exit "$status"
