@@ -315,8 +315,7 @@ function setSettingsShown(show) {
 
 // ---- Names ----
 
-function newBatch() {
-  const weights = currentWeights();
+function newBatch(weights = currentWeights()) {
   const startedFrom = stream.seed;
   const names = [];
   const failures = [];
@@ -411,11 +410,11 @@ function wireKeys() {
 async function start() {
   wireKeys();
   wireTabs();
-  buildToolbar();
   byId('Image5').addEventListener('click', () => setSettingsShown(byId('Form2').hidden));
   byId('closeSettings').addEventListener('click', () => setSettingsShown(false));
   byId('copyAllNames').addEventListener('click', guarded(copyAllNames));
-  byId('BitBtn1').addEventListener('click', guarded(newBatch));
+  // Until the engine is in, a press has nothing to make names with; the first batch follows.
+  byId('BitBtn1').addEventListener('click', guarded(() => { if (stream) newBatch(); }));
 
   try {
     sv = await loadSorvane();
@@ -428,18 +427,21 @@ async function start() {
   document.title = caption;
   byId('caption1').textContent = caption;
   byId('errorCaption').textContent = caption;
-  for (const page of PAGES) buildPage(page);
 
   const request = readAddress();
-  if (request.weights) showWeights(request.weights);
+  const weights = request.weights ?? new sv.Weights();
   stream = new sv.Stream(request.seed ?? freshSeed());
   const problems = [...request.problems];
   try {
-    newBatch();
+    newBatch(weights);
   } catch (error) {
     problems.push(messageOf(error));
   }
   performance.mark('sorvane:first-names');
+  // The sliders are made once the first names are out, and start at the weights they used.
+  buildToolbar();
+  for (const page of PAGES) buildPage(page);
+  showWeights(weights);
   document.body.dataset.state = 'ready';
   if (problems.length > 0) showError(problems.join('.\n'));
 }

@@ -171,6 +171,26 @@ describe('names', () => {
     await Promise.all([page.close(), again.close()]);
   });
 
+  test('the link of a batch made with other weights gives a page with those weights and names', async () => {
+    const page = await openPage('?seed=23');
+    await openSettings(page);
+    await press(page, 'Шипящие / Hissing');
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.weights, await cliWeights('--preset', 'hiss'));
+
+    const again = await openPage(new URL(shown.link).search);
+    assert.deepEqual(await shownNames(again), shown.names);
+    await openSettings(again);
+    const slider = async (name) => axNodes(await again.accessibility.snapshot()).find((node) => node.name === name);
+    assert.equal((await slider('Вес буквы Б / Weight of letter Б')).value, 0);
+    assert.equal((await slider('Вес буквы Ж / Weight of letter Ж')).value, 100);
+    await press(again, NEW_NAMES);
+    assert.deepEqual((await shownBatch(again)).weights, shown.weights, 'the next batch keeps them');
+    noProblems(again);
+    await Promise.all([page.close(), again.close()]);
+  });
+
   test('after loading, new batches need no network', async () => {
     const page = await openPage('?seed=5');
     await page.setOfflineMode(true);
@@ -403,6 +423,20 @@ describe('keyboard, accessibility and screens', () => {
       assert.ok(rising(order(settings)), `${tab}: letter columns, then N, then the list`);
       assert.equal(reached.filter((id) => id.startsWith('Form2-TrackBar')).length, page1 ? 33 : 26);
     }
+    await page.close();
+  });
+
+  test('Ctrl+, opens the settings at their page tab and Escape closes them, back at the picture', async () => {
+    const page = await openPage('?seed=2');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Comma');
+    await page.keyboard.up('Control');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'RUS: русские буквы / Russian letters');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#Form2', (form) => form.hidden), true);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), SETTINGS);
+    assert.equal(await page.$eval('#Image5', (button) => button.getAttribute('aria-expanded')), 'false');
     await page.close();
   });
 
