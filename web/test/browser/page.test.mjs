@@ -371,6 +371,20 @@ describe('errors', () => {
     }
   });
 
+  test('weights from which no Russian name can be made empty that column and say so; English fills', async () => {
+    // Only Ь: every draw is a sign, and no name is two letters with a vowel.
+    const onlySoftSign = [...Array(11).fill(0), 100, ...Array(21).fill(0), ...Array(26).fill(10)];
+    const page = await openPage(`?seed=5&w=${onlySoftSign.join(',')}`);
+    assert.match(await errorBoxText(page), /^Из текущих весов нельзя составить имя\/No name can be made from the current weights\.$/);
+    await page.keyboard.press('Enter');
+    const names = await shownNames(page);
+    assert.deepEqual(names.slice(0, 5), Array(5).fill(''));
+    // The failed column uses up nothing of the stream, so English starts where the batch did.
+    assert.deepEqual(names.slice(5), cli('--seed', '5', '--lang', 'en'));
+    noProblems(page);
+    await page.close();
+  });
+
   test('all-zero weights leave every field empty, as the command line prints empty lines', async () => {
     const page = await openPage('?seed=19');
     await openSettings(page);
