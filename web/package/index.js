@@ -257,10 +257,11 @@ function makeApi(m) {
     const filter = u32(outAt);
     try {
       check(m._sorvane_filter_set_unique(filter, unique ? 1 : 0));
-      // The engine reads a maximum of 0 as no limit; no name but an empty one has 0 letters,
-      // and a minimum past the longest name refuses the same names.
-      if (max === 0) check(m._sorvane_filter_set_length(filter, min === 0 ? MAX_NAME_LETTERS + 1 : min, MAX_NAME_LETTERS + 1));
-      else check(m._sorvane_filter_set_length(filter, min, max ?? 0));
+      // The engine reads a maximum of 0 as no limit, so a maximum of 0 becomes a minimum past
+      // the longest name: both refuse every name but the empty ones of all-zero weights,
+      // which this refuses too.
+      if (max === 0) check(m._sorvane_filter_set_length(filter, MAX_NAME_LETTERS + 1, MAX_NAME_LETTERS + 1));
+      else check(m._sorvane_filter_set_length(filter, min, max ?? MAX_NAME_LETTERS + 1));
       if (exclude.length !== 0)
         withBytes(encoder.encode(exclude.join('\n')), (p, n) => check(m._sorvane_filter_add_exclusions(filter, p, n)));
       return filter;

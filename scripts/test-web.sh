@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds the WebAssembly engine, the npm package and the web page, installs the pinned npm
+# tools (web/package-lock.json), and runs the Node tests of the packed package, which compare
+# it with build/release's sorvane-cli, then the browser tests of the page.
+# Assumes scripts/deps.sh has run and build/release/cli/sorvane-cli exists.
+set -eu
+cd "$(dirname "$0")/.."
+
+web/build.sh
+npm ci --prefix web --no-audit --no-fund --silent
+SORVANE_CLI=${SORVANE_CLI:-build/release/cli/sorvane-cli} node --test web/test/node/

@@ -1,0 +1,105 @@
+// Bad input throws SorvaneError with the program's message, and a failed call changes nothing.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { before, describe, test } from 'node:test';
+
+import { fixture, importPackage, installPackage, runCli } from './support.mjs';
+
+let sv;
+let pkg;
+before(async () => {
+  pkg = await importPackage(installPackage());
+  sv = await pkg.loadSorvane();
+});
+
+const NO_NAME = 'Из текущих весов нельзя составить имя/No name can be made from the current weights';
+
+// Weights whose Russian names cannot be made: only the two signs have weight.
+const signsOnly = () => new sv.Weights(0).set(10, 10).set(11, 10);
+
+function throwsSorvane(f, status, message) {
+  assert.throws(f, (e) => {
+    assert.ok(e instanceof sv.SorvaneError && e instanceof pkg.SorvaneError && e instanceof Error);
+    assert.equal(e.name, 'SorvaneError');
+    assert.equal(e.status, status);
+    if (message instanceof RegExp) assert.match(e.message, message);
+    else assert.equal(e.message, message);
+    return true;
+  });
+}
+
+describe('errors', () => {
+  // [what, call, status, message]
+  const cases = [
+    ['an unknown preset', () => sv.Weights.preset('loud'), -1, /^Invalid argument: .*"loud"/],
+    ['a factor that is no number', () => new sv.Weights().scaled('en', 'abc'), -6, "'abc' is not a valid floating point value"],
+    ['an empty factor', () => new sv.Weights().scaled('ru', ''), -6, "'' is not a valid floating point value"],
+    ['a comma as the point', () => new sv.Weights().scaled('ru', '1,5'), -6, "'1,5' is not a valid floating point value"],
+    ['a factor too large for a number', () => new sv.Weights().scaled('ru', '1e999'), -6, "'1e999' is not a valid floating point value"],
+    ['a factor of NaN', () => new sv.Weights().scaled('en', NaN), -6, "'NaN' is not a valid floating point value"],
+    ['a factor with a NUL inside', () => new sv.Weights().scaled('en', '2\0x'), -6, "'2\0x' is not a valid floating point value"],
+    ['a weight file of words', () => sv.Weights.parse('ten\r\ntwenty\r\n'), -4, 'Invalid numeric input'],
+    ['sample names with a NUL', () => new sv.Weights().fromSamples('en', new Uint8Array([65, 0, 66])), -5, 'Not a text file'],
+    ['a weight of 101', () => new sv.Weights().set(3, 101), -12, /^A weight lies outside 0\.\.100/],
+    ['a weight of -1', () => new sv.Weights(-1), -12, /^A weight lies outside 0\.\.100/],
+    ['a weight of 2.5', () => new sv.Weights().set(3, 2.5), -1, /^Invalid argument/],
+    ['a weight given as text', () => new sv.Weights().set(3, '7'), -1, /^Invalid argument/],
+    ['an index past the letters', () => new sv.Weights().get(59), -1, /^Invalid argument/],
+    ['58 values', () => new sv.Weights(new Array(58).fill(1)), -1, /^Invalid argument/],
+    ['a bad language for names', () => new sv.Stream(1).names('de', 3), -1, /^Invalid argument: .*"de"/],
+    ['a bad language for samples', () => new sv.Weights().fromSamples('RU', 'Бобик'), -1, /^Invalid argument/],
+    ['a bad language for scaling', () => new sv.Weights().scaled(1, '2'), -1, /^Invalid argument/],
+    ['a negative count', () => new sv.Stream(1).names('en', -1), -1, /^Invalid argument/],
+    ['a seed below 0', () => new sv.Stream(-1), -1, /^Invalid argument/],
+    ['a seed past 32 bits', () => new sv.Stream(2 ** 32), -1, /^Invalid argument/],
+    ['a seed of 1.5', () => new sv.Stream(1.5), -1, /^Invalid argument/],
+    ['weights that are no Weights', () => new sv.Stream(1).batch({ weights: new Int32Array(59) }), -1, /^Invalid argument/],
+    ['a minimum above the maximum', () => new sv.Stream(1).names('en', 1, { minLength: 6, maxLength: 5 }), -1, /^Invalid argument/],
+    ['exclusions that are no list', () => new sv.Stream(1).names('en', 1, { exclude: 'dog' }), -1, /^Invalid argument/],
+    ['weights that make no Russian name', () => new sv.Stream(1).names('ru', 5, { weights: signsOnly() }), -3, NO_NAME],
+    ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
+    ['filters no name passes', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -11, /^1000000 names in a row failed the filters/],
+  ];
+  for (const [what, call, status, message] of cases) test(what, () => throwsSorvane(call, status, message));
+
+  test('factor and weight file messages are the command line\'s', () => {
+    for (const factor of ['abc', '', '1,5', '1e999']) {
+      const cli = runCli(['--scale-en', factor, '--seed', '1']);
+      assert.equal(cli.ok, false);
+      assert.throws(() => new sv.Weights().scaled('en', factor), { message: cli.message });
+    }
+    // The command line puts the file's name before the message.
+    const garbage = fixture('samples-en.txt');
+    const load = runCli(['--load', garbage, '--seed', '1']);
+    assert.throws(() => sv.Weights.parse(readFileSync(garbage)), { message: load.message.replace(`${garbage}: `, '') });
+    const binary = fixture('edited.svs.gz');
+    const samples = runCli(['--samples-ru', binary, '--seed', '1']);
+    assert.throws(() => new sv.Weights().fromSamples('ru', readFileSync(binary)), { message: samples.message.replace(`${binary}: `, '') });
+    const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
+    assert.match(empty.message, /failed the filters/);
+    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -11, /failed the filters/);
+  });
+
+  test('a call that fails leaves the stream and the weights as they were', () => {
+    const s = new sv.Stream(2);
+    assert.throws(() => s.names('ru', 3, { weights: signsOnly() }));
+    assert.throws(() => s.names('en', 3, { minLength: 30 }));
+    assert.throws(() => s.batch({ weights: signsOnly() }));
+    assert.equal(s.seed, 2);
+    const w = sv.Weights.preset('names');
+    const text = w.format();
+    assert.throws(() => w.set(0, 101));
+    assert.throws(() => w.scaled('en', 'x'));
+    assert.equal(w.format(), text);
+    assert.equal(s.batch({ weights: new sv.Weights() })[0], new sv.Stream(2).batch()[0]);
+  });
+
+  test('failed calls free what they took', () => {
+    // A copy of the 4 MiB text kept by each call would run the engine's 2 GiB out long before
+    // the last, turning the message into one of memory.
+    const text = new Uint8Array(4 << 20).fill(65);
+    text[0] = 0;
+    const w = new sv.Weights();
+    for (let i = 0; i < 600; ++i) throwsSorvane(() => w.fromSamples('en', text), -5, 'Not a text file');
+  });
+});

@@ -1,0 +1,47 @@
+// Compiled by tsc against the installed package's declarations, never run: each line is a use
+// the declarations must allow, or (under @ts-expect-error) one they must refuse.
+import { loadSorvane, SorvaneError, type Sorvane, type Weights, type Stream, type Language } from 'sorvane';
+
+const sv: Sorvane = await loadSorvane();
+const version: string = sv.version;
+const letters: readonly string[] = sv.letters;
+
+let w: Weights = new sv.Weights();
+w = new sv.Weights(0);
+w = new sv.Weights(w.values);
+w = sv.Weights.preset('names');
+w = sv.Weights.parse('10\r\n'.repeat(59));
+w = sv.Weights.parse(new Uint8Array(8));
+const svs: string = w.format();
+w = w.fromSamples('ru', 'Барбос\nБобик').scaled('en', '0.5').scaled('ru', 2);
+const weight: number = w.set(0, 5).get(0);
+const values: Int32Array = w.values;
+
+const s: Stream = new sv.Stream(2);
+const lang: Language = 'en';
+const some: string[] = s.names('ru', 5, { weights: w });
+const batch: string[] = s.batch({ weights: w, unique: true });
+const filtered: string[] = s.names(lang, 20, { unique: true, minLength: 5, maxLength: 8, exclude: ['dog'] });
+const seed: number = new sv.Stream(s.seed).seed;
+await loadSorvane({ wasm: new URL('https://example.invalid/engine.wasm') });
+
+try {
+  s.names('en', 1);
+} catch (e) {
+  if (e instanceof SorvaneError || e instanceof sv.SorvaneError) console.log(e.status, e.message);
+}
+
+// @ts-expect-error: no such language
+s.names('de', 5);
+// @ts-expect-error: no such preset
+sv.Weights.preset('loud');
+// @ts-expect-error: exclusions are a list
+s.names('en', 5, { exclude: 'dog' });
+// @ts-expect-error: the seed is read-only
+s.seed = 3;
+// @ts-expect-error: weights are a Weights
+s.batch({ weights: [10, 10] });
+// @ts-expect-error: values are read-only
+w.values = new Int32Array(59);
+
+export { version, letters, svs, weight, values, some, batch, filtered, seed };
