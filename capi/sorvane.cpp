@@ -146,6 +146,18 @@ class BufferLines final : public NameSink {
   std::array<char, kMostLinesAtOnce * kMaxLineBytes> scratch_{};
 };
 
+// Where a call of lines ends before it makes any: the status, with nothing written.
+std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* state,
+                                  std::size_t count, const char* buf, std::size_t cap,
+                                  std::size_t* bytes, std::size_t* names) {
+  if (bytes != nullptr) *bytes = 0;
+  if (names != nullptr) *names = 0;
+  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0)) return SORVANE_ERR_ARGUMENT;
+  if (count == 0) return SORVANE_OK;
+  if (cap < g->maxLineBytes) return SORVANE_ERR_BUFFER;
+  return std::nullopt;
+}
+
 }  // namespace
 }  // namespace sorvane
 
@@ -206,8 +218,10 @@ const char* sorvane_letter(size_t index) {
 
 void sorvane_weights_fill(sorvane_weights* w, int32_t value) {
   if (w == nullptr) return;
-  std::int32_t* all = w->ru_vowels;
-  std::fill(all, all + SORVANE_WEIGHT_COUNT, value);
+  std::fill(std::begin(w->ru_vowels), std::end(w->ru_vowels), value);
+  std::fill(std::begin(w->ru_consonants), std::end(w->ru_consonants), value);
+  std::fill(std::begin(w->en_vowels), std::end(w->en_vowels), value);
+  std::fill(std::begin(w->en_consonants), std::end(w->en_consonants), value);
 }
 
 int sorvane_weights_preset(sorvane_weights* w, const char* name) {
@@ -316,13 +330,17 @@ int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name, si
                      size_t* length) {
   if (g == nullptr || state == nullptr || (name == nullptr && cap != 0))
     return SORVANE_ERR_ARGUMENT;
-  std::array<char, sorvane::kMaxLineBytes> line;
+  // Made as a line straight into the caller's buffer where any line fits there, else beside
+  // it and copied; the line end becomes the NUL.
+  std::array<char, sorvane::kMaxLineBytes> spare;
+  const std::span<char> line =
+      cap >= g->maxLineBytes ? std::span<char>(name, cap) : std::span<char>(spare);
   std::uint32_t seed = *state;
   const sorvane::NameMaker::Lines made = g->maker.MakeLines(seed, 1, line);
   if (made.impossible) return SORVANE_ERR_NO_NAME;
   const std::size_t bytes = made.bytes - 1;  // without its line end
   if (bytes + 1 > cap) return SORVANE_ERR_BUFFER;
-  std::memcpy(name, line.data(), bytes);
+  if (line.data() != name) std::memcpy(name, line.data(), bytes);
   name[bytes] = '\0';
   if (length != nullptr) *length = bytes;
   *state = seed;
@@ -331,11 +349,9 @@ int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name, si
 
 int sorvane_generate_lines(const sorvane_generator* g, uint32_t* state, size_t count, char* buf,
                            size_t cap, size_t* bytes, size_t* names) {
-  if (bytes != nullptr) *bytes = 0;
-  if (names != nullptr) *names = 0;
-  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0)) return SORVANE_ERR_ARGUMENT;
-  if (count == 0) return SORVANE_OK;
-  if (cap < g->maxLineBytes) return SORVANE_ERR_BUFFER;
+  if (const std::optional<int> end =
+          sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names))
+    return *end;
   std::size_t used = 0, made = 0;
   std::uint32_t seed = *state;
   int status = SORVANE_OK;
@@ -401,11 +417,9 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
                                     uint32_t* state, size_t count, char* buf, size_t cap,
                                     size_t* bytes, size_t* names) {
   if (f == nullptr) return SORVANE_ERR_ARGUMENT;
-  if (bytes != nullptr) *bytes = 0;
-  if (names != nullptr) *names = 0;
-  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0)) return SORVANE_ERR_ARGUMENT;
-  if (count == 0) return SORVANE_OK;
-  if (cap < g->maxLineBytes) return SORVANE_ERR_BUFFER;
+  if (const std::optional<int> end =
+          sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names))
+    return *end;
   std::size_t used = 0, made = 0;
   std::uint32_t seed = *state;
   const int status = Guarded([&] {

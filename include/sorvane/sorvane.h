@@ -134,7 +134,8 @@ SORVANE_API void sorvane_generator_free(sorvane_generator *g); /* NULL is fine *
    stream's state, as sorvane-cli --seed starts it, advanced past the name. An empty name
    when every weight of the language is 0. On SORVANE_ERR_NO_NAME (weights that can make no
    name) and SORVANE_ERR_BUFFER (the name and its NUL do not fit in `cap`;
-   SORVANE_NAME_BUFFER_SIZE always does) nothing is written and `*state` is unchanged. */
+   SORVANE_NAME_BUFFER_SIZE always does) `name` holds no name, nothing is written past
+   `cap`, and `*state` is unchanged. */
 SORVANE_API int sorvane_generate(const sorvane_generator *g, uint32_t *state, char *name,
                                  size_t cap, size_t *length);
 
