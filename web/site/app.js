@@ -37,16 +37,17 @@ const TOOLBAR = [
 
 // The two letter pages. Each language's weights are a run of vowels, which fills the first
 // column, and a run of consonants, which fills the second column and goes on in the third.
+// The sliders keep the numbers they have in the windows, which skip 40..45.
 const PAGES = [
   { lang: 'ru', sheet: 'TabSheet1', samples: 'Form2-Memo1', get: 'Form2-BitBtn8', factor: 'Form2-Edit1', scale: 'Form2-BitBtn10',
-    vowels: 12, consonants: 21, firstTrackBar: 1,
+    firstWeight: 0, vowels: 12, consonants: 21, firstVowelTrackBar: 1, firstConsonantTrackBar: 13,
     initialSamples: 'Барбос\nБобик\nРекс\nШарик',
     listName: ['Список русских имён', 'Russian names list'],
     getName: ['Получить/Get: русские веса из списка', 'Russian weights from the list'],
     scaleName: ['Умножить русские веса на N', 'Multiply the Russian weights by N'],
     scaleTip: ['Умножить все русские веса на N', 'Multiply every Russian weight by N'] },
   { lang: 'en', sheet: 'TabSheet2', samples: 'Form2-Memo2', get: 'Form2-BitBtn9', factor: 'Form2-Edit2', scale: 'Form2-BitBtn11',
-    vowels: 6, consonants: 20, firstTrackBar: 34,
+    firstWeight: 33, vowels: 6, consonants: 20, firstVowelTrackBar: 34, firstConsonantTrackBar: 46,
     initialSamples: 'Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy',
     listName: ['Список английских имён', 'English names list'],
     getName: ['Получить/Get: английские веса из списка', 'English weights from the list'],
@@ -54,8 +55,6 @@ const PAGES = [
     scaleTip: ['Умножить все английские веса на N', 'Multiply every English weight by N'] },
 ];
 const ROWS_PER_COLUMN = 12;
-// The English consonant sliders keep the numbers they have in the windows, which skip 40..45.
-const ENGLISH_CONSONANT_FIRST_TRACKBAR = 46;
 const FACTOR_NAME = ['Множитель N', 'Factor N'];
 const FACTOR_TIP = ['Число с точкой, не запятой: 0.5, 2, 1e3', 'A number with a decimal point, not a comma: 0.5, 2, 1e3'];
 
@@ -130,11 +129,9 @@ function letterColour(letter, vowel) {
   return vowel ? 'vowel' : 'consonant';
 }
 
-function letterRow(index, trackBar) {
+function letterRow(index, trackBar, vowel) {
   const letter = sv.letters[index];
   const upper = letter.toUpperCase();
-  const page = PAGES.find((p) => p.lang === languageOf(index));
-  const vowel = index - firstIndexOf(page) < page.vowels;
   const slider = element('input', {
     type: 'range', min: 0, max: 100, step: 1, value: INITIAL_WEIGHT, id: `Form2-TrackBar${trackBar}`,
     'aria-label': bilingual(`Вес буквы ${upper}`, `Weight of letter ${upper}`),
@@ -150,14 +147,6 @@ function letterRow(index, trackBar) {
   ]);
 }
 
-function languageOf(index) {
-  return index < PAGES[0].vowels + PAGES[0].consonants ? 'ru' : 'en';
-}
-
-function firstIndexOf(page) {
-  return page.lang === 'ru' ? 0 : PAGES[0].vowels + PAGES[0].consonants;
-}
-
 function columnHeadings() {
   return element('div', { class: 'column-headings', 'aria-hidden': 'true' }, [
     element('span', { text: 'Буква' }), element('span', { text: 'Вес (0-100)' }),
@@ -167,13 +156,12 @@ function columnHeadings() {
 
 // The letter columns of one page: vowels in the first, consonants in the next ones.
 function letterColumns(page) {
-  const first = firstIndexOf(page);
+  const first = page.firstWeight;
   const columns = [[]];
-  for (let k = 0; k < page.vowels; ++k) columns[0].push(letterRow(first + k, page.firstTrackBar + k));
-  const consonantTrackBar = page.lang === 'ru' ? page.firstTrackBar + page.vowels : ENGLISH_CONSONANT_FIRST_TRACKBAR;
+  for (let k = 0; k < page.vowels; ++k) columns[0].push(letterRow(first + k, page.firstVowelTrackBar + k, true));
   for (let k = 0; k < page.consonants; ++k) {
     const column = 1 + Math.floor(k / ROWS_PER_COLUMN);
-    (columns[column] ??= []).push(letterRow(first + page.vowels + k, consonantTrackBar + k));
+    (columns[column] ??= []).push(letterRow(first + page.vowels + k, page.firstConsonantTrackBar + k, false));
   }
   return columns.map((rows) => element('div', { class: 'letter-column' }, [columnHeadings(), ...rows]));
 }
