@@ -9,3 +9,5 @@ cd "$(dirname "$0")/.."
 web/build.sh
 npm ci --prefix web --no-audit --no-fund --silent
 SORVANE_CLI=${SORVANE_CLI:-build/release/cli/sorvane-cli} node --test web/test/node/
+# The page in headless Chromium; its screenshots go to build/web/screenshots/.
+SORVANE_CLI=${SORVANE_CLI:-build/release/cli/sorvane-cli} node --test web/test/browser/
