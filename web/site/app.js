@@ -65,7 +65,7 @@ let shown = null;
 // The sliders are the store of the weights, in weight-file order.
 const sliders = [];
 const valueLabels = [];
-const nameFields = Array.from({ length: 2 * NAMES_PER_LANGUAGE }, (_, i) => byId(`Edit${i + 1}`));
+let nameFields = [];
 
 function element(tag, attributes = {}, children = []) {
   const node = document.createElement(tag);
@@ -396,6 +396,13 @@ function wireKeys() {
 }
 
 async function start() {
+  // The engine loads while the page is still parsed and styled: the script runs as soon as
+  // it is here, and waits for the document only after setting that going.
+  const engine = loadSorvane();
+  engine.catch(() => {});  // awaited below; this only keeps the browser from calling it unhandled
+  if (document.readyState === 'loading')
+    await new Promise((parsed) => document.addEventListener('DOMContentLoaded', parsed, { once: true }));
+  nameFields = Array.from({ length: 2 * NAMES_PER_LANGUAGE }, (_, i) => byId(`Edit${i + 1}`));
   wireKeys();
   wireTabs();
   byId('Image5').addEventListener('click', () => setSettingsShown(byId('Form2').hidden));
@@ -405,10 +412,10 @@ async function start() {
   byId('BitBtn1').addEventListener('click', guarded(() => { if (stream) newBatch(); }));
 
   try {
-    sv = await loadSorvane();
+    sv = await engine;
   } catch (error) {
     document.body.dataset.state = 'failed';
-    showError(`The name maker could not be loaded: ${messageOf(error)}`);
+    showError(`The name maker could not be loaded; try reloading the page (${messageOf(error)})`);
     return;
   }
   const caption = `Sorvane ${sv.version}`;

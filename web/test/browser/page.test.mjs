@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -355,6 +355,19 @@ describe('errors', () => {
       await page.close();
     });
   }
+
+  test('a site without its .wasm says the names cannot be made, in the error box', async () => {
+    const broken = join(scratch, 'broken-site');
+    await cp(SITE, broken, { recursive: true });
+    await rm(join(broken, 'sorvane/engine.wasm'));
+    const brokenServer = await serveSite(broken);
+    const page = await chromium.browser.newPage();
+    await page.goto(`${brokenServer.url}?seed=2`);
+    await page.waitForSelector('body[data-state="failed"]');
+    assert.match(await errorBoxText(page), /^The name maker could not be loaded; try reloading the page \(.+\)$/);
+    await page.close();
+    await brokenServer.close();
+  });
 
   test('an address the page cannot read says so and still shows names', async () => {
     for (const [query, message] of [
