@@ -392,6 +392,8 @@ class Stream {
           p = line_end + 1;
         }
         made += names;
+        // Ctrl+C stops a long run between rounds, the stream left where it was.
+        if (made < parts[i].count && PyErr_CheckSignals() != 0) throw py::error_already_set();
       }
     }
     state_ = state;

@@ -1,7 +1,11 @@
 """Streams used from several threads: their own streams side by side, or one shared."""
 
+import _thread
 import threading
+import time
 from typing import Callable
+
+import pytest
 
 import sorvane
 
@@ -52,3 +56,24 @@ def test_a_shared_stream_gives_every_name_exactly_once() -> None:
     pieces = [tuple(alone.names("en", size)) for _ in range(2 * calls)]
     assert sorted(runs) == sorted(pieces)
     assert shared.seed == alone.seed
+
+
+def test_ctrl_c_stops_a_long_run_and_leaves_the_stream() -> None:
+    s = sorvane.Stream(8)
+    running = threading.Event()
+
+    def press_ctrl_c() -> None:
+        running.wait()
+        time.sleep(0.02)  # the run takes far longer, at any speed of machine
+        _thread.interrupt_main()
+
+    presser = threading.Thread(target=press_ctrl_c)
+    presser.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            running.set()
+            s.names("en", 3_000_000)
+    finally:
+        presser.join()
+    # A run that went on to its end would have moved the stream.
+    assert s.seed == 8

@@ -1,0 +1,92 @@
+"""Speed of the Python module beside sorvane-cli, interleaved, as medians of several runs.
+
+  names    Stream(1).names("en", N) in this process, pinned to CPU 0, against the whole
+           process `taskset -c 0 sorvane-cli --seed 1 --lang en --count N >/dev/null`
+  floor    the same N names made into a list of str by CPython itself (str.split of the
+           command line's output): what the strs cost, whatever makes them
+  batch    s.batch() in a loop, batches per second
+  threads  two threads with streams of their own making N names each, against one doing so
+
+Usage: PYTHONPATH=build/python/python/site /usr/bin/python3 python/bench/speed.py \
+           [path/to/sorvane-cli] [N] [runs]
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+import sorvane
+
+cli = sys.argv[1] if len(sys.argv) > 1 else "build/release/cli/sorvane-cli"
+count = int(sys.argv[2]) if len(sys.argv) > 2 else 10**6
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+batches = 200_000
+
+
+def timed(work) -> float:
+    start = time.perf_counter()
+    work()
+    return time.perf_counter() - start
+
+
+def cli_run() -> None:
+    subprocess.run(["taskset", "-c", "0", cli, "--seed", "1", "--lang", "en", "--count",
+                    str(count)], stdout=subprocess.DEVNULL, check=True)
+
+
+def names_run() -> None:
+    names = sorvane.Stream(1).names("en", count)
+    assert len(names) == count
+
+
+lines = subprocess.run([cli, "--seed", "1", "--lang", "en", "--count", str(count)],
+                       capture_output=True, check=True).stdout.decode()
+
+
+def floor_run() -> None:
+    names = lines.split("\n")
+    assert len(names) == count + 1
+
+
+def batch_run() -> None:
+    s = sorvane.Stream(1)
+    for _ in range(batches):
+        s.batch()
+
+
+def threads_run(threads: int) -> None:
+    def work(seed: int) -> None:
+        sorvane.Stream(seed).names("en", count)
+    started = [threading.Thread(target=work, args=(seed,)) for seed in range(threads)]
+    for t in started:
+        t.start()
+    for t in started:
+        t.join()
+
+
+every_cpu = os.sched_getaffinity(0)
+times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "batch", "one", "two")}
+for _ in range(runs):
+    # The process on one core as sorvane-cli is, then free again for the threads.
+    times["cli"].append(timed(cli_run))
+    os.sched_setaffinity(0, {0})
+    times["names"].append(timed(names_run))
+    times["floor"].append(timed(floor_run))
+    times["batch"].append(timed(batch_run))
+    os.sched_setaffinity(0, every_cpu)
+    times["one"].append(timed(lambda: threads_run(1)))
+    times["two"].append(timed(lambda: threads_run(2)))
+
+m = {k: statistics.median(v) for k, v in times.items()}
+print(f"sorvane-cli, one CPU:        {count / m['cli'] / 1e6:6.2f} million names/s")
+print(f"Stream.names, one CPU:       {count / m['names'] / 1e6:6.2f} million names/s"
+      f"  ({m['cli'] / m['names']:.2f} x sorvane-cli)")
+print(f"str.split, one CPU:          {count / m['floor'] / 1e6:6.2f} million names/s"
+      f"  ({m['cli'] / m['floor']:.2f} x sorvane-cli)")
+print(f"Stream.batch, one CPU:       {batches / m['batch']:9.0f} batches/s")
+print(f"two threads, {len(every_cpu)} CPUs:          {2 * count / m['two'] / 1e6:6.2f} million names/s"
+      f"  ({2 * m['one'] / m['two']:.2f} x one thread)")
+print(f"(medians of {runs} interleaved runs of {count} names)")
