@@ -4,12 +4,14 @@
 # and has no rpath, that a program linked with libsorvane gets its dependency from
 # dpkg-shlibdeps, and runs Debian's own checker on each: any error or warning fails,
 # informational tags do not. Exit status 77: dpkg's tools, lintian or a C compiler are missing.
-# Usage: check-deb.sh BUILD_DIR VERSION MULTIARCH_TRIPLET COMPONENT...
+# Usage: check-deb.sh BUILD_DIR VERSION ABI_MAJOR MULTIARCH_TRIPLET COMPONENT...
 set -eu
 build=$1
 version=$2
-triplet=$3
-shift 3
+abi=$3
+triplet=$4
+shift 4
+libpkg=libsorvane$abi
 
 for tool in dpkg-deb dpkg-shlibdeps cpack lintian readelf file cc; do
   if ! command -v "$tool" >/dev/null; then
@@ -45,7 +47,7 @@ version_re=$(printf '%s' "$version" | sed 's/\./\\./g')
 for component in "$@"; do
   case $component in
     app) package=sorvane ;;
-    library) package=libsorvane1 ;;
+    library) package=$libpkg ;;
     dev) package=libsorvane-dev ;;
     python) package=python3-sorvane ;;
     *) fail "unknown component $component"; continue ;;
@@ -94,21 +96,21 @@ for component in "$@"; do
       done
       # The shared library and nothing a -dev package or another soname would also ship.
       extra=$(echo "$contents" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' \
-        | grep -v "^$lib/libsorvane\.so\.1\(\.[0-9.]*\)\?\$" \
-        | grep -v "^usr/share/doc/libsorvane1/\(copyright\|changelog\.gz\)\$" || true)
-      [ -z "$extra" ] || fail "libsorvane1 holds more than the library: $extra"
-      has "$lib/libsorvane.so.1"
+        | grep -v "^$lib/libsorvane\.so\.$abi\(\.[0-9.]*\)\?\$" \
+        | grep -v "^usr/share/doc/$libpkg/\(copyright\|changelog\.gz\)\$" || true)
+      [ -z "$extra" ] || fail "$libpkg holds more than the library: $extra"
+      has "$lib/libsorvane.so.$abi"
       # dpkg-shlibdeps learns from shlibs which package a program linked with the library
       # needs; the ldconfig trigger replaces maintainer scripts that would call it.
       dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$out" ./shlibs ./triggers 2>/dev/null || true
-      [ "$(cat "$out/shlibs" 2>/dev/null)" = "libsorvane 1 libsorvane1 (>= $version)" ] \
-        || fail "libsorvane1's shlibs: $(cat "$out/shlibs" 2>/dev/null || echo missing)"
+      [ "$(cat "$out/shlibs" 2>/dev/null)" = "libsorvane $abi $libpkg (>= $version)" ] \
+        || fail "$libpkg's shlibs: $(cat "$out/shlibs" 2>/dev/null || echo missing)"
       grep -qx 'activate-noawait ldconfig' "$out/triggers" 2>/dev/null \
-        || fail "libsorvane1 has no ldconfig trigger"
+        || fail "$libpkg has no ldconfig trigger"
       ;;
     dev)
       expect Section '^libdevel$'
-      expect Depends "^libsorvane1 \\(= $version_re\\)\$"
+      expect Depends "^$libpkg \\(= $version_re\\)\$"
       has usr/include/sorvane/sorvane.h "$lib/libsorvane.so" "$lib/libsorvane.a" \
         "$lib/pkgconfig/sorvane.pc" "$lib/cmake/sorvane/sorvaneConfig.cmake" \
         "$lib/cmake/sorvane/sorvaneConfigVersion.cmake" "$lib/cmake/sorvane/sorvaneTargets.cmake" \
@@ -116,7 +118,7 @@ for component in "$@"; do
       ;;
     python)
       expect Section '^python$'
-      expect Depends "(^|, )libsorvane1 \\(>= $version_re\\)(,|$)"
+      expect Depends "(^|, )$libpkg \\(>= $version_re\\)(,|$)"
       expect Depends '(^|, )python3( |,|$)'
       ;;
   esac
@@ -147,14 +149,14 @@ done
 # A user's program linked with the library gets "Depends: libsorvane1 (>= VERSION)" from
 # dpkg-shlibdeps, which finds the library in the package being built beside it.
 user=$out/user
-if [ -d "$out/root-libsorvane1" ]; then
+if [ -d "$out/root-$libpkg" ]; then
   mkdir -p "$user/debian"
   : >"$user/debian/control"
-  dpkg-deb -R "$out/libsorvane1_${version}_$arch.deb" "$user/debian/libsorvane1"
+  dpkg-deb -R "$out/${libpkg}_${version}_$arch.deb" "$user/debian/$libpkg"
   printf 'const char *sorvane_version(void);\nint main(void) { return !sorvane_version(); }\n' \
-    | cc -o "$user/program" -x c - -x none "$user/debian/libsorvane1/$lib/libsorvane.so.1"
+    | cc -o "$user/program" -x c - -x none "$user/debian/$libpkg/$lib/libsorvane.so.$abi"
   depends=$(cd "$user" && dpkg-shlibdeps -O program 2>&1) || true
-  echo "$depends" | grep -q "libsorvane1 (>= $version_re)" \
-    || fail "dpkg-shlibdeps on a program linked with libsorvane.so.1: $depends"
+  echo "$depends" | grep -q "$libpkg (>= $version_re)" \
+    || fail "dpkg-shlibdeps on a program linked with libsorvane.so.$abi: $depends"
 fi
 exit "$status"

@@ -32,17 +32,18 @@ libdir=$(dirname "$(dirname "$pc")")
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 unset PKG_CONFIG_LIBDIR CPATH LIBRARY_PATH C_INCLUDE_PATH
 
-make -s -C "$work/src" >"$work/make.log" 2>&1 || { cat "$work/make.log"; exit 1; }
+# A warning in the example is a fault of the example or of the header.
+make -s -C "$work/src" CFLAGS="-O2 -Werror" >"$work/make.log" 2>&1 || { cat "$work/make.log"; exit 1; }
 mv "$work/src/names" "$work/names-pkg-config"
 
 cmake -S "$work/src" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
-  >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
+  -DCMAKE_C_FLAGS=-Werror >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
 cp "$work/cmake/names" "$work/names-cmake"
 
 # The static library brings its private libraries through --static; the shared one stays out.
 # shellcheck disable=SC2046
-cc -std=c99 -o "$work/names-static" "$work/src/names.c" $(pkg-config --cflags sorvane) \
+cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/names-static" "$work/src/names.c" $(pkg-config --cflags sorvane) \
   $(pkg-config --static --libs sorvane | sed 's/-lsorvane/-Wl,-Bstatic -lsorvane -Wl,-Bdynamic/')
 
 status=0

@@ -18,7 +18,7 @@ scripts/build.sh debug
 ctest --preset debug
 
 scripts/build.sh release
-ctest --preset release -R '^(cli\.(smoke|version)|packaging\.deb)$'
+ctest --preset release -R '^(cli\.(smoke|version)|packaging\.(deb|exports|abi|example))$'
 
 # A short run of every fuzzer over the parsers of outside input.
 scripts/fuzz.sh 20
