@@ -277,7 +277,8 @@ function makeApi(m) {
     return u32(outAt);
   }
 
-  // `count` names of one language from `state`, appended to `out`; the state after them.
+  // `count` names of one language from `state`, appended to `out` as arrays of names (one per
+  // chunk, which V8 makes faster than pushing names one by one); the state after them.
   function makeNames(generator, filter, state, count, out) {
     m.HEAPU32[stateAt >>> 2] = state;
     let left = count;
@@ -288,10 +289,19 @@ function makeApi(m) {
       check(status);
       const made = u32(countAt);
       const lines = decoder.decode(u8().subarray(chunk, chunk + u32(bytesAt))).split('\n');
-      for (let i = 0; i < made; ++i) out.push(lines[i]);
+      lines.length = made;  // drops the empty string after the last line end
+      out.push(lines);
       left -= made;
     }
     return u32(stateAt);
+  }
+
+  // One array of the chunks' names; a few thousand chunks at a time, as each is an argument.
+  function joined(parts) {
+    if (parts.length === 1) return parts[0];
+    let all = [];
+    for (let i = 0; i < parts.length; i += 4096) all = all.concat(...parts.slice(i, i + 4096));
+    return all;
   }
 
   function countOf(count) {
@@ -319,7 +329,7 @@ function makeApi(m) {
       return this.#run([l], options, (generators, filter) => {
         const out = [];
         this.#seed = makeNames(generators[l], filter, this.#seed, count, out);
-        return out;
+        return joined(out);
       });
     }
 
@@ -329,7 +339,7 @@ function makeApi(m) {
         const out = [];
         const seed = makeNames(generators[0], filter, this.#seed, 5, out);
         this.#seed = makeNames(generators[1], filter, seed, 5, out);
-        return out;
+        return joined(out);
       });
     }
 

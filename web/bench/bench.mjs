@@ -1,0 +1,96 @@
+// Speed and size of the npm package, measured side by side (not a test: it asserts nothing).
+//   node web/bench/bench.mjs [names]     after web/build.sh and npm ci --prefix web
+// 1. s.names('en', N) in names per second, strings and all, against faker's
+//    person.firstName() in the same Node;
+// 2. the wasm generation alone, into its own buffer, against sorvane-cli pinned to one core;
+// 3. the gzip size of the .wasm and its JavaScript.
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const root = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
+const pkg = join(root, 'build/web/package');
+const cli = process.env.SORVANE_CLI ?? join(root, 'build/release/cli/sorvane-cli');
+const count = Number(process.argv[2] ?? 3000000);
+const runs = 3;
+
+// The best of `runs` timings of f in seconds, after one run to warm up: wall-clock time, and
+// the CPU time of this process (its garbage collector's threads included), which other work
+// on a busy machine disturbs less.
+function best(f) {
+  f();
+  let wall = Infinity;
+  let cpu = Infinity;
+  for (let i = 0; i < runs; ++i) {
+    const startCpu = process.cpuUsage();
+    const start = process.hrtime.bigint();
+    f();
+    wall = Math.min(wall, Number(process.hrtime.bigint() - start) / 1e9);
+    const used = process.cpuUsage(startCpu);
+    cpu = Math.min(cpu, (used.user + used.system) / 1e6);
+  }
+  return { wall, cpu };
+}
+
+const rate = (n, t) => `${(n / t.wall / 1e6).toFixed(2)} M names/s wall (${t.wall.toFixed(3)} s), ` +
+  `${(n / t.cpu / 1e6).toFixed(2)} M names/s CPU`;
+const ratio = (n1, t1, n2, t2) => `wall ${((n1 / t1.wall) / (n2 / t2.wall)).toFixed(2)}x, CPU ${((n1 / t1.cpu) / (n2 / t2.cpu)).toFixed(2)}x`;
+
+const { loadSorvane } = await import(pathToFileURL(join(pkg, 'index.js')).href);
+const { faker } = await import('@faker-js/faker');
+const sv = await loadSorvane();
+
+// 1. The package's names against faker's first names.
+let sink = 0;
+const names = best(() => { sink += new sv.Stream(1).names('en', count).length; });
+const fakerCount = Math.min(count, 1000000);
+const fake = best(() => { for (let i = 0; i < fakerCount; ++i) sink += faker.person.firstName().length; });
+console.log(`s.names('en', ${count}): ${rate(count, names)}`);
+console.log(`faker person.firstName() x${fakerCount}: ${rate(fakerCount, fake)}`);
+console.log(`  ratio ${ratio(count, names, fakerCount, fake)} (target at least 2x)`);
+
+// 2. The engine alone: lines into a buffer of its own, no strings made.
+const { default: createEngine } = await import(pathToFileURL(join(pkg, 'engine.js')).href);
+const m = await createEngine({ wasmBinary: readFileSync(join(pkg, 'engine.wasm')) });
+const cap = 1 << 20;
+const buf = m._malloc(cap);
+const slots = m._malloc(16 + 59 * 4);
+const weights = slots + 16;
+m._sorvane_weights_fill(weights, 10);
+if (m._sorvane_generator_new(weights, 1, slots) !== 0) throw new Error('no generator');
+const generator = m.HEAPU32[slots >>> 2];
+const state = slots + 4, bytes = slots + 8, made = slots + 12;
+const wasm = best(() => {
+  m.HEAPU32[state >>> 2] = 1;
+  for (let left = count; left > 0; left -= m.HEAPU32[made >>> 2]) {
+    if (m._sorvane_generate_lines(generator, state, left, buf, cap, bytes, made) !== 0) throw new Error('no names');
+  }
+});
+m._sorvane_generator_free(generator);
+m._free(buf);
+m._free(slots);
+// The child's CPU time, as the whole process's wall time would count others' work too.
+const cliTime = { wall: Infinity, cpu: Infinity };
+for (let i = 0; i <= runs; ++i) {
+  const start = process.hrtime.bigint();
+  const run = spawnSync('/usr/bin/time', ['-f', '%U %S', 'taskset', '-c', '0', cli, '--seed', '1', '--lang', 'en',
+    '--count', String(count)], { stdio: ['ignore', 'ignore', 'pipe'], encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`sorvane-cli failed: ${run.stderr}`);
+  if (i === 0) continue;  // the warm-up
+  cliTime.wall = Math.min(cliTime.wall, Number(process.hrtime.bigint() - start) / 1e9);
+  const [user, system] = run.stderr.trim().split('\n').at(-1).split(' ').map(Number);
+  cliTime.cpu = Math.min(cliTime.cpu, user + system);
+}
+console.log(`wasm generate_lines x${count}: ${rate(count, wasm)}`);
+console.log(`taskset -c 0 sorvane-cli --lang en --count ${count} >/dev/null: ${rate(count, cliTime)}`);
+console.log(`  ratio ${ratio(count, wasm, count, cliTime)} (target at least 0.6x)`);
+
+// 3. What a page downloads of the engine.
+const gz = (f) => gzipSync(readFileSync(join(pkg, f)), { level: 9 }).length;
+const sizes = ['engine.wasm', 'engine.js', 'index.js'].map((f) => [f, gz(f)]);
+for (const [f, n] of sizes) console.log(`gzip -9 ${f}: ${(n / 1024).toFixed(1)} KiB`);
+const total = sizes.reduce((a, [, n]) => a + n, 0);
+console.log(`  together ${(total / 1024).toFixed(1)} KiB (target at most 60 KB = ${(60000 / 1024).toFixed(1)} KiB)`);
+if (sink === 0) console.log('');  // keeps the work from being optimised away
