@@ -211,6 +211,8 @@ describe('names', () => {
   });
 });
 
+const ODD_SVS = ['150', '', '25 extra', '-5', '$1F', ...Array.from({ length: 30 }, (_, i) => String((i * 37) % 101))].join('\r\n');
+
 // Each setting changes the weights as the command line's options do; the next batch and the
 // link's weights must then be the command line's for those options.
 describe('settings give the names of the same command-line options', () => {
@@ -261,18 +263,21 @@ describe('settings give the names of the same command-line options', () => {
         await press(page, 'Умножить английские веса на N / Multiply the English weights by N');
       },
     },
-    {
-      what: 'a .svs file loaded (clamped, blank lines, trailing words, hex, short)',
-      cli: async () => ['--load', await scratchFile('odd.svs', ODD_SVS)],
+    ...[
+      ['clamped, blank lines, trailing words, hex, short', ODD_SVS],
+      ['its values ending just inside the first MiB', `${' '.repeat((1 << 20) - 200)}${'7\r\n'.repeat(59)}`],
+    ].map(([kind, content]) => ({
+      what: `a .svs file loaded (${kind})`,
+      cli: async () => ['--load', await scratchFile('chosen.svs', content)],
       act: async (page) => {
-        const chosen = await scratchFile('odd.svs', ODD_SVS);
+        const chosen = await scratchFile('chosen.svs', content);
+        const before = await page.$eval('#Form2-TrackBar1', (slider) => slider.value);
         const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
         await chooser.accept([chosen]);
-        await page.waitForFunction(() => document.getElementById('Form2-TrackBar1').value === '100');
+        await page.waitForFunction((old) => document.getElementById('Form2-TrackBar1').value !== old, {}, before);
       },
-    },
+    })),
   ];
-  const ODD_SVS = ['150', '', '25 extra', '-5', '$1F', ...Array.from({ length: 30 }, (_, i) => String((i * 37) % 101))].join('\r\n');
 
   for (const { what, cli: cliArgs, act } of operations) {
     test(what, async () => {
@@ -327,15 +332,18 @@ describe('errors', () => {
       },
       message: "'0,5' is not a valid floating point value.",
     },
-    {
-      what: 'a weight file with a word that is no number',
+    ...[
+      ['a word that is no number', '10\r\n1.5\r\n', 'Invalid numeric input'],
+      ['no values in its first MiB', ' '.repeat(2 << 20), 'Not a weight file: no 59 values in its first 1 MiB'],
+    ].map(([kind, content, programMessage]) => ({
+      what: `a weight file with ${kind}`,
       act: async (page) => {
         const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
-        await chooser.accept([await scratchFile('bad.svs', '10\r\n1.5\r\n')]);
+        await chooser.accept([await scratchFile('bad.svs', content)]);
         await page.waitForSelector('#errorBox[open]');
       },
-      message: /^\d+-bad\.svs: Invalid numeric input\.$/,
-    },
+      message: new RegExp(`^\\d+-bad\\.svs: ${programMessage}\\.$`),
+    })),
   ];
   for (const { what, act, message } of cases) {
     test(`${what} is refused with the program's message and changes no weight`, async () => {
