@@ -1,8 +1,9 @@
 #pragma once
 
-// UTF-8, the one text encoding that enters or leaves the core: names are made as code
-// points or straight as lines of UTF-8, sample and word files are decoded here, and the
-// window and the library hand text over in it.
+// Text into and out of the core. Names leave as lines of UTF-8, written from code points
+// here (PutLine) or by the generator itself, letter by letter (Utf8Of). Sample and word
+// files come in as UTF-8 or Windows-1251 and are decoded here: whole, or piece by piece as
+// they are read (Utf8Decoder).
 
 #if defined(__SSE2__) && !defined(SORVANE_PLAIN)
 #include <emmintrin.h>
@@ -29,8 +30,56 @@ constexpr std::uint16_t Utf8Of(char32_t c) {
   return static_cast<std::uint16_t>((0xC0 | c >> 6) | (0x80 | (c & 0x3F)) << 8);
 }
 
-// nullopt when `bytes` is not well-formed UTF-8 (overlong forms, surrogates and values
-// above U+10FFFF included). A leading byte order mark is dropped.
+// Decodes UTF-8 that may arrive in pieces, a character cut between two of them included.
+// Only well-formed UTF-8: overlong forms, surrogates and values above U+10FFFF are errors.
+class Utf8Decoder {
+ public:
+  // Hands each whole character of `bytes` to `put`; false at the first error, from which
+  // on the decoder takes nothing more.
+  template <class Put>
+  bool Decode(std::string_view bytes, Put&& put) {
+    if (failed_) return false;
+    for (const char byte : bytes) {
+      const auto b = static_cast<std::uint8_t>(byte);
+      if (missing_ == 0) {
+        if (b < 0x80) {
+          put(char32_t{b});
+        } else if ((b & 0xE0) == 0xC0) {
+          code_ = b & 0x1Fu, missing_ = 1, least_ = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+          code_ = b & 0x0Fu, missing_ = 2, least_ = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+          code_ = b & 0x07u, missing_ = 3, least_ = 0x10000;
+        } else {
+          return Fail();
+        }
+        continue;
+      }
+      if ((b & 0xC0) != 0x80) return Fail();
+      code_ = code_ << 6 | (b & 0x3Fu);
+      if (--missing_ != 0) continue;
+      if (code_ < least_ || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF))
+        return Fail();
+      put(code_);
+    }
+    return true;
+  }
+
+  // Whether all that was decoded is well-formed and ends with a whole character.
+  bool Complete() const { return !failed_ && missing_ == 0; }
+
+ private:
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+
+  char32_t code_ = 0, least_ = 0;  // the character being decoded, and its least value
+  int missing_ = 0;                // its continuation bytes still to come
+  bool failed_ = false;
+};
+
+// nullopt when `bytes` is not well-formed UTF-8. A leading byte order mark is dropped.
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 
 // Every byte is one character of the Windows-1251 code page, the usual legacy encoding of

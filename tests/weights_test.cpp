@@ -709,6 +709,12 @@ TEST(text, AByteOrderMarkIsNeverCounted) {
   WeightTables t;
   WeightsFromSampleBytes("\xE0\xEF\xBB\xBF", Language::Russian, t);
   EXPECT_EQ(Of(t.rweiConsonants), Only(U"п", RusConsonantLetters));
+  // A mark cut short is no mark either: the text's only bytes, п and », however they come.
+  for (const std::size_t piece : {std::size_t{1}, kSamplePieceBytes}) {
+    WeightTables cut;
+    WeightsFromSampleBytes("\xEF\xBB", Language::Russian, cut, piece);
+    EXPECT_EQ(Of(cut.rweiConsonants), Only(U"п", RusConsonantLetters)) << piece;
+  }
 }
 
 // The piecewise counter takes short cuts (runs of one-byte and of two-byte characters,
