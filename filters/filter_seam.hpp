@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "filters/filters.hpp"
 #include "names/bulk.hpp"
@@ -23,5 +24,10 @@ class FilterScreen : public NameScreen {
 };
 
 std::unique_ptr<FilterScreen> ScreenFor(NameFilter& filter, Language language);
+
+// Whether the name, letters of `language`, passes, as the screen judges it. A name that
+// passes is remembered for --unique, so asking twice refuses it. An empty name, of all-zero
+// weights, is no name and always passes.
+bool Passes(NameFilter& filter, Language language, std::span<const char32_t> name);
 
 }  // namespace sorvane

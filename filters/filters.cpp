@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "filters/filter_seam.hpp"
@@ -496,10 +497,6 @@ NameFilter::NameFilter(const FilterOptions& options, std::uint64_t expectedNames
 
 NameFilter::~NameFilter() = default;
 
-bool NameFilter::Passes(Language language, std::span<const char32_t> name) {
-  return impl_->languages[static_cast<std::size_t>(language)]->Passes(name);
-}
-
 // Judges one language's names for MakeFilteredNames, and writes the lines of those that pass.
 class FilteringScreen final : public FilterScreen {
  public:
@@ -624,6 +621,22 @@ NameScreen::Taken FilteringScreen::Screen(
 
 std::unique_ptr<FilterScreen> ScreenFor(NameFilter& filter, Language language) {
   return std::make_unique<FilteringScreen>(filter, language);
+}
+
+bool Passes(NameFilter& filter, Language language, std::span<const char32_t> name) {
+  if (name.size() > kMaxNameLength) throw std::invalid_argument("longer than any name");
+  std::array<std::array<char32_t, kMaxNameLength>, 1> names{};
+  std::copy(name.begin(), name.end(), names[0].begin());
+  const std::array<std::uint8_t, 1> lengths{static_cast<std::uint8_t>(name.size())};
+  struct Nowhere final : NameSink {
+    std::array<char, kMaxLineBytes> room;
+    std::span<char> Room(std::size_t bytes) override { return std::span(room).first(bytes); }
+    void Filled(std::size_t) override {}
+  } nowhere;
+  FilteringScreen screen(filter, language);
+  screen.Want(1);
+  screen.Screen(names, lengths, nowhere);
+  return screen.accepted() == 1;
 }
 
 FilteredRun MakeFilteredNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,

@@ -37,11 +37,6 @@ class NameFilter {
   NameFilter(const NameFilter&) = delete;
   NameFilter& operator=(const NameFilter&) = delete;
 
-  // Whether the name (the first `length` letters of `name`, letters of `language`) may be
-  // printed. A name that passes is remembered for --unique, so asking twice refuses it.
-  // An empty name, of all-zero weights, is no name and always passes.
-  bool Passes(Language language, std::span<const char32_t> name);
-
  private:
   friend class FilteringScreen;
   struct Impl;

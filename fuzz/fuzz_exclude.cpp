@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name.empty()) return;
     name[0] = sorvane::UpperRusEng(name[0]);
     const bool refused = RefusedByHand(text, sorvane::UpperRusEng(name));
-    if (filter.Passes(language, name) == refused) std::abort();
+    if (sorvane::Passes(filter, language, name) == refused) std::abort();
     std::copy(name.begin(), name.end(), batch[0].begin());
     length[0] = static_cast<std::uint8_t>(name.size());
     const std::size_t before = counted.names;

@@ -1,7 +1,6 @@
 #include "names/alphabet.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 namespace sorvane {
 
@@ -9,10 +8,6 @@ WeightTables WeightTables::Filled(std::int32_t weight) {
   WeightTables t;
   for (const std::span<std::int32_t> table : t.all()) std::fill(table.begin(), table.end(), weight);
   return t;
-}
-
-std::int32_t TableSum(std::span<const std::int32_t> table) {
-  return std::accumulate(table.begin(), table.end(), std::int32_t{0});
 }
 
 char32_t UpperRusEng(char32_t c) {

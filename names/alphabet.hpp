@@ -95,9 +95,6 @@ struct WeightTables {
   }
 };
 
-// Sum of a table as a 32-bit integer; 0 means none of its letters can be drawn.
-std::int32_t TableSum(std::span<const std::int32_t> table);
-
 // Upper-cases Latin a-z and Cyrillic а-я, ё; every other character is copied unchanged.
 // Independent of the system locale.
 std::u32string UpperRusEng(std::u32string_view text);

@@ -25,13 +25,6 @@ inline std::int32_t Random(std::int32_t n) {
 // A letter may repeat the previous one only when this many draws in a row all give it.
 inline constexpr int kRepeatDraws = 11;
 
-// Draws one letter of `letters` by weight (total = the table's sum, at least 1), drawing
-// again up to ten times while the result equals `previous` (U'_' at the start of a name).
-// This is the readable form of the draw: the generators use prepared look-up tables
-// instead, and the tests check them against this function.
-char32_t WeightedDraw(std::u32string_view letters, std::span<const std::int32_t> weights,
-                      std::int32_t total, char32_t previous);
-
 // Milliseconds since boot, truncated to 32 bits: the window's and the CLI's default seed.
 std::uint32_t TickCount();
 

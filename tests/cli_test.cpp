@@ -604,7 +604,7 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
         return upper.find(line) != std::u32string::npos;
       });
       if (!holds) expected += sorvane::ToUtf8(name) + "\n";
-      EXPECT_EQ(filter.Passes(c.language, name), !holds) << sorvane::ToUtf8(name);
+      EXPECT_EQ(sorvane::Passes(filter, c.language, name), !holds) << sorvane::ToUtf8(name);
     }
     std::vector<std::array<char32_t, sorvane::kMaxNameLength>> arrays(names.size());
     std::vector<std::uint8_t> lengths(names.size());
@@ -679,12 +679,12 @@ TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
   };
   constexpr int kNames = 200000;
   int passed = 0;
-  for (int i = 0; i < kNames; ++i) passed += filter.Passes(sorvane::Language::English, name(i));
+  for (int i = 0; i < kNames; ++i) passed += sorvane::Passes(filter, sorvane::Language::English, name(i));
   EXPECT_EQ(passed, kNames);
   int again = 0;
-  for (int i = 0; i < kNames; i += 7) again += filter.Passes(sorvane::Language::English, name(i));
+  for (int i = 0; i < kNames; i += 7) again += sorvane::Passes(filter, sorvane::Language::English, name(i));
   EXPECT_EQ(again, 0);
   // The same letters in the other language's table are another name.
-  EXPECT_TRUE(filter.Passes(sorvane::Language::Russian, U"Ба"));
-  EXPECT_FALSE(filter.Passes(sorvane::Language::Russian, U"Ба"));
+  EXPECT_TRUE(sorvane::Passes(filter, sorvane::Language::Russian, U"Ба"));
+  EXPECT_FALSE(sorvane::Passes(filter, sorvane::Language::Russian, U"Ба"));
 }

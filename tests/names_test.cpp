@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -39,6 +40,25 @@ std::u32string Rus(const WeightTables& t) {
 }
 std::u32string Name(Language lang, const WeightTables& t) {
   return lang == Language::English ? Eng(t) : Rus(t);
+}
+
+// Sum of a table; 0 means none of its letters can be drawn.
+std::int32_t TableSum(std::span<const std::int32_t> table) {
+  return std::accumulate(table.begin(), table.end(), std::int32_t{0});
+}
+
+// Draws one letter of `letters` by weight (total = the table's sum, at least 1), drawing
+// again up to ten times while the result equals `previous` (U'_' at the start of a name):
+// the draw as it reads, where the generators use prepared look-up tables.
+char32_t WeightedDraw(std::u32string_view letters, std::span<const std::int32_t> weights,
+                      std::int32_t total, char32_t previous) {
+  for (int attempt = 1;; ++attempt) {
+    const std::int32_t r = Random(total);
+    std::int32_t acc = 0;
+    std::size_t i = 0;
+    while (!(r < acc + weights[i])) acc += weights[i++];
+    if (letters[i] != previous || attempt >= kRepeatDraws) return letters[i];
+  }
 }
 
 // A straightforward transcription of the generators: linear-scan draws through
