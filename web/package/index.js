@@ -343,21 +343,17 @@ function makeApi(m) {
       });
     }
 
-    // One filter for the whole call, so that `unique` spans both languages of a batch.
+    // One filter for the whole call, as the command line keeps one for its whole run.
     #run(languages, options, body) {
       if (options === null || typeof options !== 'object') throw refuse('options must be an object');
       const { weights = new Weights() } = options;
       if (!(weights instanceof Weights)) throw refuse('weights must be a Weights');
-      const before = this.#seed;
       const generators = [0, 0];
       let filter = 0;
       try {
         filter = newFilter(options);
         for (const l of languages) generators[l] = newGenerator(weights, l);
         return body(generators, filter);
-      } catch (e) {
-        this.#seed = before;
-        throw e;
       } finally {
         m._sorvane_generator_free(generators[0]);
         m._sorvane_generator_free(generators[1]);
