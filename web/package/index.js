@@ -68,7 +68,9 @@ export function loadSorvane(options = {}) {
 }
 
 async function instantiate(wasm) {
-  const engine = await createEngine(await engineOptions(wasm));
+  // Whatever goes wrong reaches the caller as the rejection, so the loader prints nothing.
+  const quiet = { print() {}, printErr() {} };
+  const engine = await createEngine({ ...quiet, ...(await engineOptions(wasm)) });
   return makeApi(engine);
 }
 

@@ -8,7 +8,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 export const root = resolve(fileURLToPath(new URL('.', import.meta.url)), '../../..');
 export const fixtures = join(root, 'web/test/node/fixtures');
-export const cli = process.env.SORVANE_CLI ?? join(root, 'build/release/cli/sorvane-cli');
+export const cli = resolve(process.env.SORVANE_CLI ?? join(root, 'build/release/cli/sorvane-cli'));
 
 function tarball() {
   if (process.env.SORVANE_TGZ) return resolve(process.env.SORVANE_TGZ);

@@ -1,0 +1,39 @@
+// Loading the engine: once by default, or from a .wasm kept elsewhere.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { before, test } from 'node:test';
+
+import { goldenBatch, importPackage, installPackage } from './support.mjs';
+
+let pkg;
+let wasmPath;
+before(async () => {
+  const dir = installPackage();
+  pkg = await importPackage(dir);
+  wasmPath = join(dir, 'node_modules/sorvane/engine.wasm');
+});
+
+test('the default engine is loaded once', async () => {
+  const [a, b] = await Promise.all([pkg.loadSorvane(), pkg.loadSorvane()]);
+  assert.equal(a, b);
+  assert.equal(await pkg.loadSorvane(), a);
+});
+
+test('a .wasm given as bytes, a path or a URL loads an engine of its own', async () => {
+  const shared = await pkg.loadSorvane();
+  for (const wasm of [readFileSync(wasmPath), new Uint8Array(readFileSync(wasmPath)).buffer, wasmPath, pathToFileURL(wasmPath)]) {
+    const sv = await pkg.loadSorvane({ wasm });
+    assert.notEqual(sv, shared);
+    assert.deepEqual(new sv.Stream(2).batch(), goldenBatch());
+    // Weights belong to their engine's classes.
+    assert.throws(() => new sv.Stream(2).batch({ weights: new shared.Weights() }), sv.SorvaneError);
+  }
+});
+
+test('a .wasm that is missing or broken rejects', async () => {
+  await assert.rejects(pkg.loadSorvane({ wasm: join(wasmPath, '../missing.wasm') }), { code: 'ENOENT' });
+  await assert.rejects(pkg.loadSorvane({ wasm: new Uint8Array([0, 97, 115, 109, 9, 9]) }));
+  assert.deepEqual(new (await pkg.loadSorvane()).Stream(2).batch(), goldenBatch());
+});
