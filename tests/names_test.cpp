@@ -14,7 +14,9 @@
 
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
+#if !defined(SORVANE_PLAIN)
 #include "names/bulk_seam.hpp"
+#endif
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "tests/golden.hpp"
@@ -404,7 +406,7 @@ struct TakeFirst : NameScreen {
 };
 
 // The lines of the next `count` names of one call after another from RandSeed.
-std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint64_t count) {
+[[maybe_unused]] std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint64_t count) {
   NameMaker sequential(lang, t);
   std::string lines;
   for (std::uint64_t i = 0; i < count; ++i) lines += ToUtf8(*sequential.Make()) + "\n";
@@ -412,6 +414,8 @@ std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint
 }
 }  // namespace
 
+// The second thread, which a plain build leaves out.
+#if !defined(SORVANE_PLAIN)
 std::jthread NoThread(std::function<void(std::stop_token)>) {
   throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
@@ -470,6 +474,8 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
   }
 }
 
+#endif  // !SORVANE_PLAIN
+
 // Names made straight into lines of UTF-8 are the names of one call after another, with the
 // same state after them: also where a name cannot be made (the draws are counted there only
 // once a name comes near the budget), where every weight is 0, and in pieces of any size.
@@ -526,6 +532,7 @@ TEST(bulk, LinesAreTheNamesOneAfterAnother) {
   }
 }
 
+#if !defined(SORVANE_PLAIN)
 namespace {
 std::atomic<int> lateThreads{0};
 
@@ -596,3 +603,4 @@ TEST(bulk, ImpossibleWeightsStopTheBulkPath) {
     EXPECT_TRUE(sink.text.empty());
   }
 }
+#endif  // !SORVANE_PLAIN
