@@ -33,8 +33,8 @@ export interface Weights {
 
 /** `sv.Weights`: weights belong to the engine that made them. */
 export interface WeightsConstructor {
-  /** Every letter `value` (default 10), or a copy of 59 values in weight-file order. */
-  new (value?: number | ArrayLike<number>): Weights;
+  /** Every letter `value` (default 10), or a copy of other weights or of 59 values in file order. */
+  new (value?: number | Weights | ArrayLike<number>): Weights;
   readonly prototype: Weights;
   /** The weights a toolbar preset gives both languages. */
   preset(name: PresetName): Weights;

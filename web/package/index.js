@@ -154,10 +154,12 @@ function makeApi(m) {
   const valuesOf = new WeakMap();  // a Weights' Int32Array, out of the caller's reach
 
   class Weights {
-    /** Every letter `value` (default 10), or a copy of 59 values in weight-file order. */
+    /** Every letter `value` (default 10), or a copy of other weights or of 59 values. */
     constructor(value = WEIGHT_INITIAL) {
       const values = new Int32Array(WEIGHT_COUNT);
-      if (typeof value === 'number') {
+      if (value instanceof Weights) {
+        values.set(valuesOf.get(value));
+      } else if (typeof value === 'number') {
         values.fill(checkWeight(value));
       } else if (value !== null && typeof value === 'object' && value.length === WEIGHT_COUNT) {
         for (let i = 0; i < WEIGHT_COUNT; ++i) values[i] = checkWeight(value[i]);
@@ -285,9 +287,11 @@ function makeApi(m) {
     m.HEAPU32[stateAt >>> 2] = state;
     let left = count;
     while (left > 0) {
+      // A chunk holds fewer lines than it has bytes; a count past 32 bits would wrap round.
+      const want = Math.min(left, CHUNK_BYTES);
       const status = filter === 0
-        ? m._sorvane_generate_lines(generator, stateAt, left, chunk, CHUNK_BYTES, bytesAt, countAt)
-        : m._sorvane_generate_lines_filtered(generator, filter, stateAt, left, chunk, CHUNK_BYTES, bytesAt, countAt);
+        ? m._sorvane_generate_lines(generator, stateAt, want, chunk, CHUNK_BYTES, bytesAt, countAt)
+        : m._sorvane_generate_lines_filtered(generator, filter, stateAt, want, chunk, CHUNK_BYTES, bytesAt, countAt);
       check(status);
       const made = u32(countAt);
       const lines = decoder.decode(u8().subarray(chunk, chunk + u32(bytesAt))).split('\n');

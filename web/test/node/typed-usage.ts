@@ -9,6 +9,7 @@ const letters: readonly string[] = sv.letters;
 let w: Weights = new sv.Weights();
 w = new sv.Weights(0);
 w = new sv.Weights(w.values);
+w = new sv.Weights(w);
 w = sv.Weights.preset('names');
 w = sv.Weights.parse('10\r\n'.repeat(59));
 w = sv.Weights.parse(new Uint8Array(8));

@@ -38,6 +38,9 @@ describe('weights', () => {
     assert.equal(new sv.Weights(100).format(), '100\r\n'.repeat(59));
     const lala = sv.Weights.preset('lala');
     assert.equal(new sv.Weights(lala.values).format(), lala.format());
+    const copy = new sv.Weights(lala);
+    assert.equal(copy.set(0, 1).format().split('\r\n')[0], '1');
+    assert.equal(lala.format(), cliWeights(['--preset', 'lala']));
   });
 
   test('parse takes text and every kind of bytes alike', () => {
