@@ -50,6 +50,11 @@ const fake = best(() => { for (let i = 0; i < fakerCount; ++i) sink += faker.per
 console.log(`s.names('en', ${count}): ${rate(count, names)}`);
 console.log(`faker person.firstName() x${fakerCount}: ${rate(fakerCount, fake)}`);
 console.log(`  ratio ${ratio(count, names, fakerCount, fake)} (target at least 2x)`);
+// faker hands out strings of a fixed list, so it makes none; kept in an array as s.names keeps
+// its names, it pays for the array at least.
+const kept = best(() => { const all = []; for (let i = 0; i < fakerCount; ++i) all.push(faker.person.firstName()); sink += all.length; });
+console.log(`faker person.firstName() x${fakerCount} into an array: ${rate(fakerCount, kept)}`);
+console.log(`  ratio ${ratio(count, names, fakerCount, kept)}`);
 
 // 2. The engine alone: lines into a buffer of its own, no strings made.
 const { default: createEngine } = await import(pathToFileURL(join(pkg, 'engine.js')).href);
