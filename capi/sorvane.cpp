@@ -408,7 +408,7 @@ int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t si
   const std::string_view bytes(text == nullptr ? "" : text, size);
   if (bytes.find('\0') != std::string_view::npos) return SORVANE_ERR_NOT_TEXT;
   return Guarded([&] {
-    f->options.excludedTexts.push_back(sorvane::DecodeSampleText(bytes));
+    f->options.excluded.AddList(bytes);
     return SORVANE_OK;
   });
 }

@@ -13,50 +13,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "filters/filter_seam.hpp"
+#include "filters/letter_numbers.hpp"
 #include "names/utf8.hpp"
 
 namespace sorvane {
 namespace {
-
-// Every letter of both alphabets, in either case, lies below this power of two.
-constexpr char32_t kNumberedRange = 0x800;
-
-// The most letters of one language (Russian's 33).
-constexpr std::size_t kNumberedLetters = kRusVowelCount + kRusConsonantCount;
-
-// Each letter of one language, in either case, numbered from 1 in alphabet order (vowels,
-// then consonants); every other character is 0.
-class LetterNumbers {
- public:
-  explicit LetterNumbers(Language language) {
-    const Alphabet alphabet = AlphabetOf(language);
-    const std::u32string letters =
-        std::u32string(alphabet.vowels) + std::u32string(alphabet.consonants);
-    count_ = letters.size();
-    letters_ = letters;
-    for (std::size_t i = 0; i < letters.size(); ++i)
-      for (const char32_t c : {letters[i], UpperRusEng(letters[i])})
-        number_.at(c) = static_cast<std::uint8_t>(i + 1);
-  }
-  std::uint8_t operator()(char32_t c) const { return c < kNumberedRange ? number_[c] : 0; }
-  // For a letter known to be of the language, as a generated name's are: no range check
-  // (anything else gets some number, but reads nothing outside the table).
-  std::uint8_t OfLetter(char32_t c) const { return number_[c & (kNumberedRange - 1)]; }
-  std::size_t count() const { return count_; }
-  // The lower-case letter numbered `number`, from 1.
-  char32_t Letter(std::size_t number) const { return letters_[number - 1]; }
-
- private:
-  std::array<std::uint8_t, kNumberedRange> number_{};
-  std::u32string letters_;
-  std::size_t count_ = 0;
-};
 
 // A name as a number in base 34 (33 letters at most, and 0 for none), twelve letters to
 // each half: 34^12 < 2^64, and 24 letters is the longest name.
@@ -244,33 +212,32 @@ class SeenNames {
 
 // The exclusion lines of one language. Nearly every name holds none of them, and is told so
 // by a few looks at its raw letters (MayHold); only the few left are searched in earnest
-// (FoundIn). A line with a character that is no letter of the language, or longer than any
-// name, can never be part of a name and is left out.
+// (FoundIn), down a tree of the lines.
+//
+// The tree costs 5 bytes a node, a node for each letter of a line that no line before it
+// in sorted order shares: the nodes of each depth in turn, each depth in sorted order, so
+// that the children of a node lie side by side and those of the next node follow. A line
+// that holds another is left out, as any name holding it holds the other, so a line ends
+// exactly where a node has no children.
 class ExcludedWords {
  public:
-  ExcludedWords(const LetterNumbers& numbers, const std::vector<std::u32string>& texts)
+  // `lines`: as ExclusionLines keeps them, letter numbers with 0 after each line.
+  ExcludedWords(const LetterNumbers& numbers, std::string_view lines)
       : numbers_(numbers), width_(numbers.count() + 1) {
-    std::vector<std::u32string_view> lines;
-    std::size_t letters = 0;
-    for (const std::u32string& text : texts)
-      for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(U'\n', start), text.size());
-        const std::u32string_view line =
-            Trimmed(std::u32string_view(text).substr(start, end - start));
-        if (MayBeInName(line)) {
-          lines.push_back(line);
-          letters += line.size();
-          shortest_ = std::min(shortest_, line.size());
-        }
-        start = end + 1;
-      }
-    if (lines.empty()) return;  // no name is ever asked about
-    // Room for a node per letter at most; the nodes that lines share leave some unwritten,
-    // which costs no memory.
-    if (letters >= kEnds) throw std::bad_alloc();
-    next_ = Zeroed<std::uint32_t>((letters + 1) * width_);
-    for (const std::u32string_view line : lines) Add(line);
-    MarkPieces(lines);
+    std::vector<std::uint32_t> starts;
+    for (std::size_t at = 0; at < lines.size(); at = lines.find('\0', at) + 1)
+      starts.push_back(static_cast<std::uint32_t>(at));
+    if (starts.empty()) return;  // no name is ever asked about
+    const auto line = [&lines](std::uint32_t at) { return std::string_view(lines.data() + at); };
+    for (const std::uint32_t at : starts) shortest_ = std::min(shortest_, line(at).size());
+    SortLines(lines, starts);
+    // Sorted, the lines that hold a line as their start follow it.
+    std::size_t kept = 0;
+    for (const std::uint32_t at : starts)
+      if (kept == 0 || !line(at).starts_with(line(starts[kept - 1]))) starts[kept++] = at;
+    starts.resize(kept);
+    Build(lines, starts);
+    MarkPieces(lines, starts);
   }
 
   // No name shorter than this holds a line; more than kMaxNameLength without lines.
@@ -330,10 +297,9 @@ class ExcludedWords {
       for (std::size_t at = piece + 1 - pieceStep_; at <= piece && at + shortest_ <= size; ++at) {
         std::uint32_t node = 0;
         for (std::size_t i = at; i < size; ++i) {
-          const std::uint32_t edge = next_[node * width_ + numbers_(name[i])];
-          if (edge == 0) break;
-          if ((edge & kEnds) != 0) return true;
-          node = edge;
+          node = Child(node, numbers_(name[i]));
+          if (node == 0) break;
+          if (first_[node] == first_[node + 1]) return true;
         }
       }
     }
@@ -341,9 +307,6 @@ class ExcludedWords {
   }
 
  private:
-  // A tree edge: its target node, and kEnds where a line ends there. 0 is no edge (the root
-  // is no edge's target), and so is column 0 of each node, for a character that is no letter.
-  static constexpr std::uint32_t kEnds = 1u << 31;
   static constexpr std::uint32_t kCodeBits = 5;
   static constexpr std::uint32_t kCodeMask = (1u << kCodeBits) - 1;
   // Four letters: 2^20 bits, 128 KiB; more would no longer stay in the cache.
@@ -387,33 +350,86 @@ class ExcludedWords {
   }
   bool Marked(std::uint32_t piece) const { return Marked(pieceBits_.get(), piece); }
 
-  static std::u32string_view Trimmed(std::u32string_view line) {
-    const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\r'; };
-    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-    return line;
-  }
-
-  bool MayBeInName(std::u32string_view line) const {
-    return !line.empty() && line.size() <= kMaxNameLength &&
-           std::all_of(line.begin(), line.end(), [&](char32_t c) { return numbers_(c) != 0; });
-  }
-
-  void Add(std::u32string_view line) {
-    std::uint32_t node = 0;
-    std::size_t column = 0;
-    for (const char32_t c : line) {
-      column = node * width_ + numbers_(c);
-      if (next_[column] == 0) next_[column] = nodes_++;
-      node = next_[column] & ~kEnds;
+  // Sorts the lines at `starts`: by their first two letters at once, then each group of
+  // lines that share them by the letters after, which a long list's sort spends far fewer
+  // comparisons on.
+  void SortLines(std::string_view lines, std::vector<std::uint32_t>& starts) const {
+    const auto group = [&](std::uint32_t at) {
+      return static_cast<std::uint8_t>(lines[at]) * width_ + static_cast<std::uint8_t>(lines[at + 1]);
+    };
+    std::vector<std::size_t> ends(width_ * width_ + 1);
+    for (const std::uint32_t at : starts) ++ends[group(at) + 1];
+    for (std::size_t g = 1; g < ends.size(); ++g) ends[g] += ends[g - 1];
+    std::vector<std::uint32_t> sorted(starts.size());
+    for (const std::uint32_t at : starts) sorted[ends[group(at)]++] = at;
+    std::vector<std::uint32_t>().swap(starts);
+    std::size_t begin = 0;
+    for (std::size_t g = 0; g + 1 < ends.size(); ++g) {
+      // A group of one-letter lines holds only that line.
+      if (g % width_ != 0)
+        std::sort(sorted.data() + begin, sorted.data() + ends[g], [&](std::uint32_t a, std::uint32_t b) {
+          return std::strcmp(lines.data() + a + 2, lines.data() + b + 2) < 0;
+        });
+      begin = ends[g];
     }
-    next_[column] |= kEnds;
+    starts = std::move(sorted);
+  }
+
+  // The child of `node` by letter number; 0 (the root, no node's child) where there is none.
+  std::uint32_t Child(std::uint32_t node, std::uint8_t letter) const {
+    for (std::uint32_t child = first_[node]; child < first_[node + 1]; ++child)
+      if (letters_[child] >= letter) return letters_[child] == letter ? child : 0;
+    return 0;
+  }
+
+  // The tree of the sorted `lines` (starting at `starts`), none of which starts another.
+  void Build(std::string_view lines, const std::vector<std::uint32_t>& starts) {
+    const auto line = [&lines](std::uint32_t at) { return std::string_view(lines.data() + at); };
+    const auto shared = [](std::string_view a, std::string_view b) {
+      return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                      a.begin());
+    };
+    // The nodes of each depth: a line has new ones below the letters it shares with the one
+    // before it.
+    std::array<std::size_t, kMaxNameLength + 2> next{};  // the place of each depth's next node
+    std::string_view before;
+    for (const std::uint32_t at : starts) {
+      const std::string_view letters = line(at);
+      for (std::size_t depth = shared(before, letters) + 1; depth <= letters.size(); ++depth)
+        ++next[depth + 1];
+      before = letters;
+    }
+    next[1] = 1;  // after the root
+    for (std::size_t depth = 2; depth < next.size(); ++depth) next[depth] += next[depth - 1];
+    const std::size_t nodes = next.back();
+    if (nodes >= UINT32_MAX) throw std::bad_alloc();
+    letters_ = Zeroed<std::uint8_t>(nodes);
+    first_ = Zeroed<std::uint32_t>(nodes + 1);
+    // Each node's children counted in first_, then summed into where they start.
+    std::array<std::size_t, kMaxNameLength + 1> path{};  // the nodes down the line
+    before = {};
+    for (const std::uint32_t at : starts) {
+      const std::string_view letters = line(at);
+      for (std::size_t depth = shared(before, letters) + 1; depth <= letters.size(); ++depth) {
+        const std::size_t node = next[depth]++;
+        letters_[node] = static_cast<std::uint8_t>(letters[depth - 1]);
+        ++first_[path[depth - 1]];
+        path[depth] = node;
+      }
+      before = letters;
+    }
+    std::uint32_t start = 1;
+    for (std::size_t node = 0; node <= nodes; ++node) {
+      const std::uint32_t children = first_[node];
+      first_[node] = start;
+      start += children;
+    }
   }
 
   // The pieces of pieceLetters_ letters (as many as the shortest line has, up to
   // kMostPieceLetters) at the first pieceStep_ letters of every line, in every case, as bits
   // of pieceBits_.
-  void MarkPieces(const std::vector<std::u32string_view>& lines) {
+  void MarkPieces(std::string_view lines, const std::vector<std::uint32_t>& starts) {
     pieceLetters_ = std::min(shortest_, kMostPieceLetters);
     pieceStep_ = shortest_ - pieceLetters_ + 1;
     pieceBits_ = Zeroed<std::uint64_t>((std::size_t{1} << (kCodeBits * pieceLetters_)) / 64 + 1);
@@ -423,29 +439,31 @@ class ExcludedWords {
       const char32_t lower = numbers_.Letter(n);
       codes[n] = {lower & kCodeMask, UpperRusEng(lower) & kCodeMask};
     }
-    for (const std::u32string_view line : lines)
+    for (const std::uint32_t start : starts) {
+      const char* line = lines.data() + start;
       for (std::size_t at = 0; at < pieceStep_; ++at) {
         // The letters whose two cases have two codes (ё only) are marked both ways: each
         // subset of them in upper case.
         std::uint32_t twoWays = 0;
         for (std::size_t k = 0; k < pieceLetters_; ++k) {
-          const auto& code = codes[numbers_(line[at + k])];
+          const auto& code = codes[static_cast<std::uint8_t>(line[at + k])];
           if (code[0] != code[1]) twoWays |= 1u << k;
         }
         for (std::uint32_t upper = twoWays;; upper = (upper - 1) & twoWays) {
           std::uint32_t piece = 0;
           for (std::size_t k = 0; k < pieceLetters_; ++k)
-            piece = piece << kCodeBits | codes[numbers_(line[at + k])][upper >> k & 1];
+            piece = piece << kCodeBits | codes[static_cast<std::uint8_t>(line[at + k])][upper >> k & 1];
           pieceBits_[piece / 64] |= std::uint64_t{1} << (piece % 64);
           if (upper == 0) break;
         }
       }
+    }
   }
 
   const LetterNumbers& numbers_;
-  std::size_t width_;           // the letters and column 0
-  Block<std::uint32_t> next_;   // width_ edges per node; node 0 is the root
-  std::uint32_t nodes_ = 1;
+  std::size_t width_;            // one more than the letters
+  Block<std::uint8_t> letters_;  // the letter number of each node's last letter
+  Block<std::uint32_t> first_;   // each node's first child, and one past the last node's
   std::size_t shortest_ = kMaxNameLength + 1;
   std::size_t pieceLetters_ = 0, pieceStep_ = 0;
   Block<std::uint64_t> pieceBits_;
@@ -454,7 +472,7 @@ class ExcludedWords {
 }  // namespace
 
 bool FilterOptions::Any() const {
-  return unique || minLength > 0 || maxLength < kMaxNameLength || !excludedTexts.empty();
+  return unique || minLength > 0 || maxLength < kMaxNameLength || !excluded.Empty();
 }
 
 struct NameFilter::PerLanguage {
@@ -469,7 +487,7 @@ struct NameFilter::PerLanguage {
         minLength(options.minLength),
         maxLength(options.maxLength),
         numbers(language),
-        excluded(numbers, options.excludedTexts) {
+        excluded(numbers, options.excluded.Lines(language)) {
     if (unique) seen.emplace(expectedNames);
   }
 

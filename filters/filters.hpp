@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/exclusions.hpp"
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
@@ -21,8 +22,8 @@ struct FilterOptions {
   bool unique = false;
   std::uint64_t minLength = 0;
   std::uint64_t maxLength = kMaxNameLength;
-  // The texts of the exclusion files: a name containing any of their lines is refused.
-  std::vector<std::u32string> excludedTexts;
+  // The lines of the exclusion lists: a name containing any of them is refused.
+  ExclusionLines excluded;
 
   // Whether any filter is asked for.
   bool Any() const;

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = rest.find('\0');
   const std::u32string text = sorvane::DecodeSampleText(rest.substr(0, nul));
   sorvane::FilterOptions options;
-  options.excludedTexts = {text};
+  options.excluded.AddList(rest.substr(0, nul));
   sorvane::NameFilter filter(options, 0);
   Counted counted;
   const auto screen = sorvane::ScreenFor(filter, language);

@@ -230,7 +230,7 @@ TEST(weights, ABadFactorStopsTheRun) {
     const CliRun r = Steps({"--scale-en", factor, "--save", out.c_str()});
     EXPECT_EQ(r.status, 1) << factor;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("sorvane-cli: '") + factor +
+    EXPECT_EQ(r.err, std::string("sorvane-cli: --scale-en: '") + factor +
                          "' is not a valid floating point value\n");
   }
   EXPECT_EQ(ReadBytes(out), "old");
@@ -259,16 +259,19 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
   const TempDir dir;
   WriteBytes(dir / "binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14));
   WriteBytes(dir / "text.txt", "Bella\n");
+  WriteBytes(dir / "signs.txt", "\xD1\x8A\xD1\x8A qq\n");  // ъ and q open no syllable alone
   fs::create_symlink("l1", dir / "l1");  // a link to itself
   const std::vector<FaultCase> cases = {
       // Bad usage: exit 2 and a one-line hint.
-      {{"--frobnicate"}, 2, "The following argument was not expected: --frobnicate"},
-      {{"stray"}, 2, "The following argument was not expected: stray"},
-      {{"--lang", "fr"}, 2, "--lang: fr not in {ru,en}"},
-      {{"--seed"}, 2, "--seed: 1 required"},
-      {{"--count", "3"}, 2, "--count requires --lang"},  // --count belongs to --lang
-      {{"--lang", "en", "--batches", "2"}, 2, "--batches excludes --lang"},
-      {{"--preset", "loud"}, 2, "--preset: loud not in"},
+      {{"--frobnicate"}, 2, "--frobnicate: no such option"},
+      {{"stray"}, 2, "stray: not an option"},
+      {{"--seed=1", "--seed=2"}, 2, "--seed: given more than once"},
+      {{"--lang=en", "--lang", "ru"}, 2, "--lang: given more than once"},
+      {{"--lang", "fr"}, 2, "--lang: 'fr' is not ru or en"},
+      {{"--seed"}, 2, "--seed: needs a value"},
+      {{"--count", "3"}, 2, "--count: only with --lang"},  // --count belongs to --lang
+      {{"--lang", "en", "--batches", "2"}, 2, "--batches: not with --lang"},
+      {{"--preset", "loud"}, 2, "--preset: 'loud' is not one of equal, names, hiss, lala, or zero"},
       {{"--seed", "4294967296"}, 2, "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
       {{"--seed", "-1"}, 2, "--seed: '-1' is not a whole number"},
       {{"--seed", ""}, 2, "--seed: '' is not a whole number"},
@@ -283,7 +286,7 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--min-length", "5", "--max-length", "3"}, 2, "--min-length: larger than --max-length"},
       {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number"},
       {{"--max-length", ""}, 2, "--max-length: '' is not a whole number"},
-      {{"--exclude"}, 2, "--exclude: 1 required"},
+      {{"--exclude"}, 2, "--exclude: needs a value"},
       // Bad input: exit 1, the file and the reason.
       {{"--load", "$D/missing"}, 1, "$D/missing: File not found"},
       {{"--samples-ru", "$D/missing"}, 1, "$D/missing: File not found"},
@@ -298,7 +301,14 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--samples-ru", "/dev/zero"}, 1, "/dev/zero: Not a text file"},
       {{"--save", "$D"}, 1, "$D: File access denied (Is a directory)"},
       {{"--save", "$D/no/x.svs"}, 1, "$D/no/x.svs: File not found"},
-      {{"--save", ""}, 1, ": Invalid filename"},
+      {{"--save", ""}, 1, "'': Invalid filename"},
+      {{"--load", "$D/no such.svs"}, 1, "'$D/no such.svs': File not found"},
+      {{"--save", "/proc/version"}, 1, "/proc/version: No temporary file can be made in /proc"},
+      {{"--scale-en", "x"}, 1, "--scale-en: 'x' is not a valid floating point value"},
+      {{"--samples-ru", "$D/text.txt", "--samples-en", "$D/text.txt", "--samples-ru", "$D/signs.txt"}, 1,
+       "$D/signs.txt: no Russian name can be made from the weights it gives"},
+      {{"--samples-en", "$D/signs.txt", "--scale-en", "0.5", "--lang", "en"}, 1,
+       "--scale-en 0.5: no English name can be made from the weights it gives"},
       {{"--exclude", "$D/missing", "--save", "$D/saved"}, 1, "$D/missing: File not found"},
       {{"--exclude", "$D/text.txt", "--exclude", "$D/binary"}, 1, "$D/binary: Not a text file"},
       // Output that cannot be written: exit 1.
@@ -327,7 +337,7 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       EXPECT_EQ(r.err, expected + "\n");
     }
   }
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "l1", "text.txt"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "l1", "signs.txt", "text.txt"}));
 }
 
 TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
@@ -376,9 +386,19 @@ TEST(weights, PermissionsAreRespected) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     r = Steps({"--save", target.c_str()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "sorvane-cli: " + target + ": File access denied\n");
+    EXPECT_EQ(r.err, "sorvane-cli: " + target + ": No temporary file can be made in " +
+                         dir.path().string() + "\n");
+    // A file that may be written, in a folder that may not: no temporary file can be made.
+    const std::string open = (dir / "open.svs").string();
     fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"secret.svs"});
+    WriteBytes(open, "old");
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    r = Steps({"--save", open.c_str()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sorvane-cli: " + open + ": No temporary file can be made in " + dir.path().string() + "\n");
+    EXPECT_EQ(ReadBytes(open), "old");
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"open.svs", "secret.svs"}));
   });
 }
 
@@ -389,9 +409,7 @@ TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
   const CliRun r = Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "sorvane-cli: Из текущих русских весов нельзя составить имя/"
-            "No name can be made from the current Russian weights\n");
+  EXPECT_EQ(r.err, "sorvane-cli: " + signs + ": no Russian name can be made from the weights it gives\n");
   // The English names alone can still be made: they are all empty.
   EXPECT_EQ(Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str(), "--lang",
                  "en"})
@@ -572,7 +590,7 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
   };
   for (const ExclusionCase& c : cases) {
     sorvane::FilterOptions options;
-    options.excludedTexts = {c.list};
+    options.excluded.AddList(sorvane::ToUtf8(c.list));
     sorvane::NameFilter filter(options, 0);
     std::vector<std::u32string> lines;  // upper case
     for (std::size_t start = 0; start < c.list.size();) {

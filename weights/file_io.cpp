@@ -1,11 +1,16 @@
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -153,6 +158,83 @@ fs::path FollowLinks(fs::path path) {
   }
 }
 
+// The signals that end a process by default while a save is under way: the temporary file
+// of the save is removed first, so that no `.sorvane-*.tmp` is left behind.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The temporary file of the save under way, in memory a signal handler may read.
+char gTemporary[PATH_MAX];
+volatile std::sig_atomic_t gHaveTemporary = 0;
+
+extern "C" void RemoveTemporaryAndEnd(int signal) {
+  if (gHaveTemporary != 0) ::unlink(gTemporary);
+  struct sigaction deflt {};
+  deflt.sa_handler = SIG_DFL;
+  ::sigaction(signal, &deflt, nullptr);
+  ::raise(signal);  // delivered when the handler returns, by the default action
+}
+
+// While it lives, the ending signals whose action is the default one remove the temporary
+// file before they end the process; a caller that handles them itself keeps its handler.
+class TemporaryGuard {
+ public:
+  TemporaryGuard() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : kEndingSignals) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &mask_);
+  }
+  ~TemporaryGuard() {
+    gHaveTemporary = 0;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+      if (replaced_[i]) ::sigaction(kEndingSignals[i], &old_[i], nullptr);
+    Unblock();
+  }
+  TemporaryGuard(const TemporaryGuard&) = delete;
+  TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+
+  // Called with the signals blocked, right after the file is made, so that no signal comes
+  // between its making and its being known.
+  void Guard(const fs::path& temporary) {
+    const std::string& name = temporary.native();
+    if (name.size() < sizeof gTemporary) {
+      std::memcpy(gTemporary, name.c_str(), name.size() + 1);
+      gHaveTemporary = 1;
+      struct sigaction action {};
+      action.sa_handler = RemoveTemporaryAndEnd;
+      sigemptyset(&action.sa_mask);
+      for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &old_[i]);
+        replaced_[i] = old_[i].sa_handler == SIG_DFL;
+        if (replaced_[i]) ::sigaction(kEndingSignals[i], &action, nullptr);
+      }
+    }
+    Unblock();
+  }
+  // The file is renamed or removed: a signal may end the process as it would have.
+  void Release() { gHaveTemporary = 0; }
+
+ private:
+  void Unblock() {
+    if (unblocked_) return;
+    unblocked_ = true;
+    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+  }
+
+  sigset_t mask_{};
+  bool unblocked_ = false;
+  std::array<struct sigaction, kEndingSignals.size()> old_{};
+  std::array<bool, kEndingSignals.size()> replaced_{};
+};
+
+// A folder that is not there is the save's own file not found; one that is there but takes
+// no new file (read-only, or /proc) is told as such, though the file itself may be writable.
+[[noreturn]] void ThrowNoTemporary(const fs::path& folder, int error) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) ThrowFileError(errno);
+  throw WeightError("No temporary file can be made in " + folder.string(), error);
+}
+
 // Writes `bytes` to a new temporary file in the target's folder and renames it over the
 // target once it is complete and on disk, so a failure at any step leaves the old file
 // untouched and removes the temporary. A target the user may not write is refused, as
@@ -180,18 +262,21 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   fs::path temporary;
+  TemporaryGuard guard;
   int raw = -1;
   for (int attempt = 0; raw < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
     temporary = folder / TemporaryName();
     raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) ThrowFileError(errno);
+    if (raw < 0 && errno != EEXIST) ThrowNoTemporary(folder, errno);
   }
-  if (raw < 0) ThrowFileError(EEXIST);
+  if (raw < 0) ThrowNoTemporary(folder, EEXIST);
   Fd fd(raw);
+  guard.Guard(temporary);
 
   const auto fail = [&](int error) {
     if (fd.get() >= 0) fd.Close();
     ::unlink(temporary.c_str());
+    guard.Release();
     ThrowFileError(error);
   };
   if (exists) {
@@ -205,6 +290,7 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
   if (::fsync(fd.get()) != 0) fail(errno);
   if (fd.Close() != 0) fail(errno);
   if (::rename(temporary.c_str(), target.c_str()) != 0) fail(errno);
+  guard.Release();
 
   // Make the rename itself durable; the save has succeeded whatever this reports.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -229,15 +315,13 @@ void WeightsFromSampleFile(const fs::path& path, Language language, WeightTables
   WeightsFromSamplePieces([&] { return file.Next(); }, language, tables);
 }
 
-std::u32string ReadTextFile(const fs::path& path) {
+void ReadTextFilePieces(const fs::path& path, const std::function<void(std::string_view)>& take) {
   CheckName(path);
   PieceReader file(path);
-  std::string bytes;
   for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
     if (piece.find('\0') != std::string_view::npos) throw WeightError(kNotATextFile);
-    bytes += piece;
+    take(piece);
   }
-  return DecodeSampleText(bytes);
 }
 
 }  // namespace sorvane

@@ -107,10 +107,11 @@ WeightTables LoadWeightFile(const std::filesystem::path& path);
 void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
                            WeightTables& tables);
 
-// The text of a file of words, decoded as sample files are (UTF-8, or Windows-1251, without
-// a byte order mark) and held whole, since the caller keeps the list. Throws WeightError
-// with the file messages above, or "Not a text file" at the first NUL byte.
-std::u32string ReadTextFile(const std::filesystem::path& path);
+// Hands the bytes of a text file to `take` in pieces as they are read, so that a caller
+// keeping only part of a large file never holds all of it. Throws WeightError with the file
+// messages above, or "Not a text file" at the first NUL byte.
+void ReadTextFilePieces(const std::filesystem::path& path,
+                        const std::function<void(std::string_view)>& take);
 
 // Every value moved into 0..100, as the sliders store them.
 WeightTables ClampedWeights(WeightTables tables);

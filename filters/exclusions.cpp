@@ -1,0 +1,185 @@
+#include "filters/exclusions.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "filters/letter_numbers.hpp"
+#include "names/utf8.hpp"
+
+namespace sorvane {
+namespace {
+
+constexpr std::size_t kRussian = static_cast<std::size_t>(Language::Russian);
+constexpr std::size_t kEnglish = static_cast<std::size_t>(Language::English);
+
+// Every character below kNumberedRange that is a letter of either language: its letter
+// number, plus kEnglishTag for an English one; 0 for anything else.
+constexpr std::uint8_t kEnglishTag = 0x80;
+using LetterTags = std::array<std::uint8_t, kNumberedRange>;
+
+constexpr std::size_t kMostKeptBytes = std::size_t{1} << 31;
+
+LetterTags MakeLetterTags() {
+  LetterTags tags{};
+  const LetterNumbers russian(Language::Russian), english(Language::English);
+  for (char32_t c = 0; c < kNumberedRange; ++c) {
+    if (const std::uint8_t n = russian(c)) tags[c] = n;
+    if (const std::uint8_t n = english(c)) tags[c] = n | kEnglishTag;
+  }
+  return tags;
+}
+
+std::array<char32_t, 256> MakeWindows1251() {
+  std::array<char32_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b)
+    table[b] = DecodeWindows1251(std::string(1, static_cast<char>(b)))[0];
+  return table;
+}
+
+// One reading of a list, line by line: the letters of the line so far while it may still be
+// part of a name.
+class LineScan {
+ public:
+  // A character of the line; LF is End.
+  void Put(char32_t c, const LetterTags& tags) {
+    if (dead_) return;
+    if (c == U' ' || c == U'\t' || c == U'\r') {
+      blankAfter_ = size_ != 0;
+      return;
+    }
+    const std::uint8_t tag = c < kNumberedRange ? tags[c] : 0;
+    const int language = (tag & kEnglishTag) != 0 ? 1 : 0;
+    if (tag == 0 || blankAfter_ || size_ == kMaxNameLength ||
+        (size_ != 0 && language != english_)) {
+      dead_ = true;
+      return;
+    }
+    english_ = language;
+    letters_[size_++] = static_cast<char>(tag & ~kEnglishTag);
+  }
+
+  // Ends the line: a line that may be part of a name goes to `keep(language, letters)`.
+  template <class Keep>
+  void End(const Keep& keep) {
+    if (!dead_ && size_ != 0)
+      keep(english_ != 0 ? kEnglish : kRussian, std::string_view(letters_.data(), size_));
+    *this = LineScan();
+  }
+
+ private:
+  std::array<char, kMaxNameLength> letters_{};
+  std::size_t size_ = 0;
+  int english_ = 0;
+  bool blankAfter_ = false;  // a blank after a letter: only blanks may follow
+  bool dead_ = false;        // no name holds the line
+};
+
+}  // namespace
+
+struct ExclusionLines::Reading {
+  const LetterTags* tags = &Tags();
+  const std::array<char32_t, 256>* windows1251 = &Windows1251();
+  std::array<std::string, 2> lines;  // by language
+
+  // The list being read, in both readings. Its Russian lines of the UTF-8 reading go
+  // straight after the lines before (from russianMark on), those of the Windows-1251
+  // reading wait in legacyRussian until the list turns out not to be UTF-8. An English line
+  // is the same in both readings (its bytes are all below 0x80), so it is kept at once.
+  LineScan utf8Scan, legacyScan;
+  bool utf8 = true;  // the list is well-formed UTF-8 so far
+  Utf8Decoder utf8Decoder;
+  std::size_t russianMark = 0;
+  std::string legacyRussian;
+  std::string start;  // the list's first bytes while they may be a byte order mark
+  bool started = false;
+
+  static const LetterTags& Tags() {
+    static const LetterTags tags = MakeLetterTags();
+    return tags;
+  }
+  static const std::array<char32_t, 256>& Windows1251() {
+    static const std::array<char32_t, 256> table = MakeWindows1251();
+    return table;
+  }
+
+  static void Append(std::string& to, std::string_view line) {
+    // The lines of a language are told apart by 32-bit places.
+    if (to.size() + line.size() >= kMostKeptBytes) throw std::bad_alloc();
+    to.append(line);
+    to.push_back('\0');
+  }
+
+  void KeepUtf8Line(std::size_t language, std::string_view line) {
+    if (language == kRussian) Append(lines[kRussian], line);
+  }
+  void KeepLegacyLine(std::size_t language, std::string_view line) {
+    Append(language == kEnglish || !utf8 ? lines[language] : legacyRussian, line);
+  }
+
+  void NotUtf8() {
+    utf8 = false;
+    lines[kRussian].resize(russianMark);
+    lines[kRussian] += legacyRussian;
+    std::string().swap(legacyRussian);
+  }
+
+  void Bytes(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (c == '\n')
+        legacyScan.End([this](std::size_t l, std::string_view s) { KeepLegacyLine(l, s); });
+      else
+        legacyScan.Put((*windows1251)[static_cast<std::uint8_t>(c)], *tags);
+    }
+    if (utf8 && !utf8Decoder.Decode(bytes, [this](char32_t c) {
+          if (c == U'\n')
+            utf8Scan.End([this](std::size_t l, std::string_view s) { KeepUtf8Line(l, s); });
+          else
+            utf8Scan.Put(c, *tags);
+        }))
+      NotUtf8();
+  }
+};
+
+ExclusionLines::ExclusionLines() : reading_(std::make_unique<Reading>()) {}
+ExclusionLines::~ExclusionLines() = default;
+ExclusionLines::ExclusionLines(ExclusionLines&&) noexcept = default;
+ExclusionLines& ExclusionLines::operator=(ExclusionLines&&) noexcept = default;
+
+void ExclusionLines::Read(std::string_view piece) {
+  Reading& r = *reading_;
+  if (!r.started) {
+    // The first three bytes wait until they show whether they are a byte order mark,
+    // which neither reading counts.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t take = std::min(piece.size(), kByteOrderMark.size() - r.start.size());
+    r.start.append(piece.substr(0, take));
+    piece.remove_prefix(take);
+    if (r.start.size() < kByteOrderMark.size()) return;
+    r.started = true;
+    if (r.start != kByteOrderMark) r.Bytes(r.start);
+  }
+  r.Bytes(piece);
+}
+
+void ExclusionLines::EndList() {
+  Reading& r = *reading_;
+  if (!r.started) r.Bytes(r.start);  // a list of fewer than three bytes
+  if (r.utf8 && !r.utf8Decoder.Complete()) r.NotUtf8();
+  r.legacyScan.End([&r](std::size_t l, std::string_view s) { r.KeepLegacyLine(l, s); });
+  if (r.utf8) r.utf8Scan.End([&r](std::size_t l, std::string_view s) { r.KeepUtf8Line(l, s); });
+  std::array<std::string, 2> lines = std::move(r.lines);
+  r = Reading();
+  r.lines = std::move(lines);
+  r.russianMark = r.lines[kRussian].size();
+}
+
+bool ExclusionLines::Empty() const {
+  return reading_->lines[kRussian].empty() && reading_->lines[kEnglish].empty();
+}
+
+std::string_view ExclusionLines::Lines(Language language) const {
+  return reading_->lines[static_cast<std::size_t>(language)];
+}
+
+}  // namespace sorvane
