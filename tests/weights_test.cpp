@@ -510,12 +510,12 @@ TEST(file, SaveRefusedByPermissionsKeepsTheOldFile) {
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
     EXPECT_EQ(ReadBytes(file), "42\r\n");
-    // A read-only folder.
+    // A read-only folder takes no temporary file, even beside a file that may be written.
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), "File access denied");
-    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "new.svs", WeightTables{}); }),
-              "File access denied");
+    const std::string noTemporary = "No temporary file can be made in " + dir.path().string();
+    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), noTemporary);
+    EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "new.svs", WeightTables{}); }), noTemporary);
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(file), "42\r\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.svs"});
