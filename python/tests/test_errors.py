@@ -90,7 +90,8 @@ def test_messages_of_bad_files_and_factors_equal_the_command_line(tmp_path: path
     assert str(raised.value) == cli_error("--load", bad)
     with pytest.raises(sorvane.InputError) as raised:
         W().scaled("ru", "1,5")
-    assert str(raised.value) == cli_error("--scale-ru", "1,5")
+    # The command line puts the option before the message.
+    assert "--scale-ru: " + str(raised.value) == cli_error("--scale-ru", "1,5")
 
 
 def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, int, str, str]]:
@@ -121,8 +122,10 @@ def test_file_errors_carry_errno_filename_and_the_programs_message(
         assert not isinstance(e, ValueError)
         assert (e.errno, e.strerror, e.filename) == (number, message, filename)
         if option:
-            # The command line says the same, at times with the system's reason added.
-            assert cli_error(option, filename).startswith(f"{filename}: {message}")
+            # The command line says the same, at times with the system's reason added, and
+            # quotes an empty name.
+            shown = filename or "''"
+            assert cli_error(option, filename).startswith(f"{shown}: {message}")
 
 
 def test_a_failed_call_leaves_the_stream_where_it_was() -> None:

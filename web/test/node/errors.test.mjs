@@ -66,7 +66,8 @@ describe('errors', () => {
     for (const factor of ['abc', '', '1,5', '1e999']) {
       const cli = runCli(['--scale-en', factor, '--seed', '1']);
       assert.equal(cli.ok, false);
-      assert.throws(() => new sv.Weights().scaled('en', factor), { message: cli.message });
+      // The command line puts the option before the message.
+      assert.throws(() => new sv.Weights().scaled('en', factor), { message: cli.message.replace('--scale-en: ', '') });
     }
     // The command line puts the file's name before the message.
     const garbage = fixture('samples-en.txt');
