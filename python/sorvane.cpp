@@ -2,11 +2,16 @@
 // library's statuses as Python exceptions. Only the public header is used, so the module
 // links the same libsorvane.so.1 that every other program does.
 
+// Python.h, through pybind11, comes before every system header, as Python asks: it sets
+// the feature macros they read.
+// clang-format off
+#include <pybind11/pybind11.h>
+#include <pybind11/operators.h>
+// clang-format on
+
 #include "sorvane/sorvane.h"
 
 #include <errno.h>
-#include <pybind11/operators.h>
-#include <pybind11/pybind11.h>
 #include <time.h>
 
 #include <algorithm>
@@ -48,7 +53,7 @@ bool IsFileStatus(int status) {
 
 [[noreturn]] void RaiseFile(int status, int error, py::handle filename) {
   std::string message = sorvane_strerror(status);
-  // The other failures share one message, so the number tells them apart, as the window does.
+  // The program's message for the failures it has no words for carries the system's number.
   if (status == SORVANE_ERR_IO) message += " " + std::to_string(error);
   const py::object exception =
       py::reinterpret_borrow<py::object>(g_file_error)(error, message, filename);
@@ -190,9 +195,9 @@ Weights WeightsFrom(py::handle value) {
   Weights weights;
   std::size_t count = 0;
   for (const py::handle item : py::iter(value)) {
-    const std::int32_t weight = WeightValue(item);
-    if (count < SORVANE_WEIGHT_COUNT) weights.Set(count, weight);
-    ++count;
+    // An endless iterator is refused at its 60th value, not read for ever.
+    if (count == SORVANE_WEIGHT_COUNT) RaiseInput("Weights() takes 59 weights, not more");
+    weights.Set(count++, WeightValue(item));
   }
   if (count != SORVANE_WEIGHT_COUNT)
     RaiseInput("Weights() takes 59 weights, not " + std::to_string(count));

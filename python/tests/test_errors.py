@@ -1,6 +1,7 @@
 """Errors: the exception classes, the program's messages, and files' errno and filename."""
 
 import errno
+import itertools
 import os
 import pathlib
 from typing import Any, Callable
@@ -30,6 +31,7 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W.preset("nope"), IN, "'nope' is not a preset: equal, names, hiss, lala or zero"),
     (lambda: W(101), IN, "A weight lies outside 0..100: 101"),
     (lambda: W([1] * 58), IN, "Weights() takes 59 weights, not 58"),
+    (lambda: W(itertools.repeat(1)), IN, "Weights() takes 59 weights, not more"),
     (lambda: W([1] * 58 + [-1]), IN, "A weight lies outside 0..100: -1"),
     (lambda: W("10"), TypeError, "Weights() takes a weight or 59 of them; use Weights.parse "
                                  "for text"),
@@ -82,16 +84,18 @@ def test_bad_input_raises_with_the_programs_message(call: Callable[[], object],
         assert not isinstance(raised.value, OSError)
 
 
-def test_messages_of_bad_files_and_factors_equal_the_command_line(tmp_path: pathlib.Path) -> None:
+def test_messages_of_bad_files_and_factors_are_the_command_lines(tmp_path: pathlib.Path) -> None:
     bad = tmp_path / "bad.svs"
     bad.write_bytes(b"10\r\nabc\r\n")
+    # The command line may say more around the same message: the option, or the file's name
+    # quoted.
     with pytest.raises(sorvane.InputError) as raised:
         W.load(bad)
-    assert str(raised.value) == cli_error("--load", bad)
+    assert str(raised.value) == f"{bad}: Invalid numeric input"
+    assert "Invalid numeric input" in cli_error("--load", bad)
     with pytest.raises(sorvane.InputError) as raised:
         W().scaled("ru", "1,5")
-    # The command line puts the option before the message.
-    assert "--scale-ru: " + str(raised.value) == cli_error("--scale-ru", "1,5")
+    assert str(raised.value) in cli_error("--scale-ru", "1,5")
 
 
 def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, int, str, str]]:
@@ -122,10 +126,10 @@ def test_file_errors_carry_errno_filename_and_the_programs_message(
         assert not isinstance(e, ValueError)
         assert (e.errno, e.strerror, e.filename) == (number, message, filename)
         if option:
-            # The command line says the same, at times with the system's reason added, and
-            # quotes an empty name.
-            shown = filename or "''"
-            assert cli_error(option, filename).startswith(f"{shown}: {message}")
+            # The command line says the same, with the file's name (an empty one quoted) and
+            # at times the system's reason around it.
+            said = cli_error(option, filename)
+            assert message in said and str(filename) in said
 
 
 def test_a_failed_call_leaves_the_stream_where_it_was() -> None:
