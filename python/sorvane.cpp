@@ -15,11 +15,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace py = pybind11;
 
@@ -345,7 +348,7 @@ class Stream {
   explicit Stream(std::uint32_t seed) : state_(seed) {}
 
   std::uint32_t Seed() {
-    Lock lock(mutex_);
+    Lock lock(*this);
     return state_;
   }
 
@@ -357,7 +360,7 @@ class Stream {
     py::list list = py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(total)));
     if (!list) throw py::error_already_set();
 
-    Lock lock(mutex_);
+    Lock lock(*this);
     std::uint32_t state = state_;
     std::size_t largest = 0;
     for (std::size_t i = 0; i < part_count; ++i)
@@ -410,21 +413,30 @@ class Stream {
   // be waiting for the GIL to build its strs.
   class Lock {
    public:
-    explicit Lock(std::mutex& m) : m_(m) {
-      if (!m_.try_lock()) {
+    explicit Lock(Stream& s) : s_(s) {
+      if (!s_.mutex_.try_lock()) {
+        // A signal handler, run between rounds, may call the stream its own thread holds:
+        // waiting would never end.
+        if (s_.owner_.load() == std::this_thread::get_id())
+          throw std::runtime_error("the Stream is in the middle of a call in this thread");
         py::gil_scoped_release unlocked;
-        m_.lock();
+        s_.mutex_.lock();
       }
+      s_.owner_.store(std::this_thread::get_id());
     }
-    ~Lock() { m_.unlock(); }
+    ~Lock() {
+      s_.owner_.store(std::thread::id());
+      s_.mutex_.unlock();
+    }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
    private:
-    std::mutex& m_;
+    Stream& s_;
   };
 
   std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
   std::uint32_t state_;
 };
 

@@ -1,6 +1,7 @@
 """Streams used from several threads: their own streams side by side, or one shared."""
 
 import _thread
+import signal
 import threading
 import time
 from typing import Callable
@@ -77,3 +78,20 @@ def test_ctrl_c_stops_a_long_run_and_leaves_the_stream() -> None:
         presser.join()
     # A run that went on to its end would have moved the stream.
     assert s.seed == 8
+
+
+def test_a_signal_handler_calling_the_busy_stream_is_refused_not_hung() -> None:
+    s = sorvane.Stream(9)
+
+    def handler(signum: int, frame: object) -> None:
+        s.names("en", 1)
+
+    before = signal.signal(signal.SIGALRM, handler)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.02)
+        with pytest.raises(RuntimeError, match="in the middle of a call in this thread"):
+            s.names("en", 3_000_000)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, before)
+    assert s.seed == 9
