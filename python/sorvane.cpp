@@ -331,8 +331,8 @@ FilterPtr MakeFilter(bool unique, py::handle min_length, py::handle max_length,
   return filter;
 }
 
-// One language's part of a call: its generator and how many names it adds to the list.
-struct Part {
+// One language's share of a call: its generator and how many names it adds to the list.
+struct LanguageRun {
   GeneratorPtr generator;
   std::size_t count;
 };
@@ -352,19 +352,19 @@ class Stream {
     return state_;
   }
 
-  // The names of the parts in order, each from where the last ended, as one list; on any
+  // The names of the runs in order, each from where the last ended, as one list; on any
   // failure the stream stays where it was.
-  py::list Make(const Part* parts, std::size_t part_count, sorvane_filter* filter) {
+  py::list Make(const LanguageRun* runs, std::size_t run_count, sorvane_filter* filter) {
     std::size_t total = 0;
-    for (std::size_t i = 0; i < part_count; ++i) total += parts[i].count;
+    for (std::size_t i = 0; i < run_count; ++i) total += runs[i].count;
     py::list list = py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(total)));
     if (!list) throw py::error_already_set();
 
     Lock lock(*this);
     std::uint32_t state = state_;
     std::size_t largest = 0;
-    for (std::size_t i = 0; i < part_count; ++i)
-      largest = std::max(largest, std::min(parts[i].count, kRoundNames));
+    for (std::size_t i = 0; i < run_count; ++i)
+      largest = std::max(largest, std::min(runs[i].count, kRoundNames));
     char small[10 * SORVANE_MAX_LINE_BYTES];
     std::unique_ptr<char[]> large;
     const std::size_t cap = largest * SORVANE_MAX_LINE_BYTES;
@@ -372,10 +372,10 @@ class Stream {
     if (cap > sizeof small) buffer = (large = std::unique_ptr<char[]>(new char[cap])).get();
 
     Py_ssize_t at = 0;
-    for (std::size_t i = 0; i < part_count; ++i) {
-      const sorvane_generator* g = parts[i].generator->g;
-      for (std::size_t made = 0; made < parts[i].count;) {
-        const std::size_t want = std::min(parts[i].count - made, kRoundNames);
+    for (std::size_t i = 0; i < run_count; ++i) {
+      const sorvane_generator* g = runs[i].generator->g;
+      for (std::size_t made = 0; made < runs[i].count;) {
+        const std::size_t want = std::min(runs[i].count - made, kRoundNames);
         std::size_t bytes = 0, names = 0;
         const auto run = [&] {
           return filter != nullptr
@@ -401,7 +401,7 @@ class Stream {
         }
         made += names;
         // Ctrl+C stops a long run between rounds, the stream left where it was.
-        if (made < parts[i].count && PyErr_CheckSignals() != 0) throw py::error_already_set();
+        if (made < runs[i].count && PyErr_CheckSignals() != 0) throw py::error_already_set();
       }
     }
     state_ = state;
@@ -653,9 +653,9 @@ PYBIND11_MODULE(_sorvane, m) {
              py::handle min_length, py::handle max_length, py::handle exclude) {
             const sorvane_lang language = LanguageOf(lang);
             const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
-            const Part part{WeightsOr(weights).GeneratorFor(language), n};
+            const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
             const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
-            return s.Make(&part, 1, filter.get());
+            return s.Make(&run, 1, filter.get());
           },
           py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
           py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
@@ -670,10 +670,10 @@ PYBIND11_MODULE(_sorvane, m) {
           [](Stream& s, py::handle weights, bool unique, py::handle min_length,
              py::handle max_length, py::handle exclude) {
             const Weights& w = WeightsOr(weights);
-            const Part parts[2] = {{w.GeneratorFor(SORVANE_RU), 5},
-                                   {w.GeneratorFor(SORVANE_EN), 5}};
+            const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), 5},
+                                         {w.GeneratorFor(SORVANE_EN), 5}};
             const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
-            return s.Make(parts, 2, filter.get());
+            return s.Make(runs, 2, filter.get());
           },
           py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
           py::arg("min_length") = 0, py::arg("max_length") = py::none(),
