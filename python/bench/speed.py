@@ -5,7 +5,9 @@
   floor    the same N names made into a list of str by CPython itself (str.split of the
            command line's output): what the strs cost, whatever makes them
   batch    s.batch() in a loop, batches per second
-  threads  two threads with streams of their own making N names each, against one doing so
+  threads  two threads with streams of their own making N names each, against one doing so;
+           then the same with names of 10 letters or more (N/20 each), where making the names,
+           done without the GIL, outweighs making their strs
 
 Usage: PYTHONPATH=build/python/python/site /usr/bin/python3 python/bench/speed.py \
            [path/to/sorvane-cli] [N] [runs]
@@ -57,9 +59,9 @@ def batch_run() -> None:
         s.batch()
 
 
-def threads_run(threads: int) -> None:
+def threads_run(threads: int, **filters: int) -> None:
     def work(seed: int) -> None:
-        sorvane.Stream(seed).names("en", count)
+        sorvane.Stream(seed).names("en", count // 20 if filters else count, **filters)
     started = [threading.Thread(target=work, args=(seed,)) for seed in range(threads)]
     for t in started:
         t.start()
@@ -68,7 +70,8 @@ def threads_run(threads: int) -> None:
 
 
 every_cpu = os.sched_getaffinity(0)
-times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "batch", "one", "two")}
+times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "batch", "one", "two", "one-long",
+                                       "two-long")}
 for _ in range(runs):
     # The process on one core as sorvane-cli is, then free again for the threads.
     times["cli"].append(timed(cli_run))
@@ -79,6 +82,8 @@ for _ in range(runs):
     os.sched_setaffinity(0, every_cpu)
     times["one"].append(timed(lambda: threads_run(1)))
     times["two"].append(timed(lambda: threads_run(2)))
+    times["one-long"].append(timed(lambda: threads_run(1, min_length=10)))
+    times["two-long"].append(timed(lambda: threads_run(2, min_length=10)))
 
 m = {k: statistics.median(v) for k, v in times.items()}
 print(f"sorvane-cli, one CPU:        {count / m['cli'] / 1e6:6.2f} million names/s")
@@ -89,4 +94,5 @@ print(f"str.split, one CPU:          {count / m['floor'] / 1e6:6.2f} million nam
 print(f"Stream.batch, one CPU:       {batches / m['batch']:9.0f} batches/s")
 print(f"two threads, {len(every_cpu)} CPUs:          {2 * count / m['two'] / 1e6:6.2f} million names/s"
       f"  ({2 * m['one'] / m['two']:.2f} x one thread)")
+print(f"two threads, long names:     {2 * m['one-long'] / m['two-long']:6.2f} x one thread")
 print(f"(medians of {runs} interleaved runs of {count} names)")
