@@ -15,5 +15,7 @@ nice -n 10 cmake --build "$build" -j2
 
 site=$build/python/site
 "$python" -m mypy --strict --no-incremental --cache-dir /dev/null "$site/sorvane"
-PYTHONPATH=$site SORVANE_PYTHON_BUILD=$build SORVANE_CLI=build/release/cli/sorvane-cli \
-  "$python" -m pytest -q -p no:cacheprovider python/tests "$@"
+# No __pycache__ left in the source tree.
+export PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$site" SORVANE_PYTHON_BUILD="$build"
+export SORVANE_CLI="${SORVANE_CLI:-$PWD/build/release/cli/sorvane-cli}"
+"$python" -m pytest -q -p no:cacheprovider python/tests "$@"
