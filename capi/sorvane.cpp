@@ -99,11 +99,17 @@ int StatusOf(const WeightError& e) {
   if (message == "Invalid numeric input") return SORVANE_ERR_NOT_WEIGHTS;
   if (message.starts_with("Not a weight file")) return SORVANE_ERR_WEIGHTS_SIZE;
   if (message.ends_with("is not a valid floating point value")) return SORVANE_ERR_FACTOR;
-  if (message.starts_with("File not found")) return SORVANE_ERR_NOT_FOUND;
-  if (message.starts_with("File access denied")) return SORVANE_ERR_ACCESS;
-  if (message.starts_with("Disk full")) return SORVANE_ERR_DISK_FULL;
-  if (message.starts_with("Invalid filename")) return SORVANE_ERR_FILENAME;
-  return SORVANE_ERR_IO;
+  // The program's own findings about a file (an empty name, say) carry no system error, but
+  // the caller reads errno for every file status.
+  const auto file = [](int status, int error) {
+    errno = error;
+    return status;
+  };
+  if (message.starts_with("File not found")) return file(SORVANE_ERR_NOT_FOUND, ENOENT);
+  if (message.starts_with("File access denied")) return file(SORVANE_ERR_ACCESS, EACCES);
+  if (message.starts_with("Disk full")) return file(SORVANE_ERR_DISK_FULL, ENOSPC);
+  if (message.starts_with("Invalid filename")) return file(SORVANE_ERR_FILENAME, EINVAL);
+  return file(SORVANE_ERR_IO, EIO);
 }
 
 // Runs `f`, turning whatever it throws into a status.

@@ -292,6 +292,9 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(sorvane_weights_load(&w, dir.path().c_str()), SORVANE_ERR_ACCESS);
   EXPECT_EQ(sorvane_weights_save(&w, (dir / "no" / "such.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  errno = 0;
+  EXPECT_EQ(sorvane_weights_load(&w, ""), SORVANE_ERR_FILENAME);
+  EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(sorvane_weights_load(&w, nullptr), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(Values(w), Values(ten));
 
