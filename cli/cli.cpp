@@ -429,136 +429,162 @@ int UsageFailed(const std::string& message, std::FILE* err) {
   return kExitUsage;
 }
 
-// The options as given, and the steps they ask for, or the exit status of a run that ends
-// with parsing (help, version, bad usage).
-std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
-                                std::FILE* out, std::FILE* err) {
-  CLI::App app{"Sorvane invents pronounceable random names from letter weights.\n"
-               "A batch is 5 Russian names, then 5 English names, one per line.",
-               kProgram};
-  app.set_version_flag("--version", std::string(kProgram) + " " + kVersionText);
-  app.footer(
-      "Weight options act in the order given, starting from weight 10 for every letter.\n"
-      "Filters throw failing names away and take the next from the same stream.\n\n"
-      "Twenty different English names of 5 to 8 letters, none containing a word of a list:\n"
-      "  sorvane-cli --lang en --count 20 --unique --min-length 5 --max-length 8 "
-      "--exclude my-words.txt");
-  // Words the parser does not take are told apart below, in the program's words.
-  app.allow_extras();
+// The command line's options, each bound to the run's Options or to a value of its own
+// until parsing is done.
+class CommandLine {
+ public:
+  explicit CommandLine(Options& options) : options_(options) {
+    app_.set_version_flag("--version", std::string(kProgram) + " " + kVersionText);
+    app_.footer(
+        "Weight options act in the order given, starting from weight 10 for every letter.\n"
+        "Filters throw failing names away and take the next from the same stream.\n\n"
+        "Twenty different English names of 5 to 8 letters, none containing a word of a list:\n"
+        "  sorvane-cli --lang en --count 20 --unique --min-length 5 --max-length 8 "
+        "--exclude my-words.txt");
+    // Words the parser does not take are told apart in Parse, in the program's words.
+    app_.allow_extras();
+    seed_ = AddNumber("--seed", seedValue_,
+                      "Seed the random source (0..4294967295); default: "
+                      "milliseconds since boot, printed to stderr",
+                      UINT32_MAX);
+    auto* batches =
+        AddNumber("--batches", options.batches, "Number of batches (default 1)", UINT64_MAX);
+    lang_ = app_.add_option("--lang", langValue_, "Only one language: ru or en")
+                ->check(OneOf({"ru", "en"}));
+    once_.push_back(lang_);
+    AddNumber("--count", options.count, "With --lang: this many names (default 5)", UINT64_MAX)
+        ->needs(lang_);
+    batches->excludes(lang_);
+    AddWeightSteps();
+    FilterOptions& filters = options.filters;
+    unique_ = app_.add_flag("--unique", filters.unique,
+                            "Filter: never print the same name twice in one run");
+    min_ = AddNumber("--min-length", filters.minLength, "Filter: only names of at least N letters",
+                     UINT64_MAX);
+    max_ = AddNumber("--max-length", filters.maxLength, "Filter: only names of at most N letters",
+                     UINT64_MAX);
+    exclude_ = app_.add_option("--exclude", options.excludeFiles,
+                               "Filter: never print a name that contains a line of FILE, in any "
+                               "case (UTF-8 or Windows-1251; blank lines ignored); may be repeated")
+                   ->type_name("FILE")
+                   ->expected(1)
+                   ->take_all();
+    for (CLI::Option* option : once_)
+      option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
 
-  std::uint32_t seed = 0;
-  std::string lang;
-  std::vector<CLI::Option*> once;  // options that take a single value
+  // The exit status of a run that ends with parsing (help, version, bad usage), or none.
+  std::optional<int> Parse(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    try {
+      app_.parse(argc, argv);
+      for (const std::string& extra : app_.remaining())
+        throw UsageError(extra + (extra.starts_with("-") ? ": no such option" : ": not an option"));
+      for (const CLI::Option* option : once_)
+        if (option->count() > 1) throw UsageError(option->get_name() + ": given more than once");
+      const FilterOptions& filters = options_.filters;
+      if (*min_ && *max_ && filters.minLength > filters.maxLength)
+        throw UsageError("--min-length: larger than --max-length");
+    } catch (const CLI::CallForHelp&) {
+      return PrintText(app_.help(), "help", out, err);
+    } catch (const CLI::CallForVersion& e) {
+      return PrintText(std::string(e.what()) + "\n", "version", out, err);
+    } catch (const CLI::RequiresError&) {
+      return UsageFailed("--count: only with --lang", err);  // the one option that needs another
+    } catch (const CLI::ExcludesError&) {
+      return UsageFailed("--batches: not with --lang", err);  // the one pair that excludes
+    } catch (const CLI::ArgumentMismatch& e) {
+      // Only an option's value can be missing: the others are counted above.
+      const std::string what = e.what();
+      return UsageFailed(what.substr(0, what.find(':')) + ": needs a value", err);
+    } catch (const CLI::ParseError& e) {
+      return UsageFailed(e.what(), err);  // the validators' own messages, after the option
+    } catch (const UsageError& e) {
+      return UsageFailed(e.what(), err);
+    }
+    return std::nullopt;
+  }
+
+  // What the parsed options leave to be worked out: the steps, the filters as given, the seed
+  // and the language.
+  void Fill() {
+    BuildSteps(app_.parse_order(), stepOptions_, options_);
+    // The filters as given, for the message of a run that gives up on them.
+    const auto describe = [this](const CLI::Option* option, const std::string& value) {
+      if (!*option) return;
+      if (!options_.filterOptions.empty()) options_.filterOptions += ' ';
+      options_.filterOptions += option->get_name() + (value.empty() ? "" : " " + value);
+    };
+    describe(unique_, "");
+    describe(min_, std::to_string(options_.filters.minLength));
+    describe(max_, std::to_string(options_.filters.maxLength));
+    for (const std::string& file : options_.excludeFiles) describe(exclude_, file);
+    if (*seed_) options_.seed = seedValue_;
+    if (*lang_) options_.language = langValue_ == "ru" ? Language::Russian : Language::English;
+  }
+
+ private:
   // Digits only, up to `max`, shown as N in the help.
-  const auto addNumber = [&](const char* name, auto& value, const char* help, std::uint64_t max) {
-    auto* option = app.add_option(name, value, help)->type_name("N")->check(WholeNumber(max));
-    once.push_back(option);
+  template <class Value>
+  CLI::Option* AddNumber(const char* name, Value& value, const char* help, std::uint64_t max) {
+    CLI::Option* option = app_.add_option(name, value, help)->type_name("N")->check(WholeNumber(max));
+    once_.push_back(option);
     return option;
-  };
-  auto* seedOption = addNumber("--seed", seed,
-                               "Seed the random source (0..4294967295); default: "
-                               "milliseconds since boot, printed to stderr",
-                               UINT32_MAX);
-  auto* batchesOption =
-      addNumber("--batches", options.batches, "Number of batches (default 1)", UINT64_MAX);
-  auto* langOption =
-      app.add_option("--lang", lang, "Only one language: ru or en")->check(OneOf({"ru", "en"}));
-  once.push_back(langOption);
-  auto* countOption = addNumber("--count", options.count,
-                                "With --lang: this many names (default 5)", UINT64_MAX);
-  countOption->needs(langOption);
-  batchesOption->excludes(langOption);
+  }
 
   // Weight options may repeat and act in the order given, so each keeps all its values and
   // the steps are rebuilt from the parse order.
-  std::map<const CLI::Option*, WeightStep> stepOptions;
-  const auto addStep = [&](const std::string& name, const std::string& help,
-                           WeightStep::Kind kind, Language language = Language::Russian) {
-    auto* option = app.add_option(name)->description(help)->expected(1)->take_all();
-    stepOptions.emplace(option, WeightStep{kind, language, {}});
+  CLI::Option* AddStep(const std::string& name, const std::string& help, WeightStep::Kind kind,
+                       Language language = Language::Russian) {
+    CLI::Option* option = app_.add_option(name)->description(help)->expected(1)->take_all();
+    stepOptions_.emplace(option, WeightStep{kind, language, {}});
     return option;
-  };
-  using Kind = WeightStep::Kind;
-  addStep("--load", "Load weights from a .svs file", Kind::Load)->type_name("FILE");
-  addStep("--save", "Save the current weights to FILE, exactly that path", Kind::Save)
-      ->type_name("FILE");
-  std::vector<std::string> presets;
-  for (const auto& entry : kPresetNames) presets.push_back(entry.first);
-  addStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
-      ->type_name("NAME")
-      ->check(OneOf(presets));
-  for (const Kind kind : {Kind::Samples, Kind::Scale})
-    for (const Language language : {Language::Russian, Language::English}) {
-      const std::string code = language == Language::Russian ? "ru" : "en";
-      const std::string name = LanguageName(language);
-      if (kind == Kind::Samples)
-        addStep("--samples-" + code,
-                name + " weights from a file of sample names (UTF-8 or Windows-1251)", kind,
-                language)
-            ->type_name("FILE");
-      else
-        addStep("--scale-" + code, "Scale the " + name + " weights by F (\".\" as decimal point)",
-                kind, language)
-            ->type_name("F");
-    }
-
-  FilterOptions& filters = options.filters;
-  auto* uniqueOption = app.add_flag("--unique", filters.unique,
-                                    "Filter: never print the same name twice in one run");
-  auto* minOption = addNumber("--min-length", filters.minLength,
-                              "Filter: only names of at least N letters", UINT64_MAX);
-  auto* maxOption = addNumber("--max-length", filters.maxLength,
-                              "Filter: only names of at most N letters", UINT64_MAX);
-  auto* excludeOption =
-      app.add_option("--exclude", options.excludeFiles,
-                     "Filter: never print a name that contains a line of FILE, in any case "
-                     "(UTF-8 or Windows-1251; blank lines ignored); may be repeated")
-          ->type_name("FILE")
-          ->expected(1)
-          ->take_all();
-  for (CLI::Option* option : once) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-
-  try {
-    app.parse(argc, argv);
-    for (const std::string& extra : app.remaining())
-      throw UsageError(extra + (extra.starts_with("-") ? ": no such option" : ": not an option"));
-    for (const CLI::Option* option : once)
-      if (option->count() > 1) throw UsageError(option->get_name() + ": given more than once");
-    if (*minOption && *maxOption && filters.minLength > filters.maxLength)
-      throw UsageError("--min-length: larger than --max-length");
-  } catch (const CLI::CallForHelp&) {
-    return PrintText(app.help(), "help", out, err);
-  } catch (const CLI::CallForVersion& e) {
-    return PrintText(std::string(e.what()) + "\n", "version", out, err);
-  } catch (const CLI::RequiresError&) {
-    return UsageFailed("--count: only with --lang", err);  // the one option that needs another
-  } catch (const CLI::ExcludesError&) {
-    return UsageFailed("--batches: not with --lang", err);  // the one pair that excludes
-  } catch (const CLI::ArgumentMismatch& e) {
-    // Only an option's value can be missing: the others are counted above.
-    const std::string what = e.what();
-    return UsageFailed(what.substr(0, what.find(':')) + ": needs a value", err);
-  } catch (const CLI::ParseError& e) {
-    return UsageFailed(e.what(), err);  // the validators' own messages, after the option
-  } catch (const UsageError& e) {
-    return UsageFailed(e.what(), err);
   }
 
-  BuildSteps(app.parse_order(), stepOptions, options);
+  void AddWeightSteps() {
+    using Kind = WeightStep::Kind;
+    AddStep("--load", "Load weights from a .svs file", Kind::Load)->type_name("FILE");
+    AddStep("--save", "Save the current weights to FILE, exactly that path", Kind::Save)
+        ->type_name("FILE");
+    std::vector<std::string> presets;
+    for (const auto& entry : kPresetNames) presets.push_back(entry.first);
+    AddStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
+        ->type_name("NAME")
+        ->check(OneOf(presets));
+    for (const Kind kind : {Kind::Samples, Kind::Scale})
+      for (const Language language : {Language::Russian, Language::English}) {
+        const std::string code = language == Language::Russian ? "ru" : "en";
+        const std::string name = LanguageName(language);
+        if (kind == Kind::Samples)
+          AddStep("--samples-" + code,
+                  name + " weights from a file of sample names (UTF-8 or Windows-1251)", kind,
+                  language)
+              ->type_name("FILE");
+        else
+          AddStep("--scale-" + code,
+                  "Scale the " + name + " weights by F (\".\" as decimal point)", kind, language)
+              ->type_name("F");
+      }
+  }
 
-  // The filters as given, for the message of a run that gives up on them.
-  const auto describe = [&](const CLI::Option* option, const std::string& value) {
-    if (!*option) return;
-    if (!options.filterOptions.empty()) options.filterOptions += ' ';
-    options.filterOptions += option->get_name() + (value.empty() ? "" : " " + value);
-  };
-  describe(uniqueOption, "");
-  describe(minOption, std::to_string(filters.minLength));
-  describe(maxOption, std::to_string(filters.maxLength));
-  for (const std::string& file : options.excludeFiles) describe(excludeOption, file);
+  Options& options_;
+  CLI::App app_{"Sorvane invents pronounceable random names from letter weights.\n"
+                "A batch is 5 Russian names, then 5 English names, one per line.",
+                kProgram};
+  std::uint32_t seedValue_ = 0;
+  std::string langValue_;
+  std::vector<CLI::Option*> once_;  // options that take a single value
+  std::map<const CLI::Option*, WeightStep> stepOptions_;
+  CLI::Option *seed_ = nullptr, *lang_ = nullptr, *unique_ = nullptr, *min_ = nullptr,
+              *max_ = nullptr, *exclude_ = nullptr;
+};
 
-  if (*seedOption) options.seed = seed;
-  if (*langOption) options.language = lang == "ru" ? Language::Russian : Language::English;
+// The options as given, and the steps they ask for, or the exit status of a run that ends
+// with parsing.
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options,
+                                std::FILE* out, std::FILE* err) {
+  CommandLine commandLine(options);
+  if (const std::optional<int> status = commandLine.Parse(argc, argv, out, err)) return status;
+  commandLine.Fill();
   return std::nullopt;
 }
 
