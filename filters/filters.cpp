@@ -540,6 +540,11 @@ class FilteringScreen final : public FilterScreen {
     kAll,         // checked by the filter in full
   };
 
+  // Writes the lines of the names that pass at `room`; returns their bytes.
+  template <Language kLanguage>
+  static std::size_t PutLines(std::span<const std::array<char32_t, kMaxNameLength>> names,
+                              std::span<const std::uint8_t> lengths, std::span<const bool> passes,
+                              char* room);
   // Whether each name passes, into `passes`, up to the name after which no more are wanted.
   Taken Judge(std::span<const std::array<char32_t, kMaxNameLength>> names,
               std::span<const std::uint8_t> lengths, std::span<bool> passes);
@@ -615,6 +620,21 @@ NameScreen::Taken FilteringScreen::Judge(
   return taken;
 }
 
+// Every name is written, and the end of the output moves past only those that pass, by a
+// mask: where lengths decide, whether a name passes is as good as random, and a jump on it
+// would be mispredicted half the time.
+template <Language kLanguage>
+std::size_t FilteringScreen::PutLines(std::span<const std::array<char32_t, kMaxNameLength>> names,
+                                      std::span<const std::uint8_t> lengths,
+                                      std::span<const bool> passes, char* room) {
+  std::size_t used = 0;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::size_t bytes = PutLine(kLanguage, names[k], lengths[k], room + used);
+    used += bytes & (std::size_t{0} - passes[k]);
+  }
+  return used;
+}
+
 NameScreen::Taken FilteringScreen::Screen(
     std::span<const std::array<char32_t, kMaxNameLength>> names,
     std::span<const std::uint8_t> lengths, NameSink& out) {
@@ -623,15 +643,10 @@ NameScreen::Taken FilteringScreen::Screen(
   for (std::size_t from = 0; from < names.size() && taken.wantsMore; from += kMostLinesAtOnce) {
     const std::size_t n = std::min(names.size() - from, kMostLinesAtOnce);
     const Taken judged = Judge(names.subspan(from, n), lengths.subspan(from, n), passes);
-    // Every name is written, and the end of the output moves past only those that pass,
-    // so that a refused name costs no jump.
     char* const room = out.Room(judged.taken * kMaxLineBytes).data();
-    std::size_t used = 0;
-    for (std::size_t k = 0; k < judged.taken; ++k) {
-      const std::size_t bytes = PutLine(language_, names[from + k], lengths[from + k], room + used);
-      used += passes[k] ? bytes : 0;
-    }
-    out.Filled(used);
+    const auto put = language_ == Language::English ? PutLines<Language::English>
+                                                    : PutLines<Language::Russian>;
+    out.Filled(put(names.subspan(from, judged.taken), lengths.subspan(from), passes, room));
     taken = {from + judged.taken, judged.wantsMore};
   }
   return taken;
