@@ -57,13 +57,13 @@ using Block = std::unique_ptr<T[], Free>;
 // A remembered name's slot lies anywhere in its table, so with small pages nearly every new
 // name also misses the address cache and, the first time, faults a page in. Pages of 2 MiB
 // (where the system gives them) make both rare. Only for blocks of many such pages.
-void AskForHugePages(void* block, std::size_t bytes) {
+void AskForHugePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
   constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
   if (bytes < 4 * kHugePage) return;
   const auto start = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
   // Only advice: without it the table works the same, only slower.
-#if defined(MADV_HUGEPAGE)
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
 }

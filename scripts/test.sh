@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test: the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer (unit, GUI offscreen, window under Xvfb),
-# then the release build's command-line smoke test and its Debian package through lintian,
-# then 20 s of each fuzzer.
+# the plain build of the core (no intrinsics, assembly or threads) with its names, weights
+# and C API tests, the release build's command-line smoke test, its Debian packages through
+# lintian, the library's exports, ABI and installed example, then the Python module, the
+# WebAssembly package in Node and the web page in Chromium, and 20 s of each fuzzer.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -17,8 +19,15 @@ fi
 scripts/build.sh debug
 ctest --preset debug
 
+scripts/build.sh plain
+ctest --preset plain
+
 scripts/build.sh release
 ctest --preset release -R '^(cli\.(smoke|version)|packaging\.(deb|exports|abi|example))$'
+
+# The Python module and the web build compare their names with the release sorvane-cli.
+scripts/test-python.sh
+scripts/test-web.sh
 
 # A short run of every fuzzer over the parsers of outside input.
 scripts/fuzz.sh 20
