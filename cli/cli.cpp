@@ -287,7 +287,9 @@ class NameWriter final : public NameSink {
  private:
   static constexpr std::size_t kBufferBytes = 1 << 16;
 
+  // A write that fails after a stop signal (a terminal hung up) ends by the signal.
   [[noreturn]] static void WriteFailed() {
+    if (gStopSignal != 0) EndBySignal(gStopSignal);
     throw RunError(std::string("cannot write the names: ") + std::strerror(errno));
   }
 
