@@ -480,7 +480,8 @@ class CommandLine {
     try {
       app_.parse(argc, argv);
       for (const std::string& extra : app_.remaining())
-        throw UsageError(extra + (extra.starts_with("-") ? ": no such option" : ": not an option"));
+        if (extra != "--")  // the end of the options, which none follows here
+          throw UsageError(extra + (extra.starts_with("-") ? ": no such option" : ": not an option"));
       for (const CLI::Option* option : once_)
         if (option->count() > 1) throw UsageError(option->get_name() + ": given more than once");
       const FilterOptions& filters = options_.filters;
@@ -498,6 +499,8 @@ class CommandLine {
       // Only an option's value can be missing: the others are counted above.
       const std::string what = e.what();
       return UsageFailed(what.substr(0, what.find(':')) + ": needs a value", err);
+    } catch (const CLI::ConversionError&) {
+      return UsageFailed("--unique: takes no value", err);  // the one flag that can be given one
     } catch (const CLI::ParseError& e) {
       return UsageFailed(e.what(), err);  // the validators' own messages, after the option
     } catch (const UsageError& e) {

@@ -267,6 +267,7 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"stray"}, 2, "stray: not an option"},
       {{"--seed=1", "--seed=2"}, 2, "--seed: given more than once"},
       {{"--lang=en", "--lang", "ru"}, 2, "--lang: given more than once"},
+      {{"--unique=maybe"}, 2, "--unique: takes no value"},
       {{"--lang", "fr"}, 2, "--lang: 'fr' is not ru or en"},
       {{"--seed"}, 2, "--seed: needs a value"},
       {{"--count", "3"}, 2, "--count: only with --lang"},  // --count belongs to --lang
