@@ -1,0 +1,165 @@
+#include "ui/startup.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+
+// Libraries below Qt write to stderr themselves while the platform starts (libwayland's
+// "error: XDG_RUNTIME_DIR is invalid or not set"); that too is held, in a file in memory,
+// and passed on once the start has worked.
+class HeldStderr {
+ public:
+  HeldStderr() : stderr_(::dup(STDERR_FILENO)), held_(::memfd_create("sorvane-stderr", MFD_CLOEXEC)) {
+    if (stderr_ < 0 || held_ < 0 || ::dup2(held_, STDERR_FILENO) < 0) Close();
+  }
+  // The real stderr, where the program's own message goes.
+  int Real() const { return stderr_ >= 0 ? stderr_ : STDERR_FILENO; }
+  void PassOn() {
+    if (held_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(stderr_, STDERR_FILENO);
+    char buffer[4096];
+    ssize_t n = 0;
+    ::lseek(held_, 0, SEEK_SET);
+    while ((n = ::read(held_, buffer, sizeof buffer)) > 0)
+      if (::write(STDERR_FILENO, buffer, static_cast<std::size_t>(n)) != n) break;
+    Close();
+  }
+
+ private:
+  void Close() {
+    if (held_ >= 0) ::close(held_);
+    if (stderr_ >= 0) ::close(stderr_);
+    held_ = stderr_ = -1;
+  }
+  int stderr_, held_;
+};
+
+namespace {
+
+// Qt ends a program whose display platform cannot start with an abort and a core dump,
+// advising to reinstall it. Until the application stands, its messages are held back: a
+// fatal one is replaced by the program's own, saying what is missing, and the rest are
+// passed on once the start has worked.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file, function, category;
+  int line;
+  QString text;
+};
+std::vector<HeldMessage> gHeld;
+QtMessageHandler gQtHandler = nullptr;
+std::string gPlatform;        // the platform asked for; empty where Qt chooses
+std::string gPlatformOption;  // "-platform NAME" or "QT_QPA_PLATFORM=NAME", as given
+
+HeldStderr* gHeldStderr = nullptr;
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The platform asked for, on the command line as Qt reads it, or else in the environment.
+void NotePlatformAsked(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0) {
+      gPlatform = argv[i + 1];
+      gPlatformOption = "-platform " + gPlatform;
+      return;
+    }
+  gPlatform = Variable("QT_QPA_PLATFORM");
+  gPlatformOption = "QT_QPA_PLATFORM=" + gPlatform;
+}
+
+// The platforms Qt lists in its fatal message, or empty.
+std::string AvailablePlatforms(const QString& fatal) {
+  const QString intro = QStringLiteral("Available platform plugins are: ");
+  const qsizetype at = fatal.indexOf(intro);
+  if (at < 0) return {};
+  QString list = fatal.mid(at + intro.size()).trimmed();
+  if (list.endsWith(QLatin1Char('.'))) list.chop(1);
+  return list.toStdString();
+}
+
+// What stands in the way of the window, as "<what>: <reason>".
+std::string WhyNoWindow(const QString& fatal) {
+  // The first of a list of platforms to try, without its options.
+  const std::string first = gPlatform.substr(0, gPlatform.find_first_of(";:"));
+  const std::string display = Variable("DISPLAY"), wayland = Variable("WAYLAND_DISPLAY");
+  if (first.empty()) {
+    if (display.empty() && wayland.empty())
+      return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return "display \"" + (display.empty() ? wayland : display) + "\": cannot be opened";
+  }
+  if (first == "xcb")
+    return display.empty() ? "no X display: DISPLAY is not set"
+                           : "X display \"" + display + "\": cannot be opened";
+  if (first.starts_with("wayland")) {
+    if (Variable("XDG_RUNTIME_DIR").empty())
+      return "no Wayland display: XDG_RUNTIME_DIR is not set";
+    return "Wayland display \"" + (wayland.empty() ? "wayland-0" : wayland) +
+           "\": cannot be opened";
+  }
+  const std::string available = AvailablePlatforms(fatal);
+  const std::string list = "," + available + ",";
+  if (!available.empty() && list.find(" " + first + ",") == std::string::npos &&
+      list.find("," + first + ",") == std::string::npos)
+    return gPlatformOption + ": no such platform (there are " + available + ")";
+  return gPlatformOption + ": the platform cannot be started";
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    // The fatal message would end in abort(): the program ends here instead, as a program
+    // that finds no display should, with status 1 and no core dump.
+    const std::string message =
+        "sorvane: " + WhyNoWindow(text) + " (sorvane-cli makes names without a display)\n";
+    const int fd = gHeldStderr != nullptr ? gHeldStderr->Real() : STDERR_FILENO;
+    if (::write(fd, message.data(), message.size()) < 0) std::_Exit(1);
+    std::_Exit(1);
+  }
+  gHeld.push_back({type, context.file, context.function, context.category, context.line, text});
+}
+
+void PassHeldMessagesOn() {
+  qInstallMessageHandler(gQtHandler);
+  for (const HeldMessage& m : gHeld) {
+    const QMessageLogContext context(m.file.isNull() ? nullptr : m.file.constData(), m.line,
+                                     m.function.isNull() ? nullptr : m.function.constData(),
+                                     m.category.isNull() ? nullptr : m.category.constData());
+    gQtHandler(m.type, context, m.text);
+  }
+  gHeld.clear();
+}
+
+}  // namespace
+
+
+DisplayStart::DisplayStart(int argc, char** argv) {
+  NotePlatformAsked(argc, argv);
+  heldStderr_ = std::make_unique<HeldStderr>();
+  gHeldStderr = heldStderr_.get();
+  gQtHandler = qInstallMessageHandler(HoldMessage);
+}
+
+DisplayStart::~DisplayStart() { Started(); }
+
+void DisplayStart::Started() {
+  if (!heldStderr_) return;
+  heldStderr_->PassOn();
+  gHeldStderr = nullptr;
+  heldStderr_.reset();
+  PassHeldMessagesOn();
+}
+
+}  // namespace sorvane
