@@ -15,17 +15,21 @@ namespace sorvane {
 struct BulkSeam;
 
 // The two ways names reach a sink, each as the bulk path asks for them: a run of names from
-// a stream state, one name whose draws it counts, and a run of the second thread's names.
-// A Worker has Record(i) (endSeed, and lineEnd where it made lines), Text(), Names() and
-// Lengths().
+// a stream state, one name whose draws it counts, and a run of the second thread's names;
+// Flush hands over whatever one-name calls have kept back. A Worker has Record(i) (endSeed,
+// and lineEnd where it made lines), Text(), Names() and Lengths().
+//
+// Where wantsMore is false, the bulk path ends with `seed` just after the last name taken,
+// whether or not a name that cannot be made came after it.
 struct MadeRun {
   std::size_t taken;
   bool wantsMore;
   bool impossible;  // stopped at a name that cannot be made
 };
 struct MadeOne {
-  NameMaker::Result result;
+  std::uint64_t draws;
   bool wantsMore;
+  bool impossible;
 };
 
 // Every name, made straight into the sink as its line.
@@ -45,10 +49,12 @@ class LineForm {
   MadeOne MakeOne(std::uint32_t& seed) {
     const NameMaker::Result made =
         maker_.MakeLine(seed, out_.Room(kMaxLineBytes).first<kMaxLineBytes>());
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
+    if (made.outcome == NameMaker::Outcome::Impossible) return {made.draws, true, true};
     out_.Filled(bytesPerLetter_ * made.length + 1);
-    return {made, true};
+    return {made.draws, true, false};
   }
+
+  bool Flush(std::uint32_t&) { return true; }
 
   // Some of the worker's names [from, to), all made, leaving `seed` after the last one
   // taken. Its lines lie one after another, so a run of them is one copy.
@@ -80,6 +86,7 @@ class ScreenForm {
   // Each name is made with the stream state after it, so that `seed` can still be left just
   // after the last name the screen took.
   MadeRun MakeRun(std::uint32_t& seed, std::size_t want) {
+    if (!Flush(seed)) return {0, false, false};
     std::uint32_t next = seed;
     const NameMaker::Several made = maker_.MakeSeveral(next, std::span(names_).first(want),
                                                        lengths_, endSeeds_);
@@ -91,17 +98,38 @@ class ScreenForm {
     return {taken.taken, taken.wantsMore, made.impossible};
   }
 
+  // Names made one at a time are screened a run at a time too, as a screen's call costs
+  // more than a name: each is kept until the run is full or Flush is called.
   MadeOne MakeOne(std::uint32_t& seed) {
-    const NameMaker::Result made = maker_.MakeFrom(seed, names_[0]);
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made, false};
-    lengths_[0] = static_cast<std::uint8_t>(made.length);
-    return {made, screen_.Screen(std::span(names_).first(1), std::span(lengths_).first(1), out_)
-                      .wantsMore};
+    const NameMaker::Result made = maker_.MakeFrom(seed, names_[kept_]);
+    if (made.outcome == NameMaker::Outcome::Impossible) {
+      const std::uint32_t after = seed;
+      const bool wantsMore = Flush(seed);
+      if (wantsMore) seed = after;
+      return {made.draws, wantsMore, true};
+    }
+    lengths_[kept_] = static_cast<std::uint8_t>(made.length);
+    endSeeds_[kept_] = seed;
+    if (++kept_ < kMostLinesAtOnce) return {made.draws, true, false};
+    return {made.draws, Flush(seed), false};
+  }
+
+  // Screens the names MakeOne kept; false when the screen wants no more, with `seed` left
+  // just after the last name it took.
+  bool Flush(std::uint32_t& seed) {
+    if (kept_ == 0) return true;
+    const NameScreen::Taken taken =
+        screen_.Screen(std::span(names_).first(kept_), std::span(lengths_).first(kept_), out_);
+    kept_ = 0;
+    if (taken.wantsMore) return true;
+    seed = endSeeds_[taken.taken - 1];
+    return false;
   }
 
   template <class Worker>
   NameScreen::Taken FromWorker(std::uint32_t& seed, const Worker& worker, std::uint64_t from,
                                std::uint64_t to) {
+    if (!Flush(seed)) return {0, false};
     to = std::min<std::uint64_t>(to, from + kMostLinesAtOnce);
     const auto n = static_cast<std::size_t>(to - from);
     const NameScreen::Taken taken = screen_.Screen(worker.Names().subspan(from, n),
@@ -117,6 +145,7 @@ class ScreenForm {
   std::array<std::array<char32_t, kMaxNameLength>, kMostLinesAtOnce> names_{};
   std::array<std::uint8_t, kMostLinesAtOnce> lengths_{};
   std::array<std::uint32_t, kMostLinesAtOnce> endSeeds_{};
+  std::size_t kept_ = 0;  // names made by MakeOne, not yet screened
 };
 
 // MakeNames on the calling thread alone.

@@ -186,9 +186,9 @@ bool WithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t
         break;
       }
       const MadeOne one = form.MakeOne(seed);
-      if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
       if (!one.wantsMore) return true;
-      position += one.result.draws;
+      if (one.impossible) return false;
+      position += one.draws;
       ++made;
     }
     if (!joined) {
@@ -214,8 +214,8 @@ bool WithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t
         if (!taken.wantsMore) return true;
       } else {
         const MadeOne one = form.MakeOne(seed);
-        if (one.result.outcome == NameMaker::Outcome::Impossible) return false;
         if (!one.wantsMore) return true;
+        if (one.impossible) return false;
         ++made;
         ++w;
       }
@@ -238,7 +238,10 @@ bool MakeWith(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count, 
   // Empty names take no draws, and impossible ones are refused by the first call anyway.
   const double drawsPerName = MeasureDrawsPerName(maker, seed);
   if (drawsPerName == 0) return MakeSequentially(form, seed, count);
-  return WithSecondThread(maker, seed, count, form, options, drawsPerName, fromSecondThread);
+  const bool made =
+      WithSecondThread(maker, seed, count, form, options, drawsPerName, fromSecondThread);
+  form.Flush(seed);
+  return made;
 }
 
 }  // namespace
