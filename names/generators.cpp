@@ -198,7 +198,8 @@ class SyllableState {
     std::size_t slot = 0;
     const bool taken = CoinGivesZero(TossAndDraw(consonants_, slot));
     const Letter c = Out::Of(consonants_, slot);
-    const bool place = taken & !(consonants_.flaggedOf[slot] & AfterConsonant());
+    const bool follows = AfterConsonant();
+    const bool place = taken & !(consonants_.flaggedOf[slot] & follows);
     Put(c, place);
     if constexpr (!kEnglish) previousIsConsonant_ |= place;
     consonantRun_ += place;
