@@ -438,9 +438,13 @@ NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t cou
 
 NameMaker::Lines NameMaker::MakeLines(std::uint32_t& seed, std::size_t count,
                                       std::span<char> out) const {
-  if (out.size() / (Utf8BytesPerLetter(language()) * kMaxNameLength + 1) < count)
-    throw std::invalid_argument("no room for that many lines");
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
+    // Multiplied, not divided: a caller making one name a call would wait for a division.
+    constexpr std::size_t kLongestLine =
+        Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian) * kMaxNameLength + 1;
+    std::size_t room = 0;
+    if (__builtin_mul_overflow(count, kLongestLine, &room) || room > out.size())
+      throw std::invalid_argument("no room for that many lines");
     return impl_->MakeLines<kEnglish, kBoth>(seed, count, out.data());
   });
 }
