@@ -68,48 +68,30 @@ Language LanguageOf(sorvane_lang lang) {
   return lang == SORVANE_RU ? Language::Russian : Language::English;
 }
 
-// The status of a failure the core reports by its message (and, for files, the system's
-// error number, which is left in errno for the caller).
+// The status of a failure the core reports: by its message, or for a file by the system's
+// error number, which is left in errno for the caller.
 int StatusOf(const WeightError& e) {
   const std::string_view message = e.what();
-  if (const int error = e.systemError(); error != 0) {
-    errno = error;
-    switch (error) {
-      case ENOENT:
-      case ENOTDIR:
-        return SORVANE_ERR_NOT_FOUND;
-      case EACCES:
-      case EPERM:
-      case EROFS:
-      case ETXTBSY:
-      case EISDIR:
-        return SORVANE_ERR_ACCESS;
-      case ENOSPC:
-      case EDQUOT:
-      case EFBIG:
-        return SORVANE_ERR_DISK_FULL;
-      case ENAMETOOLONG:
-      case EINVAL:
-        return SORVANE_ERR_FILENAME;
-      default:
-        return SORVANE_ERR_IO;
-    }
-  }
   if (message == kNotATextFile) return SORVANE_ERR_NOT_TEXT;
   if (message == "Invalid numeric input") return SORVANE_ERR_NOT_WEIGHTS;
   if (message.starts_with("Not a weight file")) return SORVANE_ERR_WEIGHTS_SIZE;
   if (message.ends_with("is not a valid floating point value")) return SORVANE_ERR_FACTOR;
-  // The program's own findings about a file (an empty name, say) carry no system error, but
-  // the caller reads errno for every file status.
-  const auto file = [](int status, int error) {
-    errno = error;
-    return status;
-  };
-  if (message.starts_with("File not found")) return file(SORVANE_ERR_NOT_FOUND, ENOENT);
-  if (message.starts_with("File access denied")) return file(SORVANE_ERR_ACCESS, EACCES);
-  if (message.starts_with("Disk full")) return file(SORVANE_ERR_DISK_FULL, ENOSPC);
-  if (message.starts_with("Invalid filename")) return file(SORVANE_ERR_FILENAME, EINVAL);
-  return file(SORVANE_ERR_IO, EIO);
+  // Every other failure is a file's. The one the program finds without a system call, an
+  // empty name, is the one the system would report as EINVAL.
+  errno = e.systemError() != 0 ? e.systemError() : EINVAL;
+  switch (FileFaultOf(errno)) {
+    case FileFault::kNotFound:
+      return SORVANE_ERR_NOT_FOUND;
+    case FileFault::kAccessDenied:
+      return SORVANE_ERR_ACCESS;
+    case FileFault::kDiskFull:
+      return SORVANE_ERR_DISK_FULL;
+    case FileFault::kBadName:
+      return SORVANE_ERR_FILENAME;
+    case FileFault::kOther:
+      break;
+  }
+  return SORVANE_ERR_IO;
 }
 
 // Runs `f`, turning whatever it throws into a status.

@@ -25,26 +25,19 @@ namespace fs = std::filesystem;
 
 // The program's message for a failed file operation, from the system's error number.
 std::string FileErrorMessage(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
+  switch (FileFaultOf(error)) {
+    case FileFault::kNotFound:
       return "File not found";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-    case EISDIR:  // a folder where a file belongs, as Windows reports it
+    case FileFault::kAccessDenied:
       return "File access denied";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case FileFault::kDiskFull:
       return "Disk full";
-    case ENAMETOOLONG:
-    case EINVAL:
+    case FileFault::kBadName:
       return "Invalid filename";
-    default:
-      return "I/O error " + std::to_string(error);
+    case FileFault::kOther:
+      break;
   }
+  return "I/O error " + std::to_string(error);
 }
 
 [[noreturn]] void ThrowFileError(int error) {

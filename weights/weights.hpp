@@ -5,6 +5,7 @@
 // tool pass their tables in and store the results themselves.
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,32 @@ class WeightError : public std::runtime_error {
 // Neither UTF-8 nor Windows-1251 text holds a NUL byte: a file with one is a program, an
 // image or UTF-16 text, whose letters would only give nonsense.
 inline constexpr const char* kNotATextFile = "Not a text file";
+
+// How the program sorts the error number of a failed system call on a file; each kind has its
+// own message, and the library its own status.
+enum class FileFault { kNotFound, kAccessDenied, kDiskFull, kBadName, kOther };
+inline FileFault FileFaultOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileFault::kNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:  // a folder where a file belongs, as Windows reports it
+      return FileFault::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FileFault::kDiskFull;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return FileFault::kBadName;
+    default:
+      return FileFault::kOther;
+  }
+}
 
 // Hands out the bytes of an input piece by piece and an empty piece at its end; a piece
 // stays valid until the next call. The readers below take only what they need and hold no
