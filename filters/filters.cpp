@@ -87,23 +87,25 @@ Block<T> Zeroed(std::size_t count) {
 // filter may have seen, mostly a frequent and so cached one, waits for its slot.
 //
 // Memory: 16.25 bytes a slot, so a remembered name costs 22 to 44 bytes, and at most 64
-// while the table doubles (the filter is dropped first); names of up to 4 letters take a
-// bit of a fixed bitmap instead. All come zeroed from calloc, so room set aside for names
-// that never come costs only the pages a name touched (2 MiB each in a large table).
+// while the table doubles (the filter is dropped first); once the table is large, names of
+// up to 4 letters take a bit of a fixed bitmap instead. All come zeroed from calloc, so
+// room set aside for names that never come costs only the pages a name touched (2 MiB each
+// in a large table).
 class SeenNames {
  public:
   // Room for `names` names without doubling, within reason.
-  explicit SeenNames(std::uint64_t names) : shortNames_(Zeroed<std::uint64_t>(kShortNames / 64)) {
+  explicit SeenNames(std::uint64_t names) {
     int bits = kFirstBits;
     while (bits < kMostBitsAtOnce && (std::uint64_t{1} << bits) * 3 < names * 4) ++bits;
     bits_ = bits;
     slots_ = Zeroed<PackedName>(Capacity());
     marks_ = Zeroed<std::uint64_t>(Capacity() / kSlotsPerMark);
+    if (Capacity() >= kShortBitmapSlots) shortNames_ = Zeroed<std::uint64_t>(kShortNames / 64);
   }
 
   // False when the name of `length` letters was already there.
   bool Insert(PackedName name, std::size_t length) {
-    if (length <= kShortLength) {
+    if (length <= kShortLength && shortNames_) {
       std::uint64_t& word = shortNames_[name.low / 64];
       const std::uint64_t bit = std::uint64_t{1} << (name.low % 64);
       const bool fresh = (word & bit) == 0;
@@ -129,6 +131,15 @@ class SeenNames {
   // indexed by the packed name: 34^4 bits, 163 KiB, small enough to stay in the cache.
   static constexpr std::size_t kShortLength = 4;
   static constexpr std::uint64_t kShortNames = 34 * 34 * 34 * 34 + 64;
+  // A run of a few names (a batch, a call of the library) would spend far longer clearing
+  // the bitmap than filtering; its short names go into the table like any other until the
+  // table is this large, and then move into the bitmap.
+  static constexpr std::size_t kShortBitmapSlots = std::size_t{1} << 14;
+
+  // A name of 5 letters or more packs to at least 34^4, its first letter being 1 or more.
+  static bool IsShort(PackedName name) {
+    return name.high == 0 && name.low < kPackBase * kPackBase * kPackBase * kPackBase;
+  }
 
   std::size_t Capacity() const { return std::size_t{1} << bits_; }
 
@@ -168,6 +179,15 @@ class SeenNames {
     queued_ = 0;
   }
 
+  // Where a name goes as the table grows: with the bitmap there, a short name goes into it.
+  void Keep(PackedName name) {
+    if (shortNames_ && IsShort(name)) {
+      shortNames_[name.low / 64] |= std::uint64_t{1} << (name.low % 64);
+    } else {
+      Place(name);
+    }
+  }
+
   void Place(PackedName name) {
     const std::size_t mask = Capacity() - 1;
     std::size_t i = Home(Hash(name));
@@ -182,9 +202,22 @@ class SeenNames {
     const std::size_t oldCapacity = Capacity();
     ++bits_;
     slots_ = Zeroed<PackedName>(Capacity());
+    if (!shortNames_ && Capacity() >= kShortBitmapSlots) {
+      shortNames_ = Zeroed<std::uint64_t>(kShortNames / 64);
+      // Only until now can a short name be queued.
+      std::size_t longNames = 0;
+      for (std::size_t i = 0; i < queued_; ++i) {
+        if (IsShort(queue_[i])) {
+          Keep(queue_[i]);
+        } else {
+          queue_[longNames++] = queue_[i];
+        }
+      }
+      queued_ = longNames;
+    }
     size_ = 0;
     for (std::size_t i = 0; i < oldCapacity; ++i)
-      if (old[i] != PackedName{}) Place(old[i]);
+      if (old[i] != PackedName{}) Keep(old[i]);
     marks_ = Zeroed<std::uint64_t>(Capacity() / kSlotsPerMark);
     for (std::size_t i = 0; i < Capacity(); ++i)
       if (slots_[i] != PackedName{}) Mark(Hash(slots_[i]));
