@@ -1,7 +1,7 @@
 // Speed and size of the npm package, measured side by side (not a test: it asserts nothing).
 //   node web/bench/bench.mjs [names]     after web/build.sh and npm ci --prefix web
 // 1. s.names('en', N) in names per second, strings and all, against faker's
-//    person.firstName() in the same Node;
+//    person.firstName() in the same Node, and the floor: V8 making the same lines into strings;
 // 2. the wasm generation alone, into its own buffer, against sorvane-cli pinned to one core;
 // 3. the gzip size of the .wasm and its JavaScript.
 import { spawnSync } from 'node:child_process';
@@ -55,6 +55,28 @@ console.log(`  ratio ${ratio(count, names, fakerCount, fake)} (target at least 2
 const kept = best(() => { const all = []; for (let i = 0; i < fakerCount; ++i) all.push(faker.person.firstName()); sink += all.length; });
 console.log(`faker person.firstName() x${fakerCount} into an array: ${rate(fakerCount, kept)}`);
 console.log(`  ratio ${ratio(count, names, fakerCount, kept)}`);
+
+// The strings alone: the same lines, made by the command line, into strings by V8 itself
+// (decoded and split a megabyte at a time, as s.names does, the parts joined into one array),
+// with no name made. No way of making one string a name that keeps them all comes cheaper,
+// so this is the floor under s.names, whatever makes the names.
+const lines = new Uint8Array(spawnSync(cli, ['--seed', '1', '--lang', 'en', '--count', String(count)],
+  { maxBuffer: 64 * count }).stdout);
+const splitter = new TextDecoder();
+const floor = best(() => {
+  const parts = [];
+  for (let at = 0; at < lines.length;) {
+    let end = Math.min(lines.length, at + (1 << 20));
+    while (lines[end - 1] !== 10) ++end;
+    const part = splitter.decode(lines.subarray(at, end)).split('\n');
+    part.pop();
+    parts.push(part);
+    at = end;
+  }
+  sink += [].concat(...parts).length;
+});
+console.log(`strings alone (TextDecoder and split of sorvane-cli's lines) x${count}: ${rate(count, floor)}`);
+console.log(`  ratio ${ratio(count, floor, fakerCount, fake)} to faker's firstName(): what strings alone allow`);
 
 // 2. The engine alone: lines into a buffer of its own, no strings made.
 const { default: createEngine } = await import(pathToFileURL(join(pkg, 'engine.js')).href);
