@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "filters/filters.hpp"
@@ -146,6 +147,23 @@ std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* st
   return std::nullopt;
 }
 
+// The toolbar's presets by the names callers give them, in toolbar order.
+constexpr std::array<std::pair<std::string_view, PresetId>, 5> kPresetNames = {{
+    {"equal", PresetId::Equal},
+    {"names", PresetId::Names},
+    {"hiss", PresetId::Hiss},
+    {"lala", PresetId::Lala},
+    {"zero", PresetId::Zero},
+}};
+
+std::optional<PresetId> PresetNamed(const char* name) {
+  if (name == nullptr) return std::nullopt;
+  const auto found = std::find_if(kPresetNames.begin(), kPresetNames.end(),
+                                  [&](const auto& entry) { return entry.first == name; });
+  if (found == kPresetNames.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace
 }  // namespace sorvane
 
@@ -213,25 +231,37 @@ void sorvane_weights_fill(sorvane_weights* w, int32_t value) {
 }
 
 int sorvane_weights_preset(sorvane_weights* w, const char* name) {
-  if (w == nullptr || name == nullptr) return SORVANE_ERR_ARGUMENT;
-  static constexpr std::array<std::pair<std::string_view, sorvane::PresetId>, 5> kNames = {{
-      {"equal", sorvane::PresetId::Equal},
-      {"names", sorvane::PresetId::Names},
-      {"hiss", sorvane::PresetId::Hiss},
-      {"lala", sorvane::PresetId::Lala},
-      {"zero", sorvane::PresetId::Zero},
-  }};
-  const auto found = std::find_if(kNames.begin(), kNames.end(),
-                                  [&](const auto& entry) { return entry.first == name; });
-  if (found == kNames.end()) return SORVANE_ERR_ARGUMENT;
+  const std::optional<sorvane::PresetId> id = sorvane::PresetNamed(name);
+  if (w == nullptr || !id) return SORVANE_ERR_ARGUMENT;
   return Guarded([&] {
     sorvane::WeightTables t = sorvane::TablesOf(*w);
-    const sorvane::Preset& preset = sorvane::GetPreset(found->second);
+    const sorvane::Preset& preset = sorvane::GetPreset(*id);
     sorvane::WeightsFromSamples(preset.russian, sorvane::Language::Russian, t);
     sorvane::WeightsFromSamples(preset.english, sorvane::Language::English, t);
     sorvane::Store(t, *w);
     return SORVANE_OK;
   });
+}
+
+const char* sorvane_preset_samples(const char* name, sorvane_lang lang) {
+  const std::optional<sorvane::PresetId> id = sorvane::PresetNamed(name);
+  if (!id || !sorvane::IsLanguage(lang)) return nullptr;
+  try {
+    // Encoded at the first call, once for every thread, and kept while the library is
+    // loaded, so callers may hold the pointers without freeing them.
+    static const auto kTexts = [] {
+      std::array<std::array<std::string, 2>, sorvane::kPresetNames.size()> texts;
+      for (const auto& entry : sorvane::kPresetNames) {
+        const sorvane::Preset& preset = sorvane::GetPreset(entry.second);
+        texts[static_cast<std::size_t>(entry.second)] = {sorvane::ToUtf8(preset.russian),
+                                                         sorvane::ToUtf8(preset.english)};
+      }
+      return texts;
+    }();
+    return kTexts[static_cast<std::size_t>(*id)][lang == SORVANE_RU ? 0 : 1].c_str();
+  } catch (...) {
+    return nullptr;  // out of memory at the first call; a later call tries again
+  }
 }
 
 int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang, const char* text,

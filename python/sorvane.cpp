@@ -93,6 +93,18 @@ sorvane_lang LanguageOf(py::handle lang) {
   RaiseInput(std::string(py::repr(lang)) + " is not a language: 'ru' or 'en'");
 }
 
+[[noreturn]] void RaiseNoPreset(const std::string& name) {
+  RaiseInput(std::string(py::repr(py::str(name))) +
+             " is not a preset: equal, names, hiss, lala or zero");
+}
+
+// The preset's name as a C string. A NUL would end it early and let "names\0..." pass for
+// "names".
+const char* PresetName(const std::string& name) {
+  if (name.find('\0') != std::string::npos) RaiseNoPreset(name);
+  return name.c_str();
+}
+
 // Text handed to the library: a str as UTF-8, bytes as they are (UTF-8 or Windows-1251).
 std::string BytesOf(py::handle text, const char* what) {
   if (PyUnicode_Check(text.ptr())) return py::cast<std::string>(text);
@@ -539,15 +551,27 @@ PYBIND11_MODULE(_sorvane, m) {
           "preset",
           [](const std::string& name) {
             Weights w;
-            const int status = sorvane_weights_preset(&w.values, name.c_str());
-            if (status == SORVANE_ERR_ARGUMENT)
-              RaiseInput("'" + name + "' is not a preset: equal, names, hiss, lala or zero");
+            const int status = sorvane_weights_preset(&w.values, PresetName(name));
+            if (status == SORVANE_ERR_ARGUMENT) RaiseNoPreset(name);
             if (status != SORVANE_OK) RaiseStatus(status);
             return w;
           },
           py::arg("name"),
           "preset(name: str) -> Weights\n\nThe weights a toolbar preset sets: 'equal', 'names', "
           "'hiss', 'lala' or 'zero'.")
+      .def_static(
+          "preset_samples",
+          [](const std::string& name, py::handle lang) {
+            const sorvane_lang language = LanguageOf(lang);
+            const char* text = sorvane_preset_samples(PresetName(name), language);
+            if (text == nullptr) RaiseNoPreset(name);
+            return py::str(text);
+          },
+          py::arg("name"), py::arg("lang"),
+          "preset_samples(name: str, lang: str) -> str\n\nThe sample names the preset `name` "
+          "puts into the `lang` ('ru' or 'en') list\n"
+          "of the settings window, lines separated by CR LF ('' for 'zero').\n"
+          "Weights().from_samples of both languages' texts gives Weights.preset(name).")
       .def_static(
           "parse",
           [](py::handle data) {

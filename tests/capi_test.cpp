@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -269,6 +271,33 @@ TEST(capi, WeightOperationsAreTheCommandLines) {
   EXPECT_EQ(back.en_consonants[19], 0);  // a short file loads its missing weights as 0
 }
 
+// A preset's texts are what its button puts into the two sample lists: "Get" on each, from
+// any weights, gives the preset's weights.
+TEST(capi, PresetSamplesGetThePresetsWeights) {
+  for (const char* name : {"equal", "names", "hiss", "lala", "zero"}) {
+    SCOPED_TRACE(name);
+    sorvane_weights preset = Filled(10);
+    ASSERT_EQ(sorvane_weights_preset(&preset, name), SORVANE_OK);
+    for (const int32_t start : {0, 55}) {
+      sorvane_weights got = Filled(start);
+      for (const sorvane_lang lang : {SORVANE_RU, SORVANE_EN}) {
+        const char* text = sorvane_preset_samples(name, lang);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text, sorvane_preset_samples(name, lang));  // one static text, not a copy
+        const std::string_view lines(text);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\r'),
+                  std::count(lines.begin(), lines.end(), '\n'));
+        for (std::size_t at = lines.find('\n'); at != lines.npos; at = lines.find('\n', at + 1))
+          EXPECT_TRUE(at > 0 && lines[at - 1] == '\r') << "a bare LF at byte " << at;
+        ASSERT_EQ(sorvane_weights_from_samples(&got, lang, text, lines.size()), SORVANE_OK);
+      }
+      EXPECT_EQ(Values(got), Values(preset)) << "from weights of " << start;
+    }
+  }
+  EXPECT_STREQ(sorvane_preset_samples("zero", SORVANE_RU), "");
+  EXPECT_STREQ(sorvane_preset_samples("zero", SORVANE_EN), "");
+}
+
 // Bad calls return an error and never crash; a failed call changes neither the weights nor
 // the state it was handed, and writes nothing past its buffer.
 TEST(capi, BadCallsFailWithoutHarm) {
@@ -277,6 +306,9 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(sorvane_weights_preset(&w, "loud"), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(sorvane_weights_preset(&w, nullptr), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(sorvane_weights_preset(nullptr, "names"), SORVANE_ERR_ARGUMENT);
+  for (const char* name : {"loud", "Names", "names ", "", static_cast<const char*>(nullptr)})
+    EXPECT_EQ(sorvane_preset_samples(name, SORVANE_EN), nullptr) << (name ? name : "NULL");
+  EXPECT_EQ(sorvane_preset_samples("names", BadLanguage()), nullptr);
   EXPECT_EQ(sorvane_weights_scale(&w, SORVANE_EN, "0,5"), SORVANE_ERR_FACTOR);
   EXPECT_EQ(sorvane_weights_scale(&w, BadLanguage(), "1"), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, "a\0b", 3), SORVANE_ERR_NOT_TEXT);

@@ -97,6 +97,12 @@ SORVANE_API void sorvane_weights_fill(sorvane_weights *w, int32_t value);
    the settings window's button sets them. */
 SORVANE_API int sorvane_weights_preset(sorvane_weights *w, const char *name);
 
+/* A preset's sample names for one language, the text its button puts into that sample
+   list: UTF-8 lines separated by CR LF ("" for "zero"), whose "Get" gives the preset's
+   weights. Static, shared by all threads, never to be freed; NULL for a NULL or unknown
+   name, an unknown language, or when memory runs out at the first call. */
+SORVANE_API const char *sorvane_preset_samples(const char *name, sorvane_lang lang);
+
 /* One language's weights counted from sample names, as the settings window's "Get" button:
    `text` is UTF-8, or Windows-1251 when it is not valid UTF-8. The other language stays. */
 SORVANE_API int sorvane_weights_from_samples(sorvane_weights *w, sorvane_lang lang,

@@ -29,6 +29,13 @@ def no_english_name() -> sorvane.Weights:
 IN = sorvane.InputError
 BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W.preset("nope"), IN, "'nope' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset("names\0x"), IN,
+     "'names\\x00x' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset_samples("Names", "en"), IN,
+     "'Names' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset_samples("names\0", "en"), IN,
+     "'names\\x00' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset_samples("names", "de"), IN, "'de' is not a language: 'ru' or 'en'"),
     (lambda: W(101), IN, "A weight lies outside 0..100: 101"),
     (lambda: W([1] * 58), IN, "Weights() takes 59 weights, not 58"),
     (lambda: W(itertools.repeat(1)), IN, "Weights() takes 59 weights, not more"),

@@ -54,6 +54,7 @@ s.seed = 3
 s.batch(sorvane.Weights(), True)
 sorvane.Weights()["a"] = 1.5
 sorvane.Weights().scaled("en", None)
+sorvane.Weights.preset_samples("names", "de")
 """
 
 

@@ -3,6 +3,7 @@
 import copy
 import pathlib
 import pickle
+import re
 
 import pytest
 
@@ -64,3 +65,19 @@ def test_factors_as_numbers_equal_their_text() -> None:
     w = sorvane.Weights.preset("names")
     for number, text in [(0.5, "0.5"), (3, "3"), (1e-3, ".001"), (2.25, " 2.25 ")]:
         assert w.scaled("ru", number) == w.scaled("ru", text)
+
+
+@pytest.mark.parametrize("name", ["equal", "names", "hiss", "lala", "zero"])
+def test_preset_samples_give_the_preset_by_get_on_both_pages(
+        name: str, tmp_path: pathlib.Path) -> None:
+    ru = sorvane.Weights.preset_samples(name, "ru")
+    en = sorvane.Weights.preset_samples(name, "en")
+    for text in (ru, en):
+        assert re.search(r"\r(?!\n)|(?<!\r)\n", text) is None, "lines end in CR LF"
+    saved = cli_saved(["--preset", name], tmp_path / "cli.svs")
+    for start in (0, 55):
+        w = sorvane.Weights(start).from_samples("ru", ru).from_samples("en", en)
+        assert w.format().encode() == saved
+        assert w == sorvane.Weights.preset(name)
+    if name == "zero":
+        assert (ru, en) == ("", "")

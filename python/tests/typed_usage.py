@@ -7,7 +7,9 @@ import sorvane
 
 
 def pet_names(samples: str, seed: int | None = None) -> list[str]:
+    listed: str = sorvane.Weights.preset_samples("names", "en")
     w = sorvane.Weights.preset("names").from_samples("ru", samples).scaled("en", 0.5)
+    w = w.from_samples("en", listed)
     w["ё"] = 40
     w[0] = w[-1] + 1
     s = sorvane.Stream(seed)

@@ -38,6 +38,12 @@ export interface WeightsConstructor {
   readonly prototype: Weights;
   /** The weights a toolbar preset gives both languages. */
   preset(name: PresetName): Weights;
+  /**
+   * The sample names a toolbar preset puts into one language's list: lines separated by
+   * CR LF, as the program's window keeps them ("" for "zero"). `fromSamples` of each list
+   * gives the weights of `preset(name)`. Throws SorvaneError for an unknown preset or language.
+   */
+  presetSamples(name: PresetName, lang: Language): string;
   /** The weights of a .svs file's text or bytes, clamped to 0..100. */
   parse(data: TextOrBytes): Weights;
 }

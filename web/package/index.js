@@ -151,6 +151,15 @@ function makeApi(m) {
     return v;
   }
 
+  const noPreset = (name) => refuse(`no preset ${typeof name === 'string' ? JSON.stringify(name) : String(name)}`);
+
+  // Runs `f` with the preset's name as a C string. A NUL would end it early and let
+  // "names\0..." pass for "names".
+  function withPresetName(name, f) {
+    if (typeof name !== 'string' || name.includes('\0')) throw noPreset(name);
+    return withBytes(encoder.encode(name), f);
+  }
+
   const valuesOf = new WeakMap();  // a Weights' Int32Array, out of the caller's reach
 
   class Weights {
@@ -170,12 +179,22 @@ function makeApi(m) {
     }
 
     static preset(name) {
-      if (typeof name !== 'string') throw refuse(`no preset ${String(name)}`);
-      return new Weights().#changed((at) => withBytes(encoder.encode(name), (p) => {
+      return new Weights().#changed((at) => withPresetName(name, (p) => {
         const status = m._sorvane_weights_preset(at, p);
-        if (status === ERR_ARGUMENT) throw refuse(`no preset ${JSON.stringify(name)}`);
+        if (status === ERR_ARGUMENT) throw noPreset(name);
         return status;
       }));
+    }
+
+    /**
+     * The sample names a preset puts into one language's list, lines separated by CR LF as
+     * the program keeps them; Get on both lists gives `Weights.preset(name)`.
+     */
+    static presetSamples(name, lang) {
+      const l = languageOf(lang);
+      const at = withPresetName(name, (p) => m._sorvane_preset_samples(p, l));
+      if (at === 0) throw noPreset(name);
+      return cString(at);
     }
 
     /** The weights of a .svs file's text or bytes, clamped to 0..100 as the sliders are. */

@@ -1,5 +1,4 @@
 import { loadSorvane } from './sorvane/index.js';
-import { PRESETS } from './presets.js';
 
 const NAMES_PER_LANGUAGE = 5;
 const INITIAL_WEIGHT = 10;
@@ -211,9 +210,12 @@ function weightsFromSamples(page) {
   showWeights(currentWeights().fromSamples(page.lang, byId(page.samples).value));
 }
 
+// A preset is its sample texts followed by Get on both pages, as in the settings window, so
+// the weights it gives always match the lists the user then sees and can edit. The engine
+// keeps the texts with CR LF, as the window does; a text box holds lines ending in "\n".
 function applyPreset(id) {
-  const preset = PRESETS.find((p) => p.id === id);
-  for (const page of PAGES) byId(page.samples).value = preset[page.lang];
+  for (const page of PAGES)
+    byId(page.samples).value = sv.Weights.presetSamples(id, page.lang).replaceAll('\r\n', '\n');
   for (const page of PAGES) weightsFromSamples(page);
 }
 

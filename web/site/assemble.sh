@@ -25,7 +25,7 @@ done
 mkdir -p "$(dirname "$out")"
 next=$(mktemp -d "$out.new.XXXXXX")
 trap 'rm -rf "$next"' EXIT
-cp "$site/index.html" "$site/style.css" "$site/app.js" "$site/presets.js" "$next/"
+cp "$site/index.html" "$site/style.css" "$site/app.js" "$next/"
 mkdir "$next/sorvane" "$next/images" "$next/fonts"
 cp "$package/index.js" "$package/engine.js" "$package/engine.wasm" "$next/sorvane/"
 cp "$root"/ui/images/*.svg "$next/images/"

@@ -129,6 +129,14 @@ async function openSettings(page) {
   if ((await page.$eval('#Form2', (form) => form.hidden))) await press(page, SETTINGS);
 }
 
+// Each sample list as [its number of names, the first, the last], one name a line.
+async function shownLists(page) {
+  return page.$$eval('#Form2-Memo1, #Form2-Memo2', (lists) => lists.map((list) => {
+    const lines = list.value.split('\n').filter((line) => line !== '');
+    return [lines.length, lines[0], lines.at(-1)];
+  }));
+}
+
 async function errorBoxText(page) {
   return page.$eval('#errorBox', (box) => (box.open ? document.getElementById('errorText').textContent : null));
 }
@@ -228,15 +236,19 @@ describe('settings give the names of the same command-line options', () => {
         assert.equal(await page.$eval('#Form2-TrackBar1', (s) => s.closest('.letter-row').querySelector('.value').textContent), '98');
       },
     },
+    // A preset also fills both sample lists with its names, which Get then counts.
     ...[
-      ['equal', 'Все буквы поровну / Every letter equally'],
-      ['names', 'Частые имена / Common first names'],
-      ['hiss', 'Шипящие / Hissing'],
-      ['lala', 'Гласные и Л / Vowels and L'],
-    ].map(([preset, button]) => ({
+      ['equal', 'Все буквы поровну / Every letter equally', [4, 'аеёиоуыэюя', 'нпрстфхцчшщ'], [3, 'aeiouy', 'npqrstvwxz']],
+      ['names', 'Частые имена / Common first names', [90, 'Александр', 'Ярослав'], [190, 'Aaliyah', 'Zoe']],
+      ['hiss', 'Шипящие / Hissing', [4, 'аеёиоуыэюя', 'чшщ'], [2, 'aeiouy', 'cfhjpstvwz']],
+      ['lala', 'Гласные и Л / Vowels and L', [2, 'аеёиоуыэюя', 'л'], [2, 'aeiouy', 'l']],
+    ].map(([preset, button, ru, en]) => ({
       what: `the preset ${preset}`,
       cli: async () => ['--preset', preset],
-      act: (page) => press(page, button, 'Space'),
+      act: async (page) => {
+        await press(page, button, 'Space');
+        assert.deepEqual(await shownLists(page), [ru, en], 'sample lists');
+      },
     })),
     {
       what: 'Get on both pages',
@@ -410,6 +422,7 @@ describe('errors', () => {
     const page = await openPage('?seed=19');
     await openSettings(page);
     await press(page, 'Всё в ноль / All to zero');
+    assert.deepEqual(await page.$$eval('#Form2-Memo1, #Form2-Memo2', (lists) => lists.map((list) => list.value)), ['', '']);
     await press(page, NEW_NAMES);
     const shown = await shownBatch(page);
     assert.deepEqual(shown.names, Array(10).fill(''));

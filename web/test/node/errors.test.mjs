@@ -32,6 +32,11 @@ describe('errors', () => {
   // [what, call, status, message]
   const cases = [
     ['an unknown preset', () => sv.Weights.preset('loud'), -1, /^Invalid argument: .*"loud"/],
+    ['a preset name with a NUL inside', () => sv.Weights.preset('names\0x'), -1, /^Invalid argument: .*"names\\u0000x"/],
+    ['the samples of an unknown preset', () => sv.Weights.presetSamples('Names', 'en'), -1, /^Invalid argument: .*"Names"/],
+    ['the samples of a preset name with a NUL inside', () => sv.Weights.presetSamples('names\0', 'en'), -1, /^Invalid argument: .*"names\\u0000"/],
+    ['the samples of a preset that is no text', () => sv.Weights.presetSamples(undefined, 'ru'), -1, /^Invalid argument: no preset undefined/],
+    ['a bad language for preset samples', () => sv.Weights.presetSamples('names', 'de'), -1, /^Invalid argument: .*"de"/],
     ['a factor that is no number', () => new sv.Weights().scaled('en', 'abc'), -6, "'abc' is not a valid floating point value"],
     ['an empty factor', () => new sv.Weights().scaled('ru', ''), -6, "'' is not a valid floating point value"],
     ['a comma as the point', () => new sv.Weights().scaled('ru', '1,5'), -6, "'1,5' is not a valid floating point value"],

@@ -11,6 +11,7 @@ w = new sv.Weights(0);
 w = new sv.Weights(w.values);
 w = new sv.Weights(w);
 w = sv.Weights.preset('names');
+const namesList: string = sv.Weights.presetSamples('names', 'ru');
 w = sv.Weights.parse('10\r\n'.repeat(59));
 w = sv.Weights.parse(new Uint8Array(8));
 const svs: string = w.format();
@@ -36,6 +37,8 @@ try {
 s.names('de', 5);
 // @ts-expect-error: no such preset
 sv.Weights.preset('loud');
+// @ts-expect-error: no such language
+sv.Weights.presetSamples('names', 'de');
 // @ts-expect-error: exclusions are a list
 s.names('en', 5, { exclude: 'dog' });
 // @ts-expect-error: the seed is read-only
@@ -45,4 +48,4 @@ s.batch({ weights: [10, 10] });
 // @ts-expect-error: values are read-only
 w.values = new Int32Array(59);
 
-export { version, letters, svs, weight, values, some, batch, filtered, seed };
+export { version, letters, namesList, svs, weight, values, some, batch, filtered, seed };

@@ -32,6 +32,19 @@ describe('weights', () => {
     });
   }
 
+  test('a preset\'s sample texts give its weights by Get on both pages, from any weights', () => {
+    for (const name of ['equal', 'names', 'hiss', 'lala', 'zero']) {
+      const ru = sv.Weights.presetSamples(name, 'ru');
+      const en = sv.Weights.presetSamples(name, 'en');
+      for (const text of [ru, en]) assert.doesNotMatch(text, /\r(?!\n)|(?<!\r)\n/, `${name}: CR LF between lines`);
+      const expected = cliWeights(['--preset', name]);
+      assert.equal(sv.Weights.preset(name).format(), expected, name);
+      for (const start of [0, 55])
+        assert.equal(new sv.Weights(start).fromSamples('ru', ru).fromSamples('en', en).format(), expected, `${name} from ${start}`);
+    }
+    assert.deepEqual(['ru', 'en'].map((lang) => sv.Weights.presetSamples('zero', lang)), ['', '']);
+  });
+
   test('a new Weights is one value everywhere; a copy takes 59 values', () => {
     assert.equal(new sv.Weights().format(), cliWeights([]));
     assert.equal(new sv.Weights(0).format(), '0\r\n'.repeat(59));
