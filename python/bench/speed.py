@@ -4,7 +4,7 @@
            process `taskset -c 0 sorvane-cli --seed 1 --lang en --count N >/dev/null`
   floor    the same N names made into a list of str by CPython itself (str.split of the
            command line's output): what the strs cost, whatever makes them
-  batch    s.batch() in a loop, batches per second
+  batch    s.batch() in a loop, batches per second, and s.batch(unique=True)
   threads  two threads with streams of their own making N names each, against one doing so;
            then the same with names of 10 letters or more (N/20 each), where making the names,
            done without the GIL, outweighs making their strs
@@ -59,6 +59,12 @@ def batch_run() -> None:
         s.batch()
 
 
+def unique_batch_run() -> None:
+    s = sorvane.Stream(1)
+    for _ in range(batches):
+        s.batch(unique=True)
+
+
 def threads_run(threads: int, **filters: int) -> None:
     def work(seed: int) -> None:
         sorvane.Stream(seed).names("en", count // 20 if filters else count, **filters)
@@ -70,8 +76,8 @@ def threads_run(threads: int, **filters: int) -> None:
 
 
 every_cpu = os.sched_getaffinity(0)
-times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "batch", "one", "two", "one-long",
-                                       "two-long")}
+times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "batch", "unique", "one", "two",
+                                                 "one-long", "two-long")}
 for _ in range(runs):
     # The process on one core as sorvane-cli is, then free again for the threads.
     times["cli"].append(timed(cli_run))
@@ -79,6 +85,7 @@ for _ in range(runs):
     times["names"].append(timed(names_run))
     times["floor"].append(timed(floor_run))
     times["batch"].append(timed(batch_run))
+    times["unique"].append(timed(unique_batch_run))
     os.sched_setaffinity(0, every_cpu)
     times["one"].append(timed(lambda: threads_run(1)))
     times["two"].append(timed(lambda: threads_run(2)))
@@ -92,6 +99,7 @@ print(f"Stream.names, one CPU:       {count / m['names'] / 1e6:6.2f} million nam
 print(f"str.split, one CPU:          {count / m['floor'] / 1e6:6.2f} million names/s"
       f"  ({m['cli'] / m['floor']:.2f} x sorvane-cli)")
 print(f"Stream.batch, one CPU:       {batches / m['batch']:9.0f} batches/s")
+print(f"  with unique=True:          {batches / m['unique']:9.0f} batches/s")
 print(f"two threads, {len(every_cpu)} CPUs:          {2 * count / m['two'] / 1e6:6.2f} million names/s"
       f"  ({2 * m['one'] / m['two']:.2f} x one thread)")
 print(f"two threads, long names:     {2 * m['one-long'] / m['two-long']:6.2f} x one thread")
