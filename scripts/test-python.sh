@@ -1,15 +1,15 @@
 #!/bin/sh
-# Builds the Python module against Debian's interpreter in build/python, checks its stubs
+# Builds the Python module against Debian's interpreter in build/release, checks its stubs
 # with mypy --strict, and runs its tests, which compare it with build/release's sorvane-cli.
 # Assumes scripts/deps.sh has run and build/release/cli/sorvane-cli exists.
 set -eu
 cd "$(dirname "$0")/.."
 
 python=/usr/bin/python3  # the first python3 on PATH may not be the one Debian packages serve
-build=$PWD/build/python
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_PYTHON=ON \
-  -DPython_EXECUTABLE="$python" -DSORVANE_BUILD_UI=OFF -DSORVANE_BUILD_TESTS=OFF \
-  -DSORVANE_BUILD_BENCH=OFF >/dev/null
+# The release preset builds the module against that interpreter, for its Debian package too,
+# so the tests take it from there rather than build it a second time.
+build=$PWD/build/release
+if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
 # All of it, so that the install test finds every file of the python component.
 nice -n 10 cmake --build "$build" -j2
 

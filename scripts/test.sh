@@ -23,9 +23,10 @@ scripts/build.sh plain
 ctest --preset plain
 
 scripts/build.sh release
-ctest --preset release -R '^(cli\.(smoke|version)|packaging\.(deb|exports|abi|example))$'
+ctest --preset release
 
-# The Python module and the web build compare their names with the release sorvane-cli.
+# The Python module (built above, with the release build) and the web build compare their
+# names with the release sorvane-cli.
 scripts/test-python.sh
 scripts/test-web.sh
 
