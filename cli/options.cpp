@@ -1,0 +1,260 @@
+#include "cli/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "cli/run_error.hpp"
+#include "sorvane/version.hpp"
+
+namespace sorvane::cli {
+
+const std::vector<std::pair<std::string, PresetId>> kPresetNames = {
+    {"equal", PresetId::Equal}, {"names", PresetId::Names}, {"hiss", PresetId::Hiss},
+    {"lala", PresetId::Lala},   {"zero", PresetId::Zero},
+};
+
+PresetId PresetNamed(const std::string& name) {
+  const auto found = std::find_if(kPresetNames.begin(), kPresetNames.end(),
+                                  [&](const auto& entry) { return entry.first == name; });
+  return found->second;
+}
+
+const char* LanguageName(Language language) {
+  return language == Language::Russian ? "Russian" : "English";
+}
+
+namespace {
+
+// The weight steps in the order given: each option keeps all its values, taken in turn.
+void BuildSteps(const std::vector<CLI::Option*>& parseOrder,
+                const std::map<const CLI::Option*, WeightStep>& stepOptions, Options& options) {
+  std::map<const CLI::Option*, std::size_t> used;
+  for (const CLI::Option* option : parseOrder) {
+    const auto found = stepOptions.find(option);
+    if (found == stepOptions.end()) continue;
+    WeightStep step = found->second;
+    step.argument = option->results().at(used[option]++);
+    options.steps.push_back(std::move(step));
+  }
+}
+
+// Digits only, at most `max`: the number parser would read "" as 0 and wrap "-1" round.
+CLI::Validator WholeNumber(std::uint64_t max) {
+  return CLI::Validator(
+      [max](const std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (stop != end || error != std::errc() || value > max)
+          return "'" + text + "' is not a whole number from 0 to " + std::to_string(max);
+        return {};
+      },
+      "");
+}
+
+// One of `names`, told in the program's words; the help shows them as {a,b}.
+CLI::Validator OneOf(std::vector<std::string> names) {
+  std::string list, shown;
+  for (const std::string& name : names) shown += (shown.empty() ? "{" : ",") + name;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0                  ? ""
+             : i + 1 == names.size() ? (names.size() == 2 ? " or " : ", or ")
+                                     : ", ") +
+            names[i];
+  return CLI::Validator(
+      [names, list](const std::string& text) -> std::string {
+        if (std::find(names.begin(), names.end(), text) != names.end()) return {};
+        return "'" + text + "' is not " + (names.size() == 2 ? "" : "one of ") + list;
+      },
+      shown + "}");
+}
+
+// Help and version text fail as loudly as names do when the output cannot take them.
+int PrintText(const std::string& text, const char* what, std::FILE* out, std::FILE* err) {
+  if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
+    std::fprintf(err, "%s: cannot write the %s: %s\n", kProgram, what, std::strerror(errno));
+    return kExitBadInput;
+  }
+  return kExitOk;
+}
+
+// Bad usage: what the parser found, in the program's words.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+int UsageFailed(const std::string& message, std::FILE* err) {
+  std::fprintf(err, "%s: %s (see --help)\n", kProgram, message.c_str());
+  return kExitUsage;
+}
+
+// The command line's options, each bound to the run's Options or to a value of its own
+// until parsing is done.
+class CommandLine {
+ public:
+  explicit CommandLine(Options& options) : options_(options) {
+    app_.set_version_flag("--version", std::string(kProgram) + " " + kVersionText);
+    app_.footer(
+        "Weight options act in the order given, starting from weight 10 for every letter.\n"
+        "Filters throw failing names away and take the next from the same stream.\n\n"
+        "Twenty different English names of 5 to 8 letters, none containing a word of a list:\n"
+        "  sorvane-cli --lang en --count 20 --unique --min-length 5 --max-length 8 "
+        "--exclude my-words.txt");
+    // Words the parser does not take are told apart in Parse, in the program's words.
+    app_.allow_extras();
+    seed_ = AddNumber("--seed", seedValue_,
+                      "Seed the random source (0..4294967295); default: "
+                      "milliseconds since boot, printed to stderr",
+                      UINT32_MAX);
+    auto* batches =
+        AddNumber("--batches", options.batches, "Number of batches (default 1)", UINT64_MAX);
+    lang_ = app_.add_option("--lang", langValue_, "Only one language: ru or en")
+                ->check(OneOf({"ru", "en"}));
+    once_.push_back(lang_);
+    AddNumber("--count", options.count, "With --lang: this many names (default 5)", UINT64_MAX)
+        ->needs(lang_);
+    batches->excludes(lang_);
+    AddWeightSteps();
+    FilterOptions& filters = options.filters;
+    unique_ = app_.add_flag("--unique", filters.unique,
+                            "Filter: never print the same name twice in one run");
+    min_ = AddNumber("--min-length", filters.minLength, "Filter: only names of at least N letters",
+                     UINT64_MAX);
+    max_ = AddNumber("--max-length", filters.maxLength, "Filter: only names of at most N letters",
+                     UINT64_MAX);
+    exclude_ = app_.add_option("--exclude", options.excludeFiles,
+                               "Filter: never print a name that contains a line of FILE, in any "
+                               "case (UTF-8 or Windows-1251; blank lines ignored); may be repeated")
+                   ->type_name("FILE")
+                   ->expected(1)
+                   ->take_all();
+    for (CLI::Option* option : once_) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+
+  // The exit status of a run that ends with parsing (help, version, bad usage), or none.
+  std::optional<int> Parse(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    try {
+      app_.parse(argc, argv);
+      for (const std::string& extra : app_.remaining())
+        if (extra != "--")  // the end of the options, which none follows here
+          throw UsageError(extra +
+                           (extra.starts_with("-") ? ": no such option" : ": not an option"));
+      for (const CLI::Option* option : once_)
+        if (option->count() > 1) throw UsageError(option->get_name() + ": given more than once");
+      const FilterOptions& filters = options_.filters;
+      if (*min_ && *max_ && filters.minLength > filters.maxLength)
+        throw UsageError("--min-length: larger than --max-length");
+    } catch (const CLI::CallForHelp&) {
+      return PrintText(app_.help(), "help", out, err);
+    } catch (const CLI::CallForVersion& e) {
+      return PrintText(std::string(e.what()) + "\n", "version", out, err);
+    } catch (const CLI::RequiresError&) {
+      return UsageFailed("--count: only with --lang", err);  // the one option that needs another
+    } catch (const CLI::ExcludesError&) {
+      return UsageFailed("--batches: not with --lang", err);  // the one pair that excludes
+    } catch (const CLI::ArgumentMismatch& e) {
+      // Only an option's value can be missing: the others are counted above.
+      const std::string what = e.what();
+      return UsageFailed(what.substr(0, what.find(':')) + ": needs a value", err);
+    } catch (const CLI::ConversionError&) {
+      return UsageFailed("--unique: takes no value", err);  // the one flag that can be given one
+    } catch (const CLI::ParseError& e) {
+      return UsageFailed(e.what(), err);  // the validators' own messages, after the option
+    } catch (const UsageError& e) {
+      return UsageFailed(e.what(), err);
+    }
+    return std::nullopt;
+  }
+
+  // What the parsed options leave to be worked out: the steps, the filters as given, the seed
+  // and the language.
+  void Fill() {
+    BuildSteps(app_.parse_order(), stepOptions_, options_);
+    // The filters as given, for the message of a run that gives up on them.
+    const auto describe = [this](const CLI::Option* option, const std::string& value) {
+      if (!*option) return;
+      if (!options_.filterOptions.empty()) options_.filterOptions += ' ';
+      options_.filterOptions += option->get_name() + (value.empty() ? "" : " " + value);
+    };
+    describe(unique_, "");
+    describe(min_, std::to_string(options_.filters.minLength));
+    describe(max_, std::to_string(options_.filters.maxLength));
+    for (const std::string& file : options_.excludeFiles) describe(exclude_, file);
+    if (*seed_) options_.seed = seedValue_;
+    if (*lang_) options_.language = langValue_ == "ru" ? Language::Russian : Language::English;
+  }
+
+ private:
+  // Digits only, up to `max`, shown as N in the help.
+  template <class Value>
+  CLI::Option* AddNumber(const char* name, Value& value, const char* help, std::uint64_t max) {
+    CLI::Option* option =
+        app_.add_option(name, value, help)->type_name("N")->check(WholeNumber(max));
+    once_.push_back(option);
+    return option;
+  }
+
+  // Weight options may repeat and act in the order given, so each keeps all its values and
+  // the steps are rebuilt from the parse order.
+  CLI::Option* AddStep(const std::string& name, const std::string& help, WeightStep::Kind kind,
+                       Language language = Language::Russian) {
+    CLI::Option* option = app_.add_option(name)->description(help)->expected(1)->take_all();
+    stepOptions_.emplace(option, WeightStep{kind, language, {}});
+    return option;
+  }
+
+  void AddWeightSteps() {
+    using Kind = WeightStep::Kind;
+    AddStep("--load", "Load weights from a .svs file", Kind::Load)->type_name("FILE");
+    AddStep("--save", "Save the current weights to FILE, exactly that path", Kind::Save)
+        ->type_name("FILE");
+    std::vector<std::string> presets;
+    for (const auto& entry : kPresetNames) presets.push_back(entry.first);
+    AddStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
+        ->type_name("NAME")
+        ->check(OneOf(presets));
+    for (const Kind kind : {Kind::Samples, Kind::Scale})
+      for (const Language language : {Language::Russian, Language::English}) {
+        const std::string code = language == Language::Russian ? "ru" : "en";
+        const std::string name = LanguageName(language);
+        if (kind == Kind::Samples)
+          AddStep("--samples-" + code,
+                  name + " weights from a file of sample names (UTF-8 or Windows-1251)", kind,
+                  language)
+              ->type_name("FILE");
+        else
+          AddStep("--scale-" + code, "Scale the " + name + " weights by F (\".\" as decimal point)",
+                  kind, language)
+              ->type_name("F");
+      }
+  }
+
+  Options& options_;
+  CLI::App app_{
+      "Sorvane invents pronounceable random names from letter weights.\n"
+      "A batch is 5 Russian names, then 5 English names, one per line.",
+      kProgram};
+  std::uint32_t seedValue_ = 0;
+  std::string langValue_;
+  std::vector<CLI::Option*> once_;  // options that take a single value
+  std::map<const CLI::Option*, WeightStep> stepOptions_;
+  CLI::Option *seed_ = nullptr, *lang_ = nullptr, *unique_ = nullptr, *min_ = nullptr,
+              *max_ = nullptr, *exclude_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::FILE* out,
+                                std::FILE* err) {
+  CommandLine commandLine(options);
+  if (const std::optional<int> status = commandLine.Parse(argc, argv, out, err)) return status;
+  commandLine.Fill();
+  return std::nullopt;
+}
+
+}  // namespace sorvane::cli

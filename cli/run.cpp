@@ -1,0 +1,71 @@
+#include "cli/run.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "cli/run_error.hpp"
+#include "cli/writer.hpp"
+#include "names/generators.hpp"
+
+namespace sorvane::cli {
+namespace {
+
+// Weights that make no name came from the step that last set the language's weights.
+std::string NoNameError(const Options& options, Language language) {
+  return options.weightSource[static_cast<std::size_t>(language)] + ": no " +
+         LanguageName(language) + " name can be made from the weights it gives";
+}
+
+void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language, std::uint64_t count,
+              NameWriter& writer, const Options& options) {
+  if (!MakeNames(maker, seed, count, writer)) throw RunError(NoNameError(options, language));
+}
+
+void PutFilteredNames(const NameMaker& maker, std::uint32_t& seed, Language language,
+                      std::uint64_t count, NameWriter& writer, NameFilter& filter,
+                      const Options& options) {
+  switch (MakeFilteredNames(maker, seed, count, filter, writer)) {
+    case FilteredRun::kDone:
+      return;
+    case FilteredRun::kNoName:
+      throw RunError(NoNameError(options, language));
+    case FilteredRun::kExhausted:
+      writer.Flush();  // the names that passed are kept
+      throw RunError(std::to_string(kMaxRefusedInRow) + " " + LanguageName(language) +
+                     " names in a row failed the filters (" + options.filterOptions + ")");
+  }
+}
+
+}  // namespace
+
+void Generate(const Options& options, const WeightTables& tables, NameFilter* filter,
+              std::FILE* out) {
+  std::uint32_t seed = *options.seed;  // RunCli has filled it in from the tick count
+  const StopSignals stopSignals;
+  NameWriter writer(out);
+  const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
+    if (filter)
+      PutFilteredNames(maker, seed, language, count, writer, *filter, options);
+    else
+      PutNames(maker, seed, language, count, writer, options);
+  };
+  try {
+    if (options.language) {
+      NameMaker maker(*options.language, tables);
+      put(maker, *options.language, options.count);
+    } else {
+      NameMaker rus(Language::Russian, tables);
+      NameMaker eng(Language::English, tables);
+      for (std::uint64_t b = 0; b < options.batches; ++b) {
+        put(rus, Language::Russian, 5);
+        put(eng, Language::English, 5);
+      }
+    }
+  } catch (...) {
+    writer.Discard();
+    throw;
+  }
+  writer.Finish();
+}
+
+}  // namespace sorvane::cli

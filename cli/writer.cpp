@@ -1,0 +1,122 @@
+#include "cli/writer.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "cli/run_error.hpp"
+
+namespace sorvane::cli {
+namespace {
+
+// The signal that asked a run writing names to stop, 0 while none has.
+volatile std::sig_atomic_t gStopSignal = 0;
+pthread_t gWritingThread;
+
+// Ends the process by `signal` as if it had never been caught, so that the shell sees the
+// status it expects (130 for SIGINT, 143 for SIGTERM).
+[[noreturn]] void EndBySignal(int signal) {
+  struct sigaction deflt {};
+  deflt.sa_handler = SIG_DFL;
+  ::sigaction(signal, &deflt, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+// The signal may reach a thread that makes names, whose system calls do not matter; the
+// writing thread's may wait on a full pipe, so it is the one interrupted.
+extern "C" void OnStopSignal(int signal) {
+  if (!::pthread_equal(::pthread_self(), gWritingThread)) {
+    ::pthread_kill(gWritingThread, signal);
+    return;
+  }
+  if (gStopSignal != 0) EndBySignal(signal);
+  gStopSignal = signal;
+}
+
+// A write that fails after a stop signal (a terminal hung up) ends by the signal.
+[[noreturn]] void WriteFailed() {
+  if (gStopSignal != 0) EndBySignal(gStopSignal);
+  throw RunError(std::string("cannot write the names: ") + std::strerror(errno));
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  gStopSignal = 0;
+  gWritingThread = ::pthread_self();
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    ::sigaction(kStopSignals[i], nullptr, &old_[i]);
+    // An ignored signal stays ignored, as `nohup` wants.
+    if (old_[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &action, nullptr);
+  }
+}
+
+StopSignals::~StopSignals() {
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+    ::sigaction(kStopSignals[i], &old_[i], nullptr);
+}
+
+NameWriter::NameWriter(std::FILE* out) : out_(out), fd_(::fileno(out)) {
+  // Whatever stdio holds (weights saved through the same stream) goes first.
+  if (std::fflush(out_) != 0) WriteFailed();
+}
+
+std::span<char> NameWriter::Room(std::size_t bytes) {
+  if (kBufferBytes - used_ < bytes) Flush();
+  if (kBufferBytes < bytes) throw std::length_error("more room asked than the buffer has");
+  return {buffer_.get() + used_, kBufferBytes - used_};
+}
+
+void NameWriter::Flush() {
+  if (fd_ < 0) {
+    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, out_) != used_) WriteFailed();
+  } else {
+    WriteLines();
+  }
+  used_ = 0;
+  if (gStopSignal != 0) EndBySignal(gStopSignal);
+}
+
+void NameWriter::Finish() {
+  Flush();
+  if (std::fflush(out_) != 0) WriteFailed();
+}
+
+// The buffer through write(2). A stop signal that cuts a write short leaves the output
+// inside a line, which is then written to its end.
+void NameWriter::WriteLines() {
+  for (std::size_t done = 0; done < used_;) {
+    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+    if (n < 0 && errno != EINTR) WriteFailed();
+    if (n > 0) done += static_cast<std::size_t>(n);
+    if (gStopSignal != 0 && done < used_) {
+      const std::string_view rest(buffer_.get() + done, used_ - done);
+      if (done != 0 && buffer_[done - 1] != '\n') WriteWhole(rest.substr(0, rest.find('\n') + 1));
+      EndBySignal(gStopSignal);
+    }
+  }
+}
+
+void NameWriter::WriteWhole(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno != EINTR) return;  // the run ends anyway
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace sorvane::cli

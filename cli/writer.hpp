@@ -1,0 +1,67 @@
+#pragma once
+
+// The output of names: a buffer of whole lines, and the stop signals that end a run on a
+// line end.
+
+#include <signal.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "names/bulk.hpp"
+
+namespace sorvane::cli {
+
+inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// While names are written: stop signals go to the writer, without restarting the system
+// call they interrupt. The first one is only noted: the writer ends the output on a whole
+// line and then ends the process by it. A second one ends it at once.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  std::array<struct sigaction, kStopSignals.size()> old_{};
+};
+
+// Names are written through a large buffer: at tens of millions of names per second, a
+// stdio call per name would cost more than making the name. The buffer holds whole lines
+// only, and goes out with write(2) where the output has a descriptor, so that a stop signal
+// finds the output on a line end, or one line from it.
+class NameWriter final : public NameSink {
+ public:
+  explicit NameWriter(std::FILE* out);
+
+  std::span<char> Room(std::size_t bytes) override;
+  void Filled(std::size_t bytes) override { used_ += bytes; }
+
+  void Flush();
+
+  // The end of the run: all is written, or the reason why not is thrown.
+  void Finish();
+
+  // Names still in the buffer are dropped, so a failed run prints as little as possible.
+  void Discard() { used_ = 0; }
+
+ private:
+  static constexpr std::size_t kBufferBytes = 1 << 16;
+
+  void WriteLines();
+  void WriteWhole(std::string_view bytes);
+
+  std::FILE* out_;
+  int fd_;
+  // On the heap: a thread's stack may be as small as 64 KiB.
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferBytes);
+  std::size_t used_ = 0;
+};
+
+}  // namespace sorvane::cli
