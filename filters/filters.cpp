@@ -21,6 +21,7 @@
 
 #include "filters/filter_seam.hpp"
 #include "filters/letter_numbers.hpp"
+#include "filters/rude_words.hpp"
 #include "names/utf8.hpp"
 
 namespace sorvane {
@@ -505,8 +506,20 @@ class ExcludedWords {
 }  // namespace
 
 bool FilterOptions::Any() const {
-  return unique || minLength > 0 || maxLength < kMaxNameLength || !excluded.Empty();
+  return unique || minLength > 0 || maxLength < kMaxNameLength || !excluded.Empty() ||
+         !startsWith.empty() || !endsWith.empty() || gender != Gender::kAny || clean;
 }
+
+namespace {
+
+// The exclusion lines of one language, the rude words' after the lists' with --clean.
+std::string ExcludedLines(const FilterOptions& options, Language language) {
+  std::string lines(options.excluded.Lines(language));
+  if (options.clean) lines += RudeWordLines().Lines(language);
+  return lines;
+}
+
+}  // namespace
 
 struct NameFilter::PerLanguage {
   bool unique;
@@ -514,13 +527,15 @@ struct NameFilter::PerLanguage {
   LetterNumbers numbers;
   ExcludedWords excluded;
   std::optional<SeenNames> seen;  // with --unique only
+  Affixes affixes;
 
   PerLanguage(Language language, const FilterOptions& options, std::uint64_t expectedNames)
       : unique(options.unique),
         minLength(options.minLength),
         maxLength(options.maxLength),
         numbers(language),
-        excluded(numbers, options.excluded.Lines(language)) {
+        excluded(numbers, ExcludedLines(options, language)),
+        affixes(language, options.startsWith, options.endsWith, options.gender) {
     if (unique) seen.emplace(expectedNames);
   }
 
@@ -528,6 +543,7 @@ struct NameFilter::PerLanguage {
     const std::size_t size = name.size();
     if (size == 0) return true;
     if (size < minLength || size > maxLength) return false;
+    if (!affixes.Passes(name)) return false;
     if (size >= excluded.shortest() && excluded.MayHold(name.data(), size) &&
         excluded.FoundIn(name))
       return false;
@@ -602,7 +618,7 @@ FilteringScreen::FilteringScreen(NameFilter& filter, Language language)
     const bool allowed = length >= own_.minLength && length <= own_.maxLength;
     checks_[length] = length == 0                ? Check::kAll  // an empty name always passes
                       : !allowed                   ? Check::kRefused
-                      : own_.unique                ? Check::kAll
+                      : own_.unique || own_.affixes.Any() ? Check::kAll
                       : !excluding                 ? Check::kPasses
                       : length < firstPieceBelow   ? Check::kFirstPiece
                                                    : Check::kExcluded;

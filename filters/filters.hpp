@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/affixes.hpp"
 #include "filters/exclusions.hpp"
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
@@ -24,6 +25,13 @@ struct FilterOptions {
   std::uint64_t maxLength = kMaxNameLength;
   // The lines of the exclusion lists: a name containing any of them is refused.
   ExclusionLines excluded;
+  // Beginnings and endings (from AffixFromText), each applied to its language's names: a
+  // name passes when it starts with any of them, and ends with any of them.
+  std::vector<std::u32string> startsWith, endsWith;
+  // Only names of this gender, by the last letters of GenderEndings.
+  Gender gender = Gender::kAny;
+  // No name holding a root of the built-in list of rude words.
+  bool clean = false;
 
   // Whether any filter is asked for.
   bool Any() const;
