@@ -7,7 +7,7 @@
 #include "cli/run.hpp"
 #include "cli/run_error.hpp"
 #include "cli/steps.hpp"
-#include "names/random.hpp"
+#include "platform/system.hpp"
 
 namespace sorvane::cli {
 namespace {

@@ -31,9 +31,6 @@ struct BulkSeam {
   std::uint64_t* fromSecondThread = nullptr;
 };
 
-// The CPUs this process may run on (as `taskset` limits them), at least 1.
-unsigned UsableCpus();
-
 // The two MakeNames with the seam's settings.
 bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
                                NameSink& out, const BulkSeam& seam);

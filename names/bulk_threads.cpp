@@ -1,6 +1,4 @@
 // The second thread of the bulk path: see MakeNames.
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -16,15 +14,9 @@
 #include "names/bulk.hpp"
 #include "names/bulk_internal.hpp"
 #include "names/bulk_seam.hpp"
+#include "platform/system.hpp"
 
 namespace sorvane {
-
-unsigned UsableCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
-}
 
 namespace {
 

@@ -25,7 +25,4 @@ inline std::int32_t Random(std::int32_t n) {
 // A letter may repeat the previous one only when this many draws in a row all give it.
 inline constexpr int kRepeatDraws = 11;
 
-// Milliseconds since boot, truncated to 32 bits: the window's and the CLI's default seed.
-std::uint32_t TickCount();
-
 }  // namespace sorvane

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "names/random.hpp"
+#include "platform/system.hpp"
 #include "sorvane/version.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/controls.hpp"

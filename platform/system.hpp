@@ -1,0 +1,19 @@
+#pragma once
+
+// The few facts the program asks of the system, the same on POSIX systems and Windows.
+
+#include <cstdint>
+
+namespace sorvane {
+
+// Milliseconds since boot, truncated to 32 bits: the window's default seed.
+std::uint32_t TickCount();
+
+// The CPUs this process may run on (as `taskset` or a job's affinity limits them), at least 1.
+unsigned UsableCpus();
+
+// 32 bits from the system's random source (getrandom, BCryptGenRandom): a default seed that
+// two programs started in the same millisecond do not share.
+std::uint32_t SystemRandomSeed();
+
+}  // namespace sorvane
