@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "cli/run_error.hpp"
 #include "sorvane/version.hpp"
@@ -133,6 +134,25 @@ class CommandLine {
                    ->type_name("FILE")
                    ->expected(1)
                    ->take_all();
+    starts_ = app_.add_option("--starts-with", startsWith_,
+                              "Filter: only names that start with TEXT, in any case; a beginning "
+                              "applies to the names of its own alphabet; may be repeated, any "
+                              "one will do")
+                  ->type_name("TEXT")
+                  ->expected(1)
+                  ->take_all();
+    ends_ = app_.add_option("--ends-with", endsWith_,
+                            "Filter: only names that end with TEXT, as --starts-with")
+                ->type_name("TEXT")
+                ->expected(1)
+                ->take_all();
+    gender_ = app_.add_option("--gender", genderValue_,
+                              "Filter: only female or male names, by their last letter")
+                  ->type_name("female|male")
+                  ->check(OneOf({"female", "male"}));
+    once_.push_back(gender_);
+    clean_ = app_.add_flag("--clean", filters.clean,
+                           "Filter: no name holding a common rude word of either language");
     for (CLI::Option* option : once_) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
 
@@ -149,6 +169,17 @@ class CommandLine {
       const FilterOptions& filters = options_.filters;
       if (*min_ && *max_ && filters.minLength > filters.maxLength)
         throw UsageError("--min-length: larger than --max-length");
+      for (const auto& [option, texts, affixes] :
+           {std::tuple(starts_, &startsWith_, &options_.filters.startsWith),
+            std::tuple(ends_, &endsWith_, &options_.filters.endsWith)})
+        for (const std::string& text : *texts) {
+          try {
+            affixes->push_back(AffixFromText(text));
+          } catch (const std::invalid_argument& e) {
+            throw UsageError(option->get_name() + ": " + e.what());
+          }
+        }
+      options_.filters.gender = GenderNamed(genderValue_);
     } catch (const CLI::CallForHelp&) {
       return PrintText(app_.help(), "help", out, err);
     } catch (const CLI::CallForVersion& e) {
@@ -162,7 +193,8 @@ class CommandLine {
       const std::string what = e.what();
       return UsageFailed(what.substr(0, what.find(':')) + ": needs a value", err);
     } catch (const CLI::ConversionError&) {
-      return UsageFailed("--unique: takes no value", err);  // the one flag that can be given one
+      // Only a flag can be given a value it cannot take.
+      return UsageFailed(std::string(*clean_ ? "--clean" : "--unique") + ": takes no value", err);
     } catch (const CLI::ParseError& e) {
       return UsageFailed(e.what(), err);  // the validators' own messages, after the option
     } catch (const UsageError& e) {
@@ -185,6 +217,10 @@ class CommandLine {
     describe(min_, std::to_string(options_.filters.minLength));
     describe(max_, std::to_string(options_.filters.maxLength));
     for (const std::string& file : options_.excludeFiles) describe(exclude_, file);
+    for (const std::string& text : startsWith_) describe(starts_, text);
+    for (const std::string& text : endsWith_) describe(ends_, text);
+    describe(gender_, genderValue_);
+    describe(clean_, "");
     if (*seed_) options_.seed = seedValue_;
     if (*lang_) options_.language = langValue_ == "ru" ? Language::Russian : Language::English;
   }
@@ -240,11 +276,13 @@ class CommandLine {
       "A batch is 5 Russian names, then 5 English names, one per line.",
       kProgram};
   std::uint32_t seedValue_ = 0;
-  std::string langValue_;
+  std::string langValue_, genderValue_;
+  std::vector<std::string> startsWith_, endsWith_;
   std::vector<CLI::Option*> once_;  // options that take a single value
   std::map<const CLI::Option*, WeightStep> stepOptions_;
   CLI::Option *seed_ = nullptr, *lang_ = nullptr, *unique_ = nullptr, *min_ = nullptr,
-              *max_ = nullptr, *exclude_ = nullptr;
+              *max_ = nullptr, *exclude_ = nullptr, *starts_ = nullptr, *ends_ = nullptr,
+              *gender_ = nullptr, *clean_ = nullptr;
 };
 
 }  // namespace

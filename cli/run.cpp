@@ -36,10 +36,23 @@ void PutFilteredNames(const NameMaker& maker, std::uint32_t& seed, Language lang
   }
 }
 
+// A filter that no name of a language being made can pass stops the run before any name.
+void CheckPassable(const Options& options, const WeightTables& tables) {
+  const FilterOptions& f = options.filters;
+  for (const Language language : {Language::Russian, Language::English}) {
+    if (options.language && *options.language != language) continue;
+    const std::string why =
+        NoNamePasses(language, tables.vowels(language), tables.consonants(language),
+                     f.maxLength, f.startsWith, f.endsWith, f.gender);
+    if (!why.empty()) throw RunError(why);
+  }
+}
+
 }  // namespace
 
 void Generate(const Options& options, const WeightTables& tables, NameFilter* filter,
               std::FILE* out) {
+  if (filter) CheckPassable(options, tables);
   std::uint32_t seed = *options.seed;  // RunCli has filled it in from the tick count
   const StopSignals stopSignals;
   NameWriter writer(out);

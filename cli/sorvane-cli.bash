@@ -1,5 +1,5 @@
 # bash completion for sorvane-cli: option names, the preset and language names after their
-# options, file names after the file options, nothing to offer after a number.
+# options, file names after the file options, nothing to offer after a number or a text.
 
 _sorvane_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -18,18 +18,24 @@ _sorvane_cli() {
         mapfile -t COMPREPLY < <(compgen -W 'ru en' -- "$cur")
         return
         ;;
+    --gender)
+        mapfile -t COMPREPLY < <(compgen -W 'female male' -- "$cur")
+        return
+        ;;
     --load | --save | --samples-ru | --samples-en | --exclude)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
-    --seed | --batches | --count | --scale-ru | --scale-en | --min-length | --max-length)
+    --seed | --batches | --count | --scale-ru | --scale-en | --min-length | --max-length | \
+        --starts-with | --ends-with)
         COMPREPLY=()
         return
         ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W '--seed --batches --lang --count --load --save
         --preset --samples-ru --samples-en --scale-ru --scale-en --unique --min-length
-        --max-length --exclude --help --version' -- "$cur")
+        --max-length --exclude --starts-with --ends-with --gender --clean --help
+        --version' -- "$cur")
 }
 complete -F _sorvane_cli sorvane-cli

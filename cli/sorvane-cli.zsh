@@ -20,4 +20,8 @@ _arguments -S \
   '--unique[never print the same name twice]' \
   '--min-length=[only names of at least N letters]:letters: ' \
   '--max-length=[only names of at most N letters]:letters: ' \
-  '*--exclude=[never print a name that contains a line of the file]:word list:_files'
+  '*--exclude=[never print a name that contains a line of the file]:word list:_files' \
+  '*--starts-with=[only names that start with the text]:beginning: ' \
+  '*--ends-with=[only names that end with the text]:ending: ' \
+  '--gender=[only female or male names]:gender:(female male)' \
+  '--clean[no name holding a rude word]'

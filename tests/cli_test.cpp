@@ -11,6 +11,7 @@
 #include "cli/cli.hpp"
 #include "filters/filter_seam.hpp"
 #include "filters/filters.hpp"
+#include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
@@ -426,11 +427,15 @@ std::u32string Upper(const std::string& utf8) {
   return sorvane::UpperRusEng(sorvane::DecodeUtf8(utf8).value());
 }
 
-// A filter applied by hand: length in letters, and the upper-cased lines it must not contain.
+// A filter applied by hand: length in letters, the upper-cased lines it must not contain,
+// and the beginnings, endings and last letters (upper case) of which a name needs one each
+// (none asked when empty).
 struct HandFilter {
   bool unique;
   std::size_t minLength, maxLength;
   std::vector<std::u32string> excluded;
+  std::vector<std::u32string> starts = {}, ends = {};
+  std::u32string lastLetters = {};
 
   // `seen`: the names passed so far.
   bool Passes(const std::string& name, std::set<std::string>& seen) const {
@@ -439,9 +444,25 @@ struct HandFilter {
     if (upper.size() < minLength || upper.size() > maxLength) return false;
     for (const std::u32string& line : excluded)
       if (upper.find(line) != std::u32string::npos) return false;
+    const auto any = [&upper](const std::vector<std::u32string>& affixes, bool atEnd) {
+      return affixes.empty() ||
+             std::any_of(affixes.begin(), affixes.end(), [&](const std::u32string& a) {
+               return atEnd ? upper.ends_with(a) : upper.starts_with(a);
+             });
+    };
+    if (!any(starts, false) || !any(ends, true)) return false;
+    if (!lastLetters.empty() && lastLetters.find(upper.back()) == std::u32string::npos)
+      return false;
     return !unique || seen.insert(name).second;
   }
 };
+
+// The roots of the built-in list of rude words, upper-cased, as --clean refuses them.
+std::vector<std::u32string> RudeRoots() {
+  std::vector<std::u32string> roots;
+  for (const std::string& root : SplitLines(sorvane::RudeWordList())) roots.push_back(Upper(root));
+  return roots;
+}
 
 struct FilterCase {
   const char* language;
@@ -469,6 +490,24 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
       {"ru", {"--exclude", "$D/ru-utf8.txt"}, {false, 0, 99, {U"Ё", U"АК"}}},
       {"ru", {"--exclude", "$D/ru-1251.txt"}, {false, 0, 99, {U"Ё", U"АК"}}},
       {"en", {"--unique", "--max-length", "4", "--exclude", "$D/more.txt"}, {true, 0, 4, {U"W"}}},
+      // A beginning or ending of the other alphabet leaves a language's names alone.
+      {"ru", {"--starts-with", "к", "--starts-with", "K"}, {false, 0, 99, {}, {U"К"}}},
+      {"en", {"--starts-with", "к", "--starts-with", "K"}, {false, 0, 99, {}, {U"K"}}},
+      {"en", {"--starts-with", "Ж"}, {false, 0, 99, {}}},
+      {"ru", {"--starts-with", "ка", "--starts-with", "Ё"}, {false, 0, 99, {}, {U"КА", U"Ё"}}},
+      {"ru", {"--ends-with", "а", "--ends-with", "ЁЖ"}, {false, 0, 99, {}, {}, {U"А", U"ЁЖ"}}},
+      {"en", {"--ends-with", "y", "--starts-with", "b", "--ends-with", "EA", "--starts-with", "c",
+              "--ends-with", "o", "--ends-with", "I", "--starts-with", "S"},
+       {false, 0, 99, {}, {U"B", U"C", U"S"}, {U"Y", U"EA", U"O", U"I"}}},
+      // The gender table as the manual page gives it.
+      {"ru", {"--gender", "female"}, {false, 0, 99, {}, {}, {}, U"АЯ"}},
+      {"ru", {"--gender", "male"}, {false, 0, 99, {}, {}, {}, U"БВГДЖЗЙКЛМНПРСТФХЦЧШЩ"}},
+      {"en", {"--gender", "female"}, {false, 0, 99, {}, {}, {}, U"AEI"}},
+      {"en", {"--gender", "male"}, {false, 0, 99, {}, {}, {}, U"BCDFGHJKLMNPQRSTVWXZO"}},
+      {"ru", {"--gender", "male", "--ends-with", "а", "--ends-with", "Н"},
+       {false, 0, 99, {}, {}, {U"А", U"Н"}, U"БВГДЖЗЙКЛМНПРСТФХЦЧШЩ"}},
+      {"ru", {"--clean"}, {false, 0, 99, RudeRoots()}},
+      {"en", {"--clean", "--unique", "--min-length", "3"}, {true, 3, 99, RudeRoots()}},
   };
   const std::string folder = dir.path().string();
   for (const FilterCase& c : cases) {
@@ -485,7 +524,9 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     const CliRun r = Cli(argv);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(SplitLines(r.out), expected) << c.language << " " << c.args[0];
+    std::string given;
+    for (const std::string& arg : c.args) given += " " + arg;
+    EXPECT_EQ(SplitLines(r.out), expected) << c.language << given;
   }
   // Enough names for the second thread to make its share, with a filter refusing some.
   const std::vector<std::string> plain =
@@ -552,6 +593,54 @@ TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err,
             "sorvane-cli: 1000000 Russian names in a row failed the filters (--min-length 25)\n");
+}
+
+TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {
+  const TempDir dir;
+  WriteBytes(dir / "bo.txt", "\xD0\x91\xD0\xBE\n");  // "Бо": weights for б and о alone
+  const std::string bo = (dir / "bo.txt").string();
+  struct Case {
+    std::vector<const char*> args;
+    int status;
+    const char* err;
+  };
+  const std::vector<Case> cases = {
+      {{"--starts-with", "ъ"}, 1,
+       "sorvane-cli: no Russian name can start with \"Ъ\" with these weights\n"},
+      {{"--lang", "en", "--preset", "zero", "--samples-en", "/dev/null", "--ends-with", "K"}, 0,
+       ""},
+      {{"--samples-ru", bo.c_str(), "--gender", "female"}, 1,
+       "sorvane-cli: no female Russian name can be made from these weights\n"},
+      {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark", "--starts-with", "Ma"}, 0,
+       ""},
+      {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark"}, 1,
+       "sorvane-cli: no English name can start with \"MARK\" with these weights\n"},
+      {{"--starts-with", "Ka1"}, 2,
+       "sorvane-cli: --starts-with: \"Ka1\": not letters of the Russian or the English alphabet "
+       "alone (see --help)\n"},
+      {{"--ends-with", ""}, 2, "sorvane-cli: --ends-with: empty, or not UTF-8 text (see --help)\n"},
+      {{"--gender", "other"}, 2, "sorvane-cli: --gender: 'other' is not female or male (see --help)\n"},
+      {{"--gender", "male", "--gender", "female"}, 2,
+       "sorvane-cli: --gender: given more than once (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = {"--seed", "4"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, c.status) << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[1];
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "") << c.args[1];
+    }
+  }
+  // What can only be known by trying gives up after a million names in a row, naming the
+  // filters as given.
+  const CliRun r = Cli({"--seed", "4", "--lang", "ru", "--starts-with", "Ёё", "--ends-with", "ёё",
+                        "--max-length", "2", "--gender", "male", "--clean"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "sorvane-cli: 1000000 Russian names in a row failed the filters (--max-length 2 "
+            "--starts-with Ёё --ends-with ёё --gender male --clean)\n");
 }
 
 namespace {

@@ -68,12 +68,15 @@ expect() {
     fi
 }
 
-expect '--samples-en --samples-ru --save --scale-en --scale-ru --seed' --s
+expect '--samples-en --samples-ru --save --scale-en --scale-ru --seed --starts-with' --s
 expect '--max-length --min-length' --seed 1 --m
 expect '--unique' --u
 expect 'names' --preset n
 expect 'equal hiss lala names zero' --preset ''
 expect 'en' --lang e
+expect 'female male' --gender ''
+expect 'male' --clean --gender = m
+expect '' --ends-with ''
 expect 'ru' --lang = r
 expect 'en ru' --lang =
 expect 'mine.txt' --exclude min
