@@ -6,16 +6,17 @@
 // the feature macros they read.
 // clang-format off
 #include <pybind11/pybind11.h>
-#include <pybind11/operators.h>
+#include <pybind11/eval.h>
 // clang-format on
 
 #include "sorvane/sorvane.h"
 
 #include <errno.h>
-#include <time.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,12 @@ PyObject* g_error = nullptr;
 PyObject* g_input_error = nullptr;
 PyObject* g_file_error = nullptr;
 PyObject* g_fsencode = nullptr;
+PyObject* g_fspath = nullptr;
+PyObject* g_file_classes = nullptr;  // dict: the built-in OSError subclass -> its FileError
+PyObject* g_letter_index = nullptr;  // dict: each letter, in both cases -> its index
+PyObject* g_letters = nullptr;       // tuple of the 59 letters
+PyObject* g_chain = nullptr;         // itertools.chain.from_iterable
+PyObject* g_views[3] = {};           // collections.abc KeysView, ValuesView, ItemsView
 
 constexpr std::uint32_t kMaxSeed = UINT32_MAX;
 
@@ -54,62 +61,115 @@ bool IsFileStatus(int status) {
          status == SORVANE_ERR_IO;
 }
 
+// The FileError that is also the built-in OSError subclass Python itself raises for
+// `error` (FileNotFoundError for ENOENT, ...), so that `except FileNotFoundError:` holds.
+py::handle FileErrorClass(int error) {
+  const py::object builtin = py::type::of(py::reinterpret_borrow<py::object>(PyExc_OSError)(
+      error, ""));
+  if (builtin.ptr() == PyExc_OSError) return g_file_error;
+  if (PyObject* made = PyDict_GetItemWithError(g_file_classes, builtin.ptr())) return made;
+  if (PyErr_Occurred()) throw py::error_already_set();
+  py::dict body;
+  body["__module__"] = "sorvane";
+  body["__doc__"] = "A sorvane.FileError that is also the built-in " +
+                    std::string(py::str(builtin.attr("__name__"))) + ".";
+  const py::object made = py::reinterpret_borrow<py::object>(
+      reinterpret_cast<PyObject*>(&PyType_Type))(builtin.attr("__name__"),
+                                                 py::make_tuple(py::handle(g_file_error), builtin),
+                                                 body);
+  if (PyDict_SetItem(g_file_classes, builtin.ptr(), made.ptr()) != 0)
+    throw py::error_already_set();
+  return made;
+}
+
 [[noreturn]] void RaiseFile(int status, int error, py::handle filename) {
   std::string message = sorvane_strerror(status);
   // The program's message for the failures it has no words for carries the system's number.
   if (status == SORVANE_ERR_IO) message += " " + std::to_string(error);
-  const py::object exception =
-      py::reinterpret_borrow<py::object>(g_file_error)(error, message, filename);
-  PyErr_SetObject(g_file_error, exception.ptr());
+  const py::handle cls = FileErrorClass(error);
+  const py::object exception = cls(error, message, filename);
+  PyErr_SetObject(cls.ptr(), exception.ptr());
   throw py::error_already_set();
 }
+
+std::string Text(py::handle value) { return py::str(value); }
 
 std::string TypeName(py::handle value) {
   return py::str(py::type::handle_of(value).attr("__name__"));
 }
 
-bool IsInt(py::handle value) {
-  return PyLong_Check(value.ptr()) && !PyBool_Check(value.ptr());
+// An integer as Python takes one wherever it indexes (operator.index, so numpy's integers
+// pass), but not a bool, which is no count, seed or weight; `what` names it in the message.
+py::int_ IndexOf(py::handle value, const char* what) {
+  if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr()))
+    throw py::type_error(std::string(what) + " must be an int, not " + TypeName(value));
+  PyObject* number = PyNumber_Index(value.ptr());
+  if (number == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::int_>(number);
 }
 
 // A whole number within lo..hi; `what` names it in the messages.
 long long WholeNumber(py::handle value, long long lo, long long hi, const char* what) {
-  if (!IsInt(value))
-    throw py::type_error(std::string(what) + " must be an int, not " + TypeName(value));
+  const py::int_ number = IndexOf(value, what);
   int overflow = 0;
-  const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-  if (overflow != 0 || number < lo || number > hi)
-    RaiseInput(std::string(py::str(value)) + " is not a whole number from " + std::to_string(lo) +
+  const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (overflow != 0 || n < lo || n > hi)
+    RaiseInput(Text(number) + " is not a whole number from " + std::to_string(lo) +
                " to " + std::to_string(hi) + " (" + what + ")");
-  return number;
+  return n;
+}
+
+// A str as UTF-8; a lone surrogate, which UTF-8 cannot hold, raises UnicodeEncodeError.
+std::string Utf8Of(py::handle text) {
+  Py_ssize_t size = 0;
+  const char* bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (bytes == nullptr) throw py::error_already_set();
+  return std::string(bytes, static_cast<std::size_t>(size));
 }
 
 sorvane_lang LanguageOf(py::handle lang) {
   if (PyUnicode_Check(lang.ptr())) {
-    const std::string text = py::cast<std::string>(lang);
-    if (text == "ru") return SORVANE_RU;
-    if (text == "en") return SORVANE_EN;
+    if (PyUnicode_CompareWithASCIIString(lang.ptr(), "ru") == 0) return SORVANE_RU;
+    if (PyUnicode_CompareWithASCIIString(lang.ptr(), "en") == 0) return SORVANE_EN;
   }
   RaiseInput(std::string(py::repr(lang)) + " is not a language: 'ru' or 'en'");
 }
 
-[[noreturn]] void RaiseNoPreset(const std::string& name) {
-  RaiseInput(std::string(py::repr(py::str(name))) +
-             " is not a preset: equal, names, hiss, lala or zero");
+[[noreturn]] void RaiseNoPreset(py::handle name) {
+  RaiseInput(std::string(py::repr(name)) + " is not a preset: equal, names, hiss, lala or zero");
 }
 
-// The preset's name as a C string. A NUL would end it early and let "names\0..." pass for
-// "names".
-const char* PresetName(const std::string& name) {
-  if (name.find('\0') != std::string::npos) RaiseNoPreset(name);
-  return name.c_str();
+// The preset's name as the library takes it. A NUL would end it early and let "names\0..."
+// pass for "names"; a name the library knows is plain ASCII, so no other str is one.
+std::string PresetName(py::handle name) {
+  if (!PyUnicode_Check(name.ptr()))
+    throw py::type_error("a preset's name must be a str, not " + TypeName(name));
+  if (!PyUnicode_IS_ASCII(name.ptr())) RaiseNoPreset(name);
+  std::string text = Utf8Of(name);
+  if (text.find('\0') != std::string::npos) RaiseNoPreset(name);
+  return text;
 }
 
 // Text handed to the library: a str as UTF-8, bytes as they are (UTF-8 or Windows-1251).
 std::string BytesOf(py::handle text, const char* what) {
-  if (PyUnicode_Check(text.ptr())) return py::cast<std::string>(text);
+  if (PyUnicode_Check(text.ptr())) return Utf8Of(text);
   if (PyBytes_Check(text.ptr())) return std::string(py::cast<py::bytes>(text));
   throw py::type_error(std::string(what) + " must be str or bytes, not " + TypeName(text));
+}
+
+// The C++ object of `self`. An object made by __new__ alone (or by a damaged pickle) has
+// none yet, and a method called on it must say so rather than read memory never written.
+template <class T>
+T& Self(py::handle self, const char* name) {
+  if (!py::isinstance<T>(self))
+    throw py::type_error(std::string("expected a sorvane.") + name + ", not " + TypeName(self));
+  auto* inst = reinterpret_cast<py::detail::instance*>(self.ptr());
+  const auto v_h = inst->get_value_and_holder(py::detail::get_type_info(typeid(T)));
+  if (!v_h || !v_h.holder_constructed())
+    throw py::type_error(std::string("this sorvane.") + name +
+                         " was never initialised: make it by calling sorvane." + name + "()");
+  return *v_h.template value_ptr<T>();
 }
 
 // ---- Weights ---------------------------------------------------------------------------
@@ -168,6 +228,8 @@ struct Weights {
   }
 };
 
+Weights& WeightsSelf(py::handle self) { return Self<Weights>(self, "Weights"); }
+
 // The starting weights, shared by every call that names none.
 const Weights& DefaultWeights() {
   static const Weights* const weights = new Weights();
@@ -177,37 +239,67 @@ const Weights& DefaultWeights() {
 const char* const kRangeMessage = "A weight lies outside 0..100";
 
 std::int32_t WeightValue(py::handle value) {
-  if (!IsInt(value)) throw py::type_error("a weight must be an int, not " + TypeName(value));
+  const py::int_ number = IndexOf(value, "a weight");
   int overflow = 0;
-  const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-  if (overflow != 0 || number < SORVANE_WEIGHT_MIN || number > SORVANE_WEIGHT_MAX)
-    RaiseInput(std::string(kRangeMessage) + ": " + std::string(py::str(value)));
-  return static_cast<std::int32_t>(number);
+  const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (overflow != 0 || n < SORVANE_WEIGHT_MIN || n > SORVANE_WEIGHT_MAX)
+    RaiseInput(std::string(kRangeMessage) + ": " + Text(number));
+  return static_cast<std::int32_t>(n);
 }
 
-// A letter (either case) or an index in file order, negative from the end as in a list.
-std::size_t IndexOf(py::handle key) {
-  if (PyUnicode_Check(key.ptr())) {
-    const std::string letter = py::cast<std::string>(key.attr("lower")());
-    for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i)
-      if (letter == sorvane_letter(i)) return i;
-    throw py::key_error(std::string(py::repr(key)) + " is not a letter of the weights");
+// The index of a letter (either case) in weight-file order, or -1 for anything else.
+Py_ssize_t LetterIndex(py::handle key) {
+  if (!PyUnicode_Check(key.ptr())) return -1;
+  PyObject* index = PyDict_GetItemWithError(g_letter_index, key.ptr());
+  if (index == nullptr) {
+    if (PyErr_Occurred()) throw py::error_already_set();
+    return -1;
   }
-  if (!IsInt(key))
-    throw py::type_error("weights are indexed by int or letter, not " + TypeName(key));
-  const Py_ssize_t index = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
-  if (index == -1 && PyErr_Occurred()) throw py::error_already_set();
-  const Py_ssize_t count = SORVANE_WEIGHT_COUNT;
-  const Py_ssize_t at = index < 0 ? index + count : index;
-  if (at < 0 || at >= count) throw py::index_error("weight index out of range");
-  return static_cast<std::size_t>(at);
+  return PyLong_AsSsize_t(index);
+}
+
+std::size_t KeyOf(py::handle key) {
+  const Py_ssize_t index = LetterIndex(key);
+  if (index < 0) {
+    std::string message = std::string(py::repr(key)) + " is not a letter of the weights";
+    if (PyIndex_Check(key.ptr()) && !PyBool_Check(key.ptr()))
+      message += "; sorvane.LETTERS[i] is the letter of position i";
+    throw py::key_error(message);
+  }
+  return static_cast<std::size_t>(index);
 }
 
 Weights WeightsFrom(py::handle value) {
-  if (IsInt(value)) return Weights(WeightValue(value));
+  // One weight for all: an int, or any other integer that is no collection (a numpy
+  // array of 59 has __index__ too).
+  if (PyIndex_Check(value.ptr()) && !PyBool_Check(value.ptr()) && !py::hasattr(value, "__iter__"))
+    return Weights(WeightValue(value));
   if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()))
     throw py::type_error("Weights() takes a weight or 59 of them; use Weights.parse for text");
   Weights weights;
+  if (py::isinstance<Weights>(value)) {
+    weights.values = WeightsSelf(value).values;
+    return weights;
+  }
+  if (PyBool_Check(value.ptr()) || !py::hasattr(value, "__iter__"))
+    throw py::type_error("Weights() takes an int, 59 ints or a mapping of the 59 letters, not " +
+                         TypeName(value));
+  if (py::hasattr(value, "keys")) {
+    // A mapping names every letter once, in any order.
+    bool seen[SORVANE_WEIGHT_COUNT] = {};
+    std::size_t count = 0;
+    for (const py::handle key : py::iter(value.attr("keys")())) {
+      const std::size_t index = KeyOf(key);
+      if (seen[index]) RaiseInput("Weights() takes each letter once, not " + std::string(py::repr(key)) + " again");
+      seen[index] = true;
+      ++count;
+      weights.Set(index, WeightValue(value[key]));
+    }
+    if (count != SORVANE_WEIGHT_COUNT)
+      RaiseInput("Weights() takes the 59 letters, not " + std::to_string(count));
+    return weights;
+  }
   std::size_t count = 0;
   for (const py::handle item : py::iter(value)) {
     // An endless iterator is refused at its 60th value, not read for ever.
@@ -250,23 +342,33 @@ PathArg PathOf(py::handle path) {
   const py::bytes encoded =
       py::reinterpret_steal<py::bytes>(PyObject_CallOneArg(g_fsencode, path.ptr()));
   if (!encoded) throw py::error_already_set();
-  PathArg arg{std::string(encoded), py::module_::import("os").attr("fspath")(path)};
+  PathArg arg{std::string(encoded),
+              py::reinterpret_steal<py::object>(PyObject_CallOneArg(g_fspath, path.ptr()))};
+  if (!arg.shown) throw py::error_already_set();
   if (arg.bytes.find('\0') != std::string::npos) RaiseFile(SORVANE_ERR_FILENAME, EINVAL, arg.shown);
   return arg;
 }
 
 // Runs a load or save without the GIL (a file may be a pipe or a slow disk) and raises what
-// it fails with: file statuses as FileError, what the file holds as InputError.
+// it fails with: file statuses as FileError, what the file holds as InputError. A call a
+// signal interrupted is made again once the signal's handler has run, as Python's own
+// I/O does, so only what the handler raises (KeyboardInterrupt) reaches the caller.
 template <class Call>
 void FileCall(const PathArg& path, Call call) {
   int status, error;
-  {
-    py::gil_scoped_release unlocked;
-    errno = 0;
-    status = call(path.bytes.c_str());
-    error = errno;
+  for (;;) {
+    {
+      py::gil_scoped_release unlocked;
+      errno = 0;
+      status = call(path.bytes.c_str());
+      error = errno;
+    }
+    if (status == SORVANE_OK) return;
+    // A signal whose handler raises (Ctrl+C) is what the caller hears of, whatever the
+    // call then failed with.
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    if (!(IsFileStatus(status) && error == EINTR)) break;
   }
-  if (status == SORVANE_OK) return;
   // A file name refused before any system call leaves errno as it was.
   if (error == 0) error = status == SORVANE_ERR_FILENAME ? EINVAL : EIO;
   if (IsFileStatus(status)) RaiseFile(status, error, path.shown);
@@ -310,8 +412,10 @@ using FilterPtr = std::unique_ptr<sorvane_filter, FilterDeleter>;
 
 // The filters of one call, or none when nothing is asked; made with the GIL held, since
 // the exclusions are Python objects.
-FilterPtr MakeFilter(bool unique, py::handle min_length, py::handle max_length,
+FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle max_length,
                      py::handle exclude) {
+  const int unique = PyObject_IsTrue(unique_arg.ptr());
+  if (unique < 0) throw py::error_already_set();
   const auto min =
       static_cast<std::size_t>(WholeNumber(min_length, 0, SORVANE_MAX_NAME_LETTERS, "min_length"));
   std::size_t max = 0;  // no limit
@@ -321,12 +425,12 @@ FilterPtr MakeFilter(bool unique, py::handle min_length, py::handle max_length,
   if (max != 0 && min > max)
     RaiseInput("min_length " + std::to_string(min) + " is larger than max_length " +
                std::to_string(max));
-  if (!unique && min == 0 && max == 0 && exclude.is_none()) return nullptr;
+  if (unique == 0 && min == 0 && max == 0 && exclude.is_none()) return nullptr;
 
   sorvane_filter* made = nullptr;
   if (const int status = sorvane_filter_new(&made); status != SORVANE_OK) RaiseStatus(status);
   FilterPtr filter(made);
-  sorvane_filter_set_unique(filter.get(), unique ? 1 : 0);
+  sorvane_filter_set_unique(filter.get(), unique);
   if (const int status = sorvane_filter_set_length(filter.get(), min, max); status != SORVANE_OK)
     RaiseStatus(status);
   const auto add = [&](py::handle text) {
@@ -354,6 +458,26 @@ struct LanguageRun {
 constexpr std::size_t kRoundNames = 1 << 13;
 // Runs shorter than this keep the GIL: giving it up costs more than they do.
 constexpr std::size_t kKeepGilNames = 256;
+// A filter may refuse almost every name, so a filtered run starts with a round of one name
+// and lengthens its rounds only while they stay far below what Ctrl+C may wait for (0.1 s).
+// A batch's five names make one round.
+constexpr std::size_t kBatchNames = 5;
+constexpr auto kQuickRound = std::chrono::milliseconds(2);
+constexpr auto kLongRound = std::chrono::milliseconds(20);
+constexpr auto kGilRound = std::chrono::microseconds(50);
+
+// The lines of a round, kept by a caller that makes many runs (an iterator).
+struct LineBuffer {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  char* Reserve(std::size_t bytes) {
+    if (bytes > size) {
+      data.reset(new char[bytes]);
+      size = bytes;
+    }
+    return data.get();
+  }
+};
 
 class Stream {
  public:
@@ -365,8 +489,11 @@ class Stream {
   }
 
   // The names of the runs in order, each from where the last ended, as one list; on any
-  // failure the stream stays where it was.
-  py::list Make(const LanguageRun* runs, std::size_t run_count, sorvane_filter* filter) {
+  // failure the stream stays where it was. With `gave_up`, a filter that gives up ends the
+  // list at the names that passed, the stream goes on past the names it refused, and
+  // *gave_up holds the status.
+  py::list Make(const LanguageRun* runs, std::size_t run_count, sorvane_filter* filter,
+                LineBuffer* kept = nullptr, int* gave_up = nullptr) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < run_count; ++i) total += runs[i].count;
     py::list list = py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(total)));
@@ -378,16 +505,19 @@ class Stream {
     for (std::size_t i = 0; i < run_count; ++i)
       largest = std::max(largest, std::min(runs[i].count, kRoundNames));
     char small[10 * SORVANE_MAX_LINE_BYTES];
-    std::unique_ptr<char[]> large;
+    LineBuffer own;
     const std::size_t cap = largest * SORVANE_MAX_LINE_BYTES;
     char* buffer = small;
-    if (cap > sizeof small) buffer = (large = std::unique_ptr<char[]>(new char[cap])).get();
+    if (cap > sizeof small) buffer = (kept != nullptr ? *kept : own).Reserve(cap);
 
+    using Clock = std::chrono::steady_clock;
+    std::size_t round = filter == nullptr ? kRoundNames : total <= 2 * kBatchNames ? kBatchNames : 1;
+    bool slow = false;  // the last filtered round took long enough to give up the GIL for
     Py_ssize_t at = 0;
     for (std::size_t i = 0; i < run_count; ++i) {
       const sorvane_generator* g = runs[i].generator->g;
       for (std::size_t made = 0; made < runs[i].count;) {
-        const std::size_t want = std::min(runs[i].count - made, kRoundNames);
+        const std::size_t want = std::min(runs[i].count - made, round);
         std::size_t bytes = 0, names = 0;
         const auto run = [&] {
           return filter != nullptr
@@ -396,13 +526,22 @@ class Stream {
                      : sorvane_generate_lines(g, &state, want, buffer, cap, &bytes, &names);
         };
         int status;
-        if (want < kKeepGilNames) {
+        Clock::time_point started;
+        if (filter != nullptr) started = Clock::now();
+        if (want < kKeepGilNames && !slow) {
           status = run();
         } else {
           py::gil_scoped_release unlocked;
           status = run();
         }
-        if (status != SORVANE_OK) RaiseStatus(status);
+        if (filter != nullptr) {
+          const auto took = Clock::now() - started;
+          if (took < kQuickRound) round = std::min(round * 4, kRoundNames);
+          if (took > kLongRound) round = std::max<std::size_t>(round / 2, 1);
+          slow = took > kGilRound;
+        }
+        const bool stop = gave_up != nullptr && status == SORVANE_ERR_FILTERED;
+        if (status != SORVANE_OK && !stop) RaiseStatus(status);
         for (const char *p = buffer, *end = buffer + bytes; p < end; ++at) {
           const char* line_end =
               static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -412,6 +551,13 @@ class Stream {
           p = line_end + 1;
         }
         made += names;
+        if (stop) {
+          *gave_up = status;
+          if (PyList_SetSlice(list.ptr(), at, static_cast<Py_ssize_t>(total), nullptr) != 0)
+            throw py::error_already_set();
+          state_ = state;
+          return list;
+        }
         // Ctrl+C stops a long run between rounds, the stream left where it was.
         if (made < runs[i].count && PyErr_CheckSignals() != 0) throw py::error_already_set();
       }
@@ -452,49 +598,171 @@ class Stream {
   std::uint32_t state_;
 };
 
+Stream& StreamSelf(py::handle self) { return Self<Stream>(self, "Stream"); }
+
 const Weights& WeightsOr(py::handle weights) {
   if (weights.is_none()) return DefaultWeights();
   if (!py::isinstance<Weights>(weights))
     throw py::type_error("weights must be a sorvane.Weights or None, not " + TypeName(weights));
-  return py::cast<const Weights&>(weights);
+  return WeightsSelf(weights);
 }
 
-// The milliseconds since boot, as sorvane-cli seeds itself, so a stream of the clock is one
-// the command line could have started as well.
-std::uint32_t ClockSeed() {
-  timespec ts{};
-  clock_gettime(CLOCK_BOOTTIME, &ts);
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                                    static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
+// A seed from the system's random source, so that streams made at the same moment, in one
+// process or in several, differ.
+std::uint32_t RandomSeed() {
+  std::uint32_t seed = 0;
+  if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+  const py::bytes bytes = py::module_::import("os").attr("urandom")(sizeof seed);
+  std::memcpy(&seed, std::string(bytes).data(), sizeof seed);
+  return seed;
 }
 
-// ---- Docstrings ------------------------------------------------------------------------
+// The names of an iterator, a list a call: a call makes a round of the stream's next
+// names, the filter kept from round to round, so the names are those of one long call.
+class NameChunks {
+ public:
+  NameChunks(py::object stream, GeneratorPtr generator, FilterPtr filter)
+      : stream_(std::move(stream)), generator_(std::move(generator)), filter_(std::move(filter)) {}
 
-const char* const kWeightsDoc = R"(The 59 letter weights, each a whole number 0..100.
+  py::list Next() {
+    if (done_) throw py::stop_iteration();
+    // Another thread (or a signal handler) may ask while a round runs without the GIL; the
+    // filter and the buffer serve one round at a time.
+    if (busy_) throw py::value_error("the iterator is already making names");
+    if (gave_up_ != SORVANE_OK) {
+      done_ = true;
+      RaiseStatus(gave_up_);
+    }
+    busy_ = true;
+    struct Idle {
+      bool& busy;
+      ~Idle() { busy = false; }
+    } idle{busy_};
+    const LanguageRun run{generator_, size_};
+    py::list names;
+    try {
+      names = StreamSelf(stream_).Make(&run, 1, filter_.get(), &buffer_, &gave_up_);
+    } catch (...) {
+      // A round cut short has changed the filter, which no later round could undo.
+      done_ = true;
+      throw;
+    }
+    if (names.empty()) {
+      done_ = true;
+      RaiseStatus(gave_up_);
+    }
+    size_ = std::min(size_ * 4, kRoundNames);
+    return names;
+  }
 
-Index them by position in weight-file order (sorvane.LETTERS: the 33 Russian
-letters, then the 26 English ones) or by letter, in either case:
-w[0], w["ё"] = 40, w["Ё"] is w["ё"]. len(w) is 59; list(w) gives the values;
-two Weights are equal when all 59 values are. Setting a value outside 0..100
-raises sorvane.InputError; setting a non-int raises TypeError.
+ private:
+  py::object stream_;
+  GeneratorPtr generator_;
+  FilterPtr filter_;
+  LineBuffer buffer_;
+  // The first rounds are short, so that taking a few names costs a few names.
+  std::size_t size_ = 64;
+  int gave_up_ = SORVANE_OK;
+  bool busy_ = false;
+  bool done_ = false;
+};
+
+// ---- Signatures and docstrings ---------------------------------------------------------
+
+// Each docstring opens with its parameters as CPython writes them for a built-in
+// ("name(params)\n--\n\n"), which gives inspect.signature and help() the signature; the
+// types are in the stubs.
+std::string Doc(const char* signature, const char* body) {
+  return std::string(signature) + "\n--\n\n" + body;
+}
+
+// A call whose arguments fit no parameter list raises the TypeError Python raises for a
+// function of the same parameters ("names() missing 1 required positional argument:
+// 'count'"): a function of them is made once and called with the same arguments.
+py::object ArgumentStub(const std::string& qualname, const char* signature) {
+  py::dict scope;
+  const std::string params = std::strchr(signature, '(');
+  const std::string source = "def stub" + params + ": pass\n";
+  py::exec(source.c_str(), scope);
+  py::object stub = scope["stub"];
+  const std::string name = qualname.substr(qualname.rfind('.') + 1);
+  stub.attr("__name__") = name;
+  stub.attr("__qualname__") = qualname;
+  return stub;
+}
+
+[[noreturn]] void RaiseLikePython(const py::object& stub, const py::args& args,
+                                  const py::kwargs& kwargs) {
+  stub(*args, **kwargs);
+  // Bound as Python binds them, yet refused: `self` is of another class.
+  throw py::type_error(std::string(py::str(stub.attr("__qualname__"))) +
+                       "() was called on an object of the wrong class");
+}
+
+// Binds `function` as the method (or, with `is_static`, the static method) its signature
+// names, and after it the fallback that words a mismatch of arguments as Python does.
+template <bool is_static, class Class, class... Extra>
+void Define(Class& cls, const char* cls_name, const char* signature, const char* body,
+            auto&& function, const Extra&... extra) {
+  const std::string name(signature, std::strchr(signature, '('));
+  const py::object stub = ArgumentStub(std::string(cls_name) + "." + name, signature);
+  const auto fallback = [stub](const py::args& args, const py::kwargs& kwargs) {
+    RaiseLikePython(stub, args, kwargs);
+  };
+  if constexpr (is_static) {
+    cls.def_static(name.c_str(), std::forward<decltype(function)>(function), extra...,
+                   Doc(signature, body).c_str());
+    cls.def_static(name.c_str(), fallback);
+  } else {
+    cls.def(name.c_str(), std::forward<decltype(function)>(function), extra...,
+            Doc(signature, body).c_str());
+    cls.def(name.c_str(), fallback);
+  }
+}
+
+template <class Class, class... Extra>
+void DefMethod(Class& cls, const char* cls_name, const char* signature, const char* body,
+               auto&& function, const Extra&... extra) {
+  Define<false>(cls, cls_name, signature, body, std::forward<decltype(function)>(function),
+                extra...);
+}
+
+template <class Class, class... Extra>
+void DefStatic(Class& cls, const char* cls_name, const char* signature, const char* body,
+               auto&& function, const Extra&... extra) {
+  Define<true>(cls, cls_name, signature, body, std::forward<decltype(function)>(function),
+               extra...);
+}
+
+const char* const kWeightsDoc = R"(The 59 letter weights, each a whole number 0..100: a mapping of letters.
+
+The keys are the letters in weight-file order (sorvane.LETTERS: the 33
+Russian letters, then the 26 English ones); a letter of either case reaches
+its weight: w["ё"] = 40, w["Ё"] is w["ё"], "Ё" in w. Iterating gives the
+letters, as a dict does; values() gives the weights in file order and
+items() the pairs. len(w) is 59; two Weights are equal when all 59 values
+are. Setting a value outside 0..100 raises sorvane.InputError; setting a
+non-int raises TypeError; a key that is no letter raises KeyError.
 
 Weights() starts every letter at 10, as the window does; Weights(0) sets every
-letter to 0; Weights([...]) takes 59 values in file order.)";
+letter to 0; Weights([...]) takes 59 values in file order, and
+Weights({"а": 10, ...}) a mapping of all 59 letters, such as other Weights.)";
 
 const char* const kStreamDoc = R"(A stream of names from a 32-bit state.
 
 Stream(seed) starts the stream that `sorvane-cli --seed seed` starts (seed
-0..4294967295); Stream() seeds from the milliseconds since boot, as sorvane-cli
-does without --seed. Each call goes on from where the last one ended, so the
-names of several calls equal those of one long run, and Stream(s.seed)
-continues s.
+0..4294967295); Stream() takes its seed from the system's random source, so
+that streams made at the same moment differ. Each call goes on from where the
+last one ended, so the names of several calls equal those of one long run, and
+Stream(s.seed) continues s, as do copy.copy(s), copy.deepcopy(s) and a
+pickled s.
 
 A Stream may be shared by threads: a lock makes each call one unbroken run of
 the stream, so no name is given twice and none is skipped. Long runs release
 the GIL, so threads with streams of their own make names side by side.
 
-Filters (keyword arguments of names() and batch()):
-  unique      never the same name twice within the call
+Filters (keyword arguments of names(), iter_names() and batch()):
+  unique      never the same name twice within the call (or the iteration)
   min_length  only names of at least this many letters (0..24)
   max_length  only names of at most this many letters (1..24), or None
   exclude     never a name containing, in any case, one of these lines: an
@@ -525,190 +793,317 @@ PYBIND11_MODULE(_sorvane, m) {
   g_file_error = PyErr_NewExceptionWithDoc(
       "sorvane.FileError",
       "A file that cannot be read or written: an OSError with errno, strerror (the\n"
-      "program's message) and filename.",
+      "program's message) and filename. It is also the built-in subclass Python raises\n"
+      "for the same errno: FileNotFoundError, PermissionError, IsADirectoryError, ...",
       file_bases.ptr(), nullptr);
   if (g_file_error == nullptr) throw py::error_already_set();
-  g_fsencode = py::object(py::module_::import("os").attr("fsencode")).release().ptr();
+  const py::module_ os = py::module_::import("os");
+  g_fsencode = py::object(os.attr("fsencode")).release().ptr();
+  g_fspath = py::object(os.attr("fspath")).release().ptr();
+  g_file_classes = py::dict().release().ptr();
+  g_chain = py::object(py::module_::import("itertools").attr("chain").attr("from_iterable"))
+                .release()
+                .ptr();
+  const py::module_ abc = py::module_::import("collections.abc");
+  const char* const views[3] = {"KeysView", "ValuesView", "ItemsView"};
+  for (int i = 0; i < 3; ++i) g_views[i] = py::object(abc.attr(views[i])).release().ptr();
 
   m.attr("Error") = py::handle(g_error);
   m.attr("InputError") = py::handle(g_input_error);
   m.attr("FileError") = py::handle(g_file_error);
   m.attr("__version__") = sorvane_version();
   py::tuple letters(SORVANE_WEIGHT_COUNT);
-  for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i) letters[i] = py::str(sorvane_letter(i));
+  py::dict letter_index;
+  for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i) {
+    const py::str letter(sorvane_letter(i));
+    letters[i] = letter;
+    letter_index[letter] = i;
+    letter_index[letter.attr("upper")()] = i;
+  }
   m.attr("LETTERS") = letters;
+  g_letters = letters.inc_ref().ptr();
+  g_letter_index = letter_index.release().ptr();
 
-  // Each docstring opens with the signature as the stubs give it; pybind11's own would
-  // name the C++ types.
   py::options options;
   options.disable_function_signatures();
 
-  py::class_<Weights>(m, "Weights", kWeightsDoc)
-      .def(py::init([](py::handle value) { return WeightsFrom(value); }),
-           py::arg("value") = SORVANE_WEIGHT_INITIAL,
-           "__init__(value: int | Iterable[int] = 10) -> None")
-      .def_static(
-          "preset",
-          [](const std::string& name) {
-            Weights w;
-            const int status = sorvane_weights_preset(&w.values, PresetName(name));
-            if (status == SORVANE_ERR_ARGUMENT) RaiseNoPreset(name);
-            if (status != SORVANE_OK) RaiseStatus(status);
-            return w;
-          },
-          py::arg("name"),
-          "preset(name: str) -> Weights\n\nThe weights a toolbar preset sets: 'equal', 'names', "
-          "'hiss', 'lala' or 'zero'.")
-      .def_static(
-          "preset_samples",
-          [](const std::string& name, py::handle lang) {
-            const sorvane_lang language = LanguageOf(lang);
-            const char* text = sorvane_preset_samples(PresetName(name), language);
-            if (text == nullptr) RaiseNoPreset(name);
-            return py::str(text);
-          },
-          py::arg("name"), py::arg("lang"),
-          "preset_samples(name: str, lang: str) -> str\n\nThe sample names the preset `name` "
-          "puts into the `lang` ('ru' or 'en') list\n"
-          "of the settings window, lines separated by CR LF ('' for 'zero').\n"
-          "Weights().from_samples of both languages' texts gives Weights.preset(name).")
-      .def_static(
-          "parse",
-          [](py::handle data) {
-            const std::string bytes = BytesOf(data, "weight text");
-            Weights w;
-            const int status = sorvane_weights_parse(&w.values, bytes.data(), bytes.size());
-            if (status != SORVANE_OK) RaiseStatus(status);
-            return w;
-          },
-          py::arg("data"),
-          "parse(data: str | bytes) -> Weights\n\nThe weights of .svs text (str, or the file's "
-          "bytes), clamped to 0..100 as the\n"
-          "sliders store them.")
-      .def_static(
-          "load",
-          [](py::handle path) {
-            const PathArg file = PathOf(path);
-            Weights w;
-            FileCall(file, [&](const char* p) { return sorvane_weights_load(&w.values, p); });
-            return w;
-          },
-          py::arg("path"),
-          "load(path: str | os.PathLike[str] | bytes) -> Weights\n\nThe weights of a .svs file "
-          "(str or os.PathLike), clamped to 0..100.\n\n"
-          "A file that cannot be read raises sorvane.FileError; one that is no weight\n"
-          "file raises sorvane.InputError.")
-      .def(
-          "save",
-          [](const Weights& w, py::handle path) {
-            const PathArg file = PathOf(path);
-            FileCall(file, [&](const char* p) { return sorvane_weights_save(&w.values, p); });
-          },
-          py::arg("path"),
-          "save(path: str | os.PathLike[str] | bytes) -> None\n\nWrites the .svs file (str or "
-          "os.PathLike) at once: a failed save, which raises\n"
-          "sorvane.FileError, leaves the old file as it was.")
-      .def("format", &Format,
-           "format() -> str\n\nThe .svs text: 59 lines ending in CR LF. Also str(w).")
-      .def("__str__", &Format)
-      .def(
-          "from_samples",
-          [](const Weights& w, py::handle lang, py::handle text) {
-            const sorvane_lang language = LanguageOf(lang);
-            const std::string bytes = BytesOf(text, "sample text");
-            return ChangedCopy(w, [&](sorvane_weights* out) {
-              return sorvane_weights_from_samples(out, language, bytes.data(), bytes.size());
+  py::class_<Weights> weights_class(m, "Weights", Doc("Weights(value=10)", kWeightsDoc).c_str());
+  weights_class.def(py::init([](py::handle value) { return WeightsFrom(value); }),
+              py::arg("value") = SORVANE_WEIGHT_INITIAL,
+              "__init__(self, value=10)\n--\n\nSee help(sorvane.Weights).");
+  weights_class.def(py::init([](const py::args& args, const py::kwargs& kwargs) -> Weights* {
+    RaiseLikePython(ArgumentStub("Weights", "(value=10)"), args, kwargs);
+  }));
+  DefStatic(weights_class, "Weights", "preset(name)",
+            "The weights a toolbar preset sets: 'equal', 'names', 'hiss', 'lala' or 'zero'.",
+            [](py::handle name) {
+              Weights w;
+              const int status = sorvane_weights_preset(&w.values, PresetName(name).c_str());
+              if (status == SORVANE_ERR_ARGUMENT) RaiseNoPreset(name);
+              if (status != SORVANE_OK) RaiseStatus(status);
+              return w;
+            },
+            py::arg("name"));
+  DefStatic(weights_class, "Weights", "preset_samples(name, lang)",
+            "The sample names the preset `name` puts into the `lang` ('ru' or 'en') list\n"
+            "of the settings window, lines separated by CR LF ('' for 'zero').\n"
+            "Weights().from_samples of both languages' texts gives Weights.preset(name).",
+            [](py::handle name, py::handle lang) {
+              const std::string preset = PresetName(name);
+              const char* text = sorvane_preset_samples(preset.c_str(), LanguageOf(lang));
+              if (text == nullptr) RaiseNoPreset(name);
+              return py::str(text);
+            },
+            py::arg("name"), py::arg("lang"));
+  DefStatic(weights_class, "Weights", "parse(data)",
+            "The weights of .svs text (str, or the file's bytes), clamped to 0..100 as the\n"
+            "sliders store them.",
+            [](py::handle data) {
+              const std::string bytes = BytesOf(data, "weight text");
+              Weights w;
+              const int status = sorvane_weights_parse(&w.values, bytes.data(), bytes.size());
+              if (status != SORVANE_OK) RaiseStatus(status);
+              return w;
+            },
+            py::arg("data"));
+  DefStatic(weights_class, "Weights", "load(path)",
+            "The weights of a .svs file (str, bytes or os.PathLike), clamped to 0..100.\n\n"
+            "A file that cannot be read raises sorvane.FileError (FileNotFoundError,\n"
+            "PermissionError, ... as well); one that is no weight file raises\n"
+            "sorvane.InputError.",
+            [](py::handle path) {
+              const PathArg file = PathOf(path);
+              Weights w;
+              FileCall(file, [&](const char* p) { return sorvane_weights_load(&w.values, p); });
+              return w;
+            },
+            py::arg("path"));
+  DefMethod(weights_class, "Weights", "save(self, path)",
+            "Writes the .svs file (str, bytes or os.PathLike) at once: a failed save, which\n"
+            "raises sorvane.FileError, leaves the old file as it was.",
+            [](py::handle self, py::handle path) {
+              const Weights& w = WeightsSelf(self);
+              const PathArg file = PathOf(path);
+              FileCall(file, [&](const char* p) { return sorvane_weights_save(&w.values, p); });
+            },
+            py::arg("path"));
+  DefMethod(weights_class, "Weights", "format(self)",
+            "The .svs text: 59 lines ending in CR LF. Also str(w).",
+            [](py::handle self) { return Format(WeightsSelf(self)); });
+  DefMethod(weights_class, "Weights", "from_samples(self, lang, text)",
+            "New weights whose `lang` ('ru' or 'en') letters are counted from sample\n"
+            "names, one per line, as the settings window's Get button does; the other\n"
+            "language's weights stay. `text` is str, or bytes in UTF-8 or Windows-1251.",
+            [](py::handle self, py::handle lang, py::handle text) {
+              const Weights& w = WeightsSelf(self);
+              const sorvane_lang language = LanguageOf(lang);
+              const std::string bytes = BytesOf(text, "sample text");
+              return ChangedCopy(w, [&](sorvane_weights* out) {
+                return sorvane_weights_from_samples(out, language, bytes.data(), bytes.size());
+              });
+            },
+            py::arg("lang"), py::arg("text"));
+  DefMethod(
+      weights_class, "Weights", "scaled(self, lang, factor)",
+      "New weights with the `lang` ('ru' or 'en') letters multiplied by `factor`\n"
+      "(a number, or text as the factor field takes it, with '.' as the decimal\n"
+      "point), rounded and clamped to 0..100.",
+      [](py::handle self, py::handle lang, py::handle factor) {
+        const Weights& w = WeightsSelf(self);
+        const sorvane_lang language = LanguageOf(lang);
+        std::string text;
+        if (PyUnicode_Check(factor.ptr())) {
+          text = Utf8Of(factor);
+        } else if (PyBool_Check(factor.ptr())) {
+          throw py::type_error("factor must be a number or str, not bool");
+        } else if (PyIndex_Check(factor.ptr())) {
+          text = Text(IndexOf(factor, "factor"));
+        } else if (PyFloat_Check(factor.ptr()) || py::hasattr(factor, "__float__")) {
+          text = py::repr(py::float_(py::reinterpret_borrow<py::object>(factor)));
+        } else {
+          throw py::type_error("factor must be a number or str, not " + TypeName(factor));
+        }
+        return ChangedCopy(w, [&](sorvane_weights* out) {
+          // A NUL would end the text early and let the rest of it through unread.
+          const int status = text.find('\0') != std::string::npos
+                                 ? SORVANE_ERR_FACTOR
+                                 : sorvane_weights_scale(out, language, text.c_str());
+          if (status == SORVANE_ERR_FACTOR || status == SORVANE_ERR_ARGUMENT)
+            RaiseInput(std::string(py::repr(py::str(text))) +
+                       " is not a valid floating point value");
+          return status;
+        });
+      },
+      py::arg("lang"), py::arg("factor"));
+  DefMethod(weights_class, "Weights", "keys(self)", "The 59 letters in weight-file order.",
+            [](py::handle self) {
+              WeightsSelf(self);
+              return py::handle(g_views[0])(self);
             });
-          },
-          py::arg("lang"), py::arg("text"),
-          "from_samples(lang: str, text: str | bytes) -> Weights\n\nNew weights whose `lang` ('ru' "
-          "or 'en') letters are counted from sample\n"
-          "names, one per line, as the settings window's Get button does; the other\n"
-          "language's weights stay. `text` is str, or bytes in UTF-8 or Windows-1251.")
-      .def(
-          "scaled",
-          [](const Weights& w, py::handle lang, py::handle factor) {
-            const sorvane_lang language = LanguageOf(lang);
-            std::string text;
-            if (PyUnicode_Check(factor.ptr()))
-              text = py::cast<std::string>(factor);
-            else if (IsInt(factor) || PyFloat_Check(factor.ptr()))
-              text = py::cast<std::string>(py::repr(factor));
-            else
-              throw py::type_error("factor must be a number or str, not " + TypeName(factor));
-            return ChangedCopy(w, [&](sorvane_weights* out) {
-              const int status = sorvane_weights_scale(out, language, text.c_str());
-              if (status == SORVANE_ERR_FACTOR || status == SORVANE_ERR_ARGUMENT)
-                RaiseInput("'" + text + "' is not a valid floating point value");
-              return status;
+  DefMethod(weights_class, "Weights", "values(self)", "The 59 weights in weight-file order.",
+            [](py::handle self) {
+              WeightsSelf(self);
+              return py::handle(g_views[1])(self);
             });
-          },
-          py::arg("lang"), py::arg("factor"),
-          "scaled(lang: str, factor: float | str) -> Weights\n\nNew weights with the `lang` ('ru' "
-          "or 'en') letters multiplied by `factor`\n"
-          "(a number, or text as the factor field takes it, with '.' as the decimal\n"
-          "point), rounded and clamped to 0..100.")
-      .def("__len__", [](const Weights&) { return SORVANE_WEIGHT_COUNT; })
-      .def("__getitem__", [](const Weights& w, py::handle key) { return w.Get(IndexOf(key)); })
-      .def("__setitem__", [](Weights& w, py::handle key,
-                             py::handle value) { w.Set(IndexOf(key), WeightValue(value)); })
-      .def("__iter__", [](const Weights& w) { return py::iter(WeightList(w)); })
-      .def(py::self == py::self)
-      .def("__repr__",
-           [](const Weights& w) {
-             return "sorvane.Weights(" + std::string(py::repr(WeightList(w))) + ")";
-           })
-      .def(py::pickle([](const Weights& w) { return py::make_tuple(WeightList(w)); },
-                      [](const py::tuple& state) { return WeightsFrom(state[0]); }));
+  DefMethod(weights_class, "Weights", "items(self)", "(letter, weight) pairs in weight-file order.",
+            [](py::handle self) {
+              WeightsSelf(self);
+              return py::handle(g_views[2])(self);
+            });
+  DefMethod(weights_class, "Weights", "get(self, key, default=None)",
+            "The weight of the letter `key` (either case), or `default` for anything else.",
+            [](py::handle self, py::handle key, py::handle fallback) -> py::object {
+              const Weights& w = WeightsSelf(self);
+              const Py_ssize_t index = LetterIndex(key);
+              if (index < 0) return py::reinterpret_borrow<py::object>(fallback);
+              return py::int_(w.Get(static_cast<std::size_t>(index)));
+            },
+            py::arg("key"), py::arg("default") = py::none());
+  DefMethod(weights_class, "Weights", "__len__(self, /)", "59.", [](py::handle self) {
+    WeightsSelf(self);
+    return SORVANE_WEIGHT_COUNT;
+  });
+  DefMethod(weights_class, "Weights", "__getitem__(self, key, /)", "The weight of a letter.",
+            [](py::handle self, py::handle key) { return WeightsSelf(self).Get(KeyOf(key)); });
+  DefMethod(weights_class, "Weights", "__setitem__(self, key, value, /)", "Sets a letter's weight.",
+            [](py::handle self, py::handle key, py::handle value) {
+              Weights& w = WeightsSelf(self);
+              const std::size_t index = KeyOf(key);
+              w.Set(index, WeightValue(value));
+            });
+  DefMethod(weights_class, "Weights", "__contains__(self, key, /)",
+            "Whether `key` is a letter of the weights, in either case.",
+            [](py::handle self, py::handle key) {
+              WeightsSelf(self);
+              return LetterIndex(key) >= 0;
+            });
+  DefMethod(weights_class, "Weights", "__iter__(self, /)", "The letters in weight-file order.",
+            [](py::handle self) {
+              WeightsSelf(self);
+              return py::iter(g_letters);
+            });
+  DefMethod(weights_class, "Weights", "__eq__(self, other, /)", "Whether all 59 weights are equal.",
+            [](py::handle self, py::handle other) -> py::object {
+              const Weights& w = WeightsSelf(self);
+              if (!py::isinstance<Weights>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+              return py::bool_(w == WeightsSelf(other));
+            });
+  DefMethod(weights_class, "Weights", "__repr__(self, /)", "sorvane.Weights({'а': 10, ...}).",
+            [](py::handle self) {
+              const Weights& w = WeightsSelf(self);
+              py::dict shown;
+              for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i)
+                shown[PyTuple_GET_ITEM(g_letters, i)] = w.Get(i);
+              return "sorvane.Weights(" + std::string(py::repr(shown)) + ")";
+            });
+  DefMethod(weights_class, "Weights", "__str__(self, /)", "The .svs text, as format().",
+            [](py::handle self) { return Format(WeightsSelf(self)); });
+  // Every protocol pickles Weights as the call that makes them again.
+  DefMethod(weights_class, "Weights", "__reduce__(self, /)", "For pickle and copy.",
+            [](py::handle self) {
+              return py::make_tuple(py::type::of(self), py::make_tuple(WeightList(WeightsSelf(self))));
+            });
+  // Pickles of earlier versions hold their state for __setstate__.
+  weights_class.def("__setstate__", [](py::detail::value_and_holder& v_h, py::handle state) {
+    if (!PyTuple_Check(state.ptr()) || PyTuple_GET_SIZE(state.ptr()) != 1)
+      throw py::type_error("a pickled sorvane.Weights holds one list of 59 weights");
+    v_h.value_ptr() = new Weights(WeightsFrom(PyTuple_GET_ITEM(state.ptr(), 0)));
+  }, py::detail::is_new_style_constructor(), "__setstate__(self, state, /)\n--\n\nFor pickle.");
+  weights_class.attr("__hash__") = py::none();
+  abc.attr("Mapping").attr("register")(weights_class);
 
-  py::class_<Stream>(m, "Stream", kStreamDoc)
-      .def(py::init([](py::handle seed) {
-             return std::make_unique<Stream>(
-                 seed.is_none()
-                     ? ClockSeed()
-                     : static_cast<std::uint32_t>(WholeNumber(seed, 0, kMaxSeed, "seed")));
-           }),
-           py::arg("seed") = py::none(), "__init__(seed: int | None = None) -> None")
-      .def_property_readonly("seed", &Stream::Seed,
-                             "The stream's state now: Stream(s.seed) goes on from here.")
-      .def(
-          "names",
-          [](Stream& s, py::handle lang, py::handle count, py::handle weights, bool unique,
-             py::handle min_length, py::handle max_length, py::handle exclude) {
-            const sorvane_lang language = LanguageOf(lang);
-            const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
-            const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
-            const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
-            return s.Make(&run, 1, filter.get());
-          },
-          py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
-          py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-          py::arg("exclude") = py::none(),
-          "names(lang: str, count: int, weights: Weights | None = None, *, unique: bool = False,\n"
-          "      min_length: int = 0, max_length: int | None = None,\n"
-          "      exclude: Iterable[str | bytes] | str | bytes | None = None) -> list[str]\n\n"
-          "The next `count` names of `lang` ('ru' or 'en') as a list of str, from\n"
-          "`weights` (None: every letter 10), passed through the filters.")
-      .def(
-          "batch",
-          [](Stream& s, py::handle weights, bool unique, py::handle min_length,
-             py::handle max_length, py::handle exclude) {
-            const Weights& w = WeightsOr(weights);
-            const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), 5},
-                                         {w.GeneratorFor(SORVANE_EN), 5}};
-            const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
-            return s.Make(runs, 2, filter.get());
-          },
-          py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
-          py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-          py::arg("exclude") = py::none(),
-          "batch(weights: Weights | None = None, *, unique: bool = False, min_length: int = 0,\n"
-          "      max_length: int | None = None,\n"
-          "      exclude: Iterable[str | bytes] | str | bytes | None = None) -> list[str]\n\n"
-          "The next batch, as the window's button makes it: 5 Russian names, then 5\n"
-          "English ones, as a list of 10 str. The filters are shared by the batch.")
-      .def("__repr__",
-           [](Stream& s) { return "sorvane.Stream(" + std::to_string(s.Seed()) + ")"; });
+  py::class_<Stream> stream_class(m, "Stream", Doc("Stream(seed=None)", kStreamDoc).c_str());
+  stream_class.def(py::init([](py::handle seed) {
+               return std::make_unique<Stream>(
+                   seed.is_none()
+                       ? RandomSeed()
+                       : static_cast<std::uint32_t>(WholeNumber(seed, 0, kMaxSeed, "seed")));
+             }),
+             py::arg("seed") = py::none(),
+             "__init__(self, seed=None)\n--\n\nSee help(sorvane.Stream).");
+  stream_class.def(py::init([](const py::args& args, const py::kwargs& kwargs) -> Stream* {
+    RaiseLikePython(ArgumentStub("Stream", "(seed=None)"), args, kwargs);
+  }));
+  stream_class.def_property_readonly(
+      "seed", [](py::handle self) { return StreamSelf(self).Seed(); },
+      "The stream's state now: Stream(s.seed) goes on from here.");
+  DefMethod(
+      stream_class, "Stream",
+      "names(self, lang, count, weights=None, *, unique=False, min_length=0, max_length=None, "
+      "exclude=None)",
+      "The next `count` names of `lang` ('ru' or 'en') as a list of str, from\n"
+      "`weights` (None: every letter 10), passed through the filters.",
+      [](py::handle self, py::handle lang, py::handle count, py::handle weights, py::handle unique,
+         py::handle min_length, py::handle max_length, py::handle exclude) {
+        Stream& s = StreamSelf(self);
+        const sorvane_lang language = LanguageOf(lang);
+        const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
+        const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
+        const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
+        return s.Make(&run, 1, filter.get());
+      },
+      py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
+      py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
+      py::arg("exclude") = py::none());
+  DefMethod(
+      stream_class, "Stream",
+      "iter_names(self, lang, *, weights=None, unique=False, min_length=0, max_length=None, "
+      "exclude=None)",
+      "An endless iterator of the stream's names of `lang` ('ru' or 'en'), made as\n"
+      "they are asked for, a round at a time, so memory stays flat however many are\n"
+      "taken. The filters hold over the whole iteration (unique: never a name twice),\n"
+      "so the first n names are those of names(lang, n, ...). The stream moves on a\n"
+      "round at a time, past names the iterator made but has not yet given; the\n"
+      "weights are those of the moment the iterator is made.",
+      [](py::handle self, py::handle lang, py::handle weights, py::handle unique,
+         py::handle min_length, py::handle max_length, py::handle exclude) {
+        StreamSelf(self);
+        const sorvane_lang language = LanguageOf(lang);
+        GeneratorPtr generator = WeightsOr(weights).GeneratorFor(language);
+        FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
+        const py::object chunks = py::cast(
+            NameChunks(py::reinterpret_borrow<py::object>(self), std::move(generator),
+                       std::move(filter)));
+        return py::handle(g_chain)(chunks);
+      },
+      py::arg("lang"), py::kw_only(), py::arg("weights") = py::none(),
+      py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
+      py::arg("exclude") = py::none());
+  DefMethod(
+      stream_class, "Stream",
+      "batch(self, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None)",
+      "The next batch, as the window's button makes it: 5 Russian names, then 5\n"
+      "English ones, as a list of 10 str. The filters are shared by the batch.",
+      [](py::handle self, py::handle weights, py::handle unique, py::handle min_length,
+         py::handle max_length, py::handle exclude) {
+        Stream& s = StreamSelf(self);
+        const Weights& w = WeightsOr(weights);
+        const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), kBatchNames},
+                                     {w.GeneratorFor(SORVANE_EN), kBatchNames}};
+        const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
+        return s.Make(runs, 2, filter.get());
+      },
+      py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
+      py::arg("min_length") = 0, py::arg("max_length") = py::none(),
+      py::arg("exclude") = py::none());
+  DefMethod(stream_class, "Stream", "__repr__(self, /)", "sorvane.Stream(seed).", [](py::handle self) {
+    return "sorvane.Stream(" + std::to_string(StreamSelf(self).Seed()) + ")";
+  });
+  // A copy, deep or not, and a pickle go on from where the stream is now, as
+  // random.Random's do.
+  DefMethod(stream_class, "Stream", "__copy__(self, /)", "A stream going on from here.",
+            [](py::handle self) { return std::make_unique<Stream>(StreamSelf(self).Seed()); });
+  DefMethod(stream_class, "Stream", "__deepcopy__(self, memo, /)", "A stream going on from here.",
+            [](py::handle self, py::handle) {
+              return std::make_unique<Stream>(StreamSelf(self).Seed());
+            });
+  DefMethod(stream_class, "Stream", "__reduce__(self, /)", "For pickle and copy.", [](py::handle self) {
+    return py::make_tuple(py::type::of(self), py::make_tuple(StreamSelf(self).Seed()));
+  });
+
+  py::class_<NameChunks>(m, "_NameChunks")
+      .def("__iter__", [](py::handle self) { return self; })
+      .def("__next__", [](py::handle self) { return Self<NameChunks>(self, "_NameChunks").Next(); });
 
   m.attr("__name__") = own_name;
 }

@@ -1,9 +1,10 @@
 import os
-from typing import Final, Iterable, Iterator, Literal, SupportsIndex
+from typing import ClassVar, Final, Iterable, Iterator, Literal, Mapping, SupportsIndex
 
 Language = Literal["ru", "en"]
 Preset = Literal["equal", "names", "hiss", "lala", "zero"]
 StrPath = str | os.PathLike[str]
+Exclusions = Iterable[str | bytes] | str | bytes | None
 
 __version__: Final[str]
 LETTERS: Final[tuple[str, ...]]
@@ -12,8 +13,10 @@ class Error(Exception): ...
 class InputError(Error, ValueError): ...
 class FileError(Error, OSError): ...
 
-class Weights:
-    def __init__(self, value: int | Iterable[int] = 10) -> None: ...
+class Weights(Mapping[str, int]):
+    def __init__(
+        self, value: SupportsIndex | Iterable[SupportsIndex] | Mapping[str, SupportsIndex] = 10
+    ) -> None: ...
     @staticmethod
     def preset(name: Preset) -> Weights: ...
     @staticmethod
@@ -27,33 +30,46 @@ class Weights:
     def from_samples(self, lang: Language, text: str | bytes) -> Weights: ...
     def scaled(self, lang: Language, factor: float | str) -> Weights: ...
     def __len__(self) -> int: ...
-    def __getitem__(self, key: SupportsIndex | str) -> int: ...
-    def __setitem__(self, key: SupportsIndex | str, value: int) -> None: ...
-    def __iter__(self) -> Iterator[int]: ...
+    def __getitem__(self, key: str) -> int: ...
+    def __setitem__(self, key: str, value: SupportsIndex) -> None: ...
+    def __iter__(self) -> Iterator[str]: ...
+    def __contains__(self, key: object) -> bool: ...
     def __eq__(self, other: object) -> bool: ...
-    __hash__: None  # type: ignore[assignment]
+    __hash__: ClassVar[None]  # type: ignore[assignment]
 
 class Stream:
-    def __init__(self, seed: int | None = None) -> None: ...
+    def __init__(self, seed: SupportsIndex | None = None) -> None: ...
     @property
     def seed(self) -> int: ...
     def names(
         self,
         lang: Language,
-        count: int,
+        count: SupportsIndex,
         weights: Weights | None = None,
         *,
         unique: bool = False,
-        min_length: int = 0,
-        max_length: int | None = None,
-        exclude: Iterable[str | bytes] | str | bytes | None = None,
+        min_length: SupportsIndex = 0,
+        max_length: SupportsIndex | None = None,
+        exclude: Exclusions = None,
     ) -> list[str]: ...
+    def iter_names(
+        self,
+        lang: Language,
+        *,
+        weights: Weights | None = None,
+        unique: bool = False,
+        min_length: SupportsIndex = 0,
+        max_length: SupportsIndex | None = None,
+        exclude: Exclusions = None,
+    ) -> Iterator[str]: ...
     def batch(
         self,
         weights: Weights | None = None,
         *,
         unique: bool = False,
-        min_length: int = 0,
-        max_length: int | None = None,
-        exclude: Iterable[str | bytes] | str | bytes | None = None,
+        min_length: SupportsIndex = 0,
+        max_length: SupportsIndex | None = None,
+        exclude: Exclusions = None,
     ) -> list[str]: ...
+    def __copy__(self) -> Stream: ...
+    def __deepcopy__(self, memo: object, /) -> Stream: ...

@@ -75,7 +75,7 @@ def replay(steps: list[tuple[object, ...]], tmp: pathlib.Path,
         elif kind == "set":
             key, value = rest
             lines = cli_saved(args, tmp / f"{n}-before.svs").split(b"\r\n")
-            index = key % 59 if isinstance(key, int) else sorvane.LETTERS.index(key.lower())
+            index = sorvane.LETTERS.index(key.lower())
             lines[index] = str(value).encode()
             path = tmp / f"{n}.svs"
             path.write_bytes(b"\r\n".join(lines))
@@ -98,6 +98,6 @@ WEIGHT_CASES = {
     "preset-after-scale": [("scale", "ru", 3), ("scale", "en", "1e1"), ("preset", "hiss")],
     "loaded": [("load", ODD_SVS)],
     "parsed": [("parse", ODD_SVS), ("scale", "en", 0.3)],
-    "set": [("preset", "names"), ("set", "ё", 40), ("set", "Z", 0), ("set", 0, 100),
-            ("set", -1, 55)],
+    "set": [("preset", "names"), ("set", "ё", 40), ("set", "Z", 0), ("set", "а", 100),
+            ("set", "z", 55)],
 }

@@ -1,9 +1,13 @@
 """Errors: the exception classes, the program's messages, and files' errno and filename."""
 
 import errno
+import inspect
 import itertools
 import os
 import pathlib
+import signal
+import threading
+import time
 from typing import Any, Callable
 
 import pytest
@@ -42,14 +46,25 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W([1] * 58 + [-1]), IN, "A weight lies outside 0..100: -1"),
     (lambda: W("10"), TypeError, "Weights() takes a weight or 59 of them; use Weights.parse "
                                  "for text"),
-    (lambda: _set(0, -1), IN, "A weight lies outside 0..100: -1"),
+    (lambda: _set("а", -1), IN, "A weight lies outside 0..100: -1"),
     (lambda: _set("z", 2**70), IN, f"A weight lies outside 0..100: {2**70}"),
-    (lambda: _set(0, 1.5), TypeError, "a weight must be an int, not float"),
-    (lambda: _set(0, True), TypeError, "a weight must be an int, not bool"),
-    (lambda: W()[59], IndexError, "weight index out of range"),
-    (lambda: W()[-60], IndexError, "weight index out of range"),
+    (lambda: _set("a", 1.5), TypeError, "a weight must be an int, not float"),
+    (lambda: _set("a", True), TypeError, "a weight must be an int, not bool"),
+    (lambda: _set("a", "5"), TypeError, "a weight must be an int, not str"),
+    (lambda: W()[0], KeyError,
+     "0 is not a letter of the weights; sorvane.LETTERS[i] is the letter of position i"),
     (lambda: W()["ъъ"], KeyError, "'ъъ' is not a letter of the weights"),
-    (lambda: W()[1.0], TypeError, "weights are indexed by int or letter, not float"),
+    (lambda: W()[1.0], KeyError, "1.0 is not a letter of the weights"),
+    (lambda: W({"а": 1}), IN, "Weights() takes the 59 letters, not 1"),
+    (lambda: W({"а": 1, "А": 2}), IN, "Weights() takes each letter once, not 'А' again"),
+    (lambda: W().scaled("en", "1\x005"), IN, "'1\\x005' is not a valid floating point value"),
+    (lambda: W().scaled("en", True), TypeError, "factor must be a number or str, not bool"),
+    (lambda: W().from_samples("en", "\ud800"), UnicodeEncodeError,
+     "surrogates not allowed"),
+    (lambda: sorvane.Stream(1).batch(exclude="\udc80"), UnicodeEncodeError,
+     "surrogates not allowed"),
+    (lambda: W.preset("\ud800"), IN, "'\\ud800' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset(None), TypeError, "a preset's name must be a str, not NoneType"),
     (lambda: W().scaled("de", 1), IN, "'de' is not a language: 'ru' or 'en'"),
     (lambda: W().scaled("ru", "x"), IN, "'x' is not a valid floating point value"),
     (lambda: W().scaled("ru", float("inf")), IN, "'inf' is not a valid floating point value"),
@@ -62,6 +77,22 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: sorvane.Stream(2**32), IN,
      "4294967296 is not a whole number from 0 to 4294967295 (seed)"),
     (lambda: sorvane.Stream(1.0), TypeError, "seed must be an int, not float"),
+    (lambda: sorvane.Stream(True), TypeError, "seed must be an int, not bool"),
+    (lambda: sorvane.Stream(1).names("en", "5"), TypeError, "count must be an int, not str"),
+    # Argument mistakes in Python's own words.
+    (lambda: sorvane.Stream(1).names("en"), TypeError,
+     "Stream.names() missing 1 required positional argument: 'count'"),
+    (lambda: sorvane.Stream(1).names("en", 1, W(), True), TypeError,
+     "Stream.names() takes from 3 to 4 positional arguments but 5 were given"),
+    (lambda: sorvane.Stream(1).batch(uniq=True), TypeError,
+     "Stream.batch() got an unexpected keyword argument 'uniq'"),
+    (lambda: sorvane.Stream(1).iter_names("en", W()), TypeError,
+     "Stream.iter_names() takes 2 positional arguments but 3 were given"),
+    (lambda: sorvane.Stream(seed=1, state=2), TypeError,
+     "Stream() got an unexpected keyword argument 'state'"),
+    (lambda: W(1, 2), TypeError, "Weights() takes from 0 to 1 positional arguments but 2 were given"),
+    (lambda: W.load(), TypeError, "Weights.load() missing 1 required positional argument: 'path'"),
+    (lambda: sorvane.Stream.names(W(), "en", 1), TypeError, "expected a sorvane.Stream, not Weights"),
     (lambda: sorvane.Stream(1).names("xx", 1), IN, "'xx' is not a language: 'ru' or 'en'"),
     (lambda: sorvane.Stream(1).names("en", -1), IN,
      f"-1 is not a whole number from 0 to {2**63 - 1} (count)"),
@@ -84,8 +115,8 @@ def test_bad_input_raises_with_the_programs_message(call: Callable[[], object],
                                                     kind: type[Exception], message: str) -> None:
     with pytest.raises(kind) as raised:
         call()
-    text = raised.value.args[0]
-    assert text == message
+    text = raised.value.args[0] if kind is not UnicodeEncodeError else str(raised.value)
+    assert text == message if kind is not UnicodeEncodeError else message in text
     if kind is IN:
         assert isinstance(raised.value, (sorvane.Error, ValueError))
         assert not isinstance(raised.value, OSError)
@@ -111,7 +142,7 @@ def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, in
     (tmp / "loop-a").symlink_to(tmp / "loop-b")
     (tmp / "loop-b").symlink_to(tmp / "loop-a")
     absent, loop, missing = tmp / "absent.svs", tmp / "loop-a", tmp / "no-such-folder" / "w.svs"
-    return [
+    cases = [
         (lambda: W.load(absent), str(absent), errno.ENOENT, "File not found", "--load"),
         (lambda: W.load(str(tmp)), str(tmp), errno.EISDIR, "File access denied", "--load"),
         (lambda: W.load(loop), str(loop), errno.ELOOP, f"I/O error {errno.ELOOP}", "--load"),
@@ -120,7 +151,22 @@ def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, in
          "File not found", ""),
         (lambda: W.load(""), "", errno.EINVAL, "Invalid filename", "--load"),
         (lambda: W().save("a\0b.svs"), "a\0b.svs", errno.EINVAL, "Invalid filename", ""),
+        (lambda: W().save(tmp / "ab.svs" / "w.svs"), str(tmp / "ab.svs" / "w.svs"),
+         errno.ENOTDIR, "File not found", "--save"),
     ]
+    (tmp / "ab.svs").write_bytes(b"")
+    if os.geteuid() != 0:  # root reads and writes whatever the mode says
+        locked = tmp / "locked.svs"
+        locked.write_bytes(b"")
+        locked.chmod(0)
+        cases.append((lambda: W.load(locked), str(locked), errno.EACCES, "File access denied",
+                      "--load"))
+    return cases
+
+
+# The built-in OSError subclass Python raises for each errno, as `except` clauses name them.
+BUILTIN_CLASS = {errno.ENOENT: FileNotFoundError, errno.EISDIR: IsADirectoryError,
+                 errno.ENOTDIR: NotADirectoryError, errno.EACCES: PermissionError}
 
 
 def test_file_errors_carry_errno_filename_and_the_programs_message(
@@ -132,6 +178,9 @@ def test_file_errors_carry_errno_filename_and_the_programs_message(
         assert isinstance(e, sorvane.Error) and isinstance(e, OSError)
         assert not isinstance(e, ValueError)
         assert (e.errno, e.strerror, e.filename) == (number, message, filename)
+        assert isinstance(e, BUILTIN_CLASS.get(number, sorvane.FileError))
+        assert type(e).__module__ == "sorvane" and type(e).__name__ == \
+            BUILTIN_CLASS.get(number, sorvane.FileError).__name__
         if option:
             # The command line says the same, with the file's name (an empty one quoted) and
             # at times the system's reason around it.
@@ -150,3 +199,51 @@ def test_a_failed_call_leaves_the_stream_where_it_was() -> None:
         s.names("en", 3, min_length=24)
     assert s.seed == seed
     assert s.names("en", 4) == sorvane.Stream(1).names("en", 7)[3:]
+
+
+def test_a_signal_during_a_load_is_retried_and_only_ctrl_c_surfaces(
+        tmp_path: pathlib.Path) -> None:
+    # Opening a named pipe waits for its writer, and a signal cuts the wait short (EINTR):
+    # the load goes on after a handler that returns, and stops with what one raises.
+    fifo = tmp_path / "weights.svs"
+    os.mkfifo(fifo)
+    main = threading.get_ident()
+    handled: list[int] = []
+    before = signal.signal(signal.SIGUSR1, lambda signum, frame: handled.append(signum))
+
+    def signal_then_write() -> None:
+        time.sleep(0.1)
+        signal.pthread_kill(main, signal.SIGUSR1)
+        time.sleep(0.1)
+        fifo.write_bytes(W.preset("hiss").format().encode())
+
+    writer = threading.Thread(target=signal_then_write)
+    writer.start()
+    try:
+        assert W.load(fifo) == W.preset("hiss")
+    finally:
+        writer.join()
+        signal.signal(signal.SIGUSR1, before)
+    assert handled == [signal.SIGUSR1]
+
+    interrupter = threading.Timer(0.1, signal.pthread_kill, (main, signal.SIGINT))
+    interrupter.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            W.load(fifo)
+    finally:
+        interrupter.join()
+
+
+def test_every_function_has_a_signature() -> None:
+    for owner in (sorvane.Weights, sorvane.Stream, sorvane.Weights(), sorvane.Stream(1)):
+        for name in dir(owner):
+            member = getattr(owner, name)
+            if callable(member) and (not name.startswith("_") or name in {
+                    "__init__", "__getitem__", "__setitem__", "__contains__", "__copy__",
+                    "__deepcopy__", "__reduce__"}):
+                inspect.signature(member)
+    assert str(inspect.signature(sorvane.Stream)) == "(seed=None)"
+    assert str(inspect.signature(sorvane.Stream(1).names)) == \
+        "(lang, count, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None)"
+    assert list(inspect.signature(sorvane.Weights.scaled).parameters) == ["self", "lang", "factor"]

@@ -59,13 +59,27 @@ def test_a_shared_stream_gives_every_name_exactly_once() -> None:
     assert shared.seed == alone.seed
 
 
-def test_ctrl_c_stops_a_long_run_and_leaves_the_stream() -> None:
+# Runs that take far longer than the wait before Ctrl+C at any speed of machine, among
+# them runs whose names pass the filter rarely (one in tens of thousands).
+LONG_RUNS: list[Callable[[sorvane.Stream], object]] = [
+    lambda s: s.names("en", 3_000_000),
+    lambda s: s.names("en", 10_000, min_length=18),
+    lambda s: s.names("ru", 10_000, unique=True, min_length=17, exclude=["а"]),
+    lambda s: sum(1 for _ in s.iter_names("en", min_length=18)),
+]
+
+
+@pytest.mark.parametrize("run", LONG_RUNS)
+def test_ctrl_c_stops_a_long_run_at_once_and_leaves_the_stream(
+        run: Callable[[sorvane.Stream], object]) -> None:
     s = sorvane.Stream(8)
     running = threading.Event()
+    pressed: list[float] = []
 
     def press_ctrl_c() -> None:
         running.wait()
-        time.sleep(0.02)  # the run takes far longer, at any speed of machine
+        time.sleep(0.05)
+        pressed.append(time.monotonic())
         _thread.interrupt_main()
 
     presser = threading.Thread(target=press_ctrl_c)
@@ -73,11 +87,14 @@ def test_ctrl_c_stops_a_long_run_and_leaves_the_stream() -> None:
     try:
         with pytest.raises(KeyboardInterrupt):
             running.set()
-            s.names("en", 3_000_000)
+            run(s)
     finally:
         presser.join()
-    # A run that went on to its end would have moved the stream.
-    assert s.seed == 8
+    # Not a measure of speed: these runs would take minutes had the stop waited for them.
+    assert time.monotonic() - pressed[0] < 2
+    # A run cut short leaves the stream where it was; the iterator moves it a round at a
+    # time, as its rounds end.
+    assert s.seed == 8 or run is LONG_RUNS[-1]
 
 
 def test_a_signal_handler_calling_the_busy_stream_is_refused_not_hung() -> None:

@@ -21,7 +21,9 @@ def test_help_shows_the_docstrings_and_signatures() -> None:
     for shown in ["Pronounceable random names from letter weights.",
                   "class Weights", "class Stream", "class InputError(Error, builtins.ValueError)",
                   "class FileError(Error, builtins.OSError)",
-                  "names(lang: str, count: int, weights: Weights | None = None, *",
+                  "names(self, lang, count, weights=None, *, unique=False, min_length=0",
+                  "iter_names(self, lang, *, weights=None, unique=False",
+                  "FileNotFoundError, PermissionError",
                   "A Stream may be shared by threads"]:
         assert shown in text
     for cls in (sorvane.Weights, sorvane.Stream):

@@ -1,5 +1,6 @@
 """Every weight operation against the .svs file sorvane-cli saves after the same steps."""
 
+import collections.abc
 import copy
 import pathlib
 import pickle
@@ -26,27 +27,50 @@ def test_weights_equal_what_the_command_line_saves(
     assert sorvane.Weights.parse(saved.decode()) == w
 
 
-def test_letters_and_indexes_reach_the_same_weight() -> None:
+def test_weights_are_a_mapping_of_letters_in_file_order() -> None:
     w = sorvane.Weights()
+    assert isinstance(w, collections.abc.Mapping)
     assert len(w) == 59 == len(sorvane.LETTERS)
     assert sorvane.LETTERS[:3] == ("а", "е", "ё") and sorvane.LETTERS[33] == "a"
     assert sorvane.LETTERS[-1] == "z"
-    for key, index in [("ё", 2), ("Ё", 2), ("а", 0), ("Z", 58), ("y", 38), (-59, 0), (-1, 58)]:
-        w[key] = index
-        assert w[index] == index and w[key] == index
-    assert list(w)[:3] == [0, 10, 2]
-    assert sum(1 for _ in w) == 59
+    for key, value in [("ё", 2), ("Ё", 3), ("а", 0), ("Z", 58), ("y", 38)]:
+        w[key] = value
+        assert w[key] == w[key.lower()] == w[key.upper()] == w.get(key) == value
+        assert key in w and key.swapcase() in w
+    assert list(w) == list(w.keys()) == list(sorvane.LETTERS)
+    assert list(w.values())[:3] == [0, 10, 3] and list(w.items())[-1] == ("z", 58)
+    assert dict(w)["ё"] == 3 and sorvane.Weights(dict(w)) == w
+    for absent in ["ъъ", "", "w ", 0, None, 10]:
+        assert absent not in w and w.get(absent, -1) == -1
+    # The starting weights are the mapping's values in order, as the file holds them.
+    assert sorvane.Weights(w.values()) == sorvane.Weights(w) == w
+    assert w.format().split("\r\n")[:3] == ["0", "10", "3"]
+    assert repr(w).startswith("sorvane.Weights({'а': 0, 'е': 10, 'ё': 3, 'и': 10,")
+
+
+def test_numpy_and_other_index_integers_count_as_ints() -> None:
+    numpy = pytest.importorskip("numpy")
+    w = sorvane.Weights(numpy.int8(5))
+    w["a"] = numpy.uint64(100)
+    assert w["a"] == 100 and w["b"] == 5
+    assert sorvane.Weights(numpy.full(59, 7, dtype=numpy.int32)) == sorvane.Weights(7)
+    s = sorvane.Stream(numpy.uint32(4294967295))
+    assert s.names("en", numpy.int64(3), min_length=numpy.int16(2)) == \
+        sorvane.Stream(4294967295).names("en", 3, min_length=2)
+    assert sorvane.Weights().scaled("en", numpy.float32(0.5)) == sorvane.Weights().scaled("en", 0.5)
 
 
 def test_weights_compare_copy_and_show_by_value() -> None:
     w = sorvane.Weights.preset("names")
-    assert w == sorvane.Weights(list(w)) and w != sorvane.Weights()
-    assert w != list(w) and (w == "names") is False
+    assert w == sorvane.Weights(list(w.values())) and w != sorvane.Weights()
+    assert w != list(w.values()) and w != dict(w) and (w == "names") is False
     assert eval(repr(w), {"sorvane": sorvane}) == w
-    assert pickle.loads(pickle.dumps(w)) == w
-    twin = copy.deepcopy(w)
-    twin[0] = 1
-    assert w[0] == 100
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        assert pickle.loads(pickle.dumps(w, protocol=protocol)) == w
+    for twin in (copy.copy(w), copy.deepcopy(w)):
+        twin["а"] = 1
+        assert w["а"] == 100 and twin == sorvane.Weights(
+            {**dict(w), "а": 1})
     with pytest.raises(TypeError):
         hash(w)
 
@@ -57,8 +81,8 @@ def test_new_weights_leave_the_old_unchanged() -> None:
     w.scaled("en", 2)
     assert w == sorvane.Weights()
     # Only the named language changes.
-    assert list(w.scaled("en", 2))[:33] == [10] * 33
-    assert list(w.from_samples("ru", "Барбос"))[33:] == [10] * 26
+    assert list(w.scaled("en", 2).values())[:33] == [10] * 33
+    assert list(w.from_samples("ru", "Барбос").values())[33:] == [10] * 26
 
 
 def test_factors_as_numbers_equal_their_text() -> None:

@@ -1,5 +1,6 @@
 """A program using the module as its users would, checked by mypy --strict against the stubs."""
 
+import copy
 import os
 import pathlib
 
@@ -11,28 +12,34 @@ def pet_names(samples: str, seed: int | None = None) -> list[str]:
     w = sorvane.Weights.preset("names").from_samples("ru", samples).scaled("en", 0.5)
     w = w.from_samples("en", listed)
     w["ё"] = 40
-    w[0] = w[-1] + 1
+    w["а"] = w["z"] + 1
+    letters: list[str] = [letter for letter, weight in w.items() if weight > 10 and letter in w]
+    names = [name for name, _ in zip(sorvane.Stream(seed).iter_names("en", unique=True), letters)]
     s = sorvane.Stream(seed)
-    names = s.names("ru", 5, weights=w)
+    names += s.names("ru", 5, weights=w)
     names += s.names("en", 20, w, unique=True, min_length=5, max_length=8,
                      exclude=["dog", b"cat"])
     names += s.batch(exclude="dog\ncat")
-    return names + sorvane.Stream(s.seed).batch()
+    twin = copy.deepcopy(s)
+    return names + sorvane.Stream(s.seed).batch() + copy.copy(twin).batch()
 
 
 def round_trip(folder: pathlib.Path) -> bool:
-    w = sorvane.Weights(list(sorvane.Weights(0)))
+    w = sorvane.Weights(list(sorvane.Weights(0).values()))
+    w = sorvane.Weights({letter: 5 for letter in sorvane.LETTERS})
     w.save(folder / "mix.svs")
     w.save(os.fspath(folder / "mix.svs"))
     text: str = w.format()
     same = sorvane.Weights.load(folder / "mix.svs") == sorvane.Weights.parse(text.encode())
-    total: int = sum(w) + len(w)
+    total: int = sum(w.values()) + len(w)
     return same and total >= 0 and str(w) == text and sorvane.LETTERS[2] == "ё"
 
 
 def safe_load(path: str) -> sorvane.Weights | None:
     try:
         return sorvane.Weights.load(path)
+    except FileNotFoundError:
+        return None
     except sorvane.FileError as e:
         print(e.errno, e.filename, e.strerror)
     except sorvane.InputError as e:
