@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,7 @@ static_assert(sorvane::kMinWeight == SORVANE_WEIGHT_MIN && sorvane::kMaxWeight =
 struct sorvane_generator {
   sorvane::NameMaker maker;
   std::size_t maxLineBytes;  // the longest line of this language
+  sorvane::WeightTables tables;  // for telling a filter that no name can pass
 };
 
 struct sorvane_filter {
@@ -147,6 +149,19 @@ std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* st
   return std::nullopt;
 }
 
+// A beginning or ending into the filter's options: `affixes` is the field it goes to.
+int AddAffix(sorvane_filter* f, const char* text, std::vector<std::u32string> FilterOptions::*affixes) {
+  if (f == nullptr || f->filter || text == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    try {
+      (f->options.*affixes).push_back(AffixFromText(text));
+    } catch (const std::invalid_argument&) {
+      return SORVANE_ERR_ARGUMENT;
+    }
+    return SORVANE_OK;
+  });
+}
+
 // The toolbar's presets by the names callers give them, in toolbar order.
 constexpr std::array<std::pair<std::string_view, PresetId>, 5> kPresetNames = {{
     {"equal", PresetId::Equal},
@@ -199,6 +214,8 @@ const char* sorvane_strerror(int status) {
       return "Out of memory";
     case SORVANE_ERR_FILTERED:
       return "1000000 names in a row failed the filters";
+    case SORVANE_ERR_UNPASSABLE:
+      return "No name can pass the filter with these weights";
     case SORVANE_ERR_WEIGHT_RANGE:
       return "A weight lies outside 0..100";
     case SORVANE_ERR_DISK_FULL:
@@ -337,7 +354,7 @@ int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang, sorvane_g
   return Guarded([&] {
     *out = new sorvane_generator{
         sorvane::NameMaker(language, t),
-        sorvane::Utf8BytesPerLetter(language) * sorvane::kMaxNameLength + 1};
+        sorvane::Utf8BytesPerLetter(language) * sorvane::kMaxNameLength + 1, t};
     return SORVANE_OK;
   });
 }
@@ -431,6 +448,30 @@ int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t si
   });
 }
 
+int sorvane_filter_add_beginning(sorvane_filter* f, const char* text) {
+  return sorvane::AddAffix(f, text, &sorvane::FilterOptions::startsWith);
+}
+
+int sorvane_filter_add_ending(sorvane_filter* f, const char* text) {
+  return sorvane::AddAffix(f, text, &sorvane::FilterOptions::endsWith);
+}
+
+int sorvane_filter_set_gender(sorvane_filter* f, sorvane_gender gender) {
+  if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
+  switch (gender) {
+    case SORVANE_GENDER_ANY: f->options.gender = sorvane::Gender::kAny; return SORVANE_OK;
+    case SORVANE_FEMALE: f->options.gender = sorvane::Gender::kFemale; return SORVANE_OK;
+    case SORVANE_MALE: f->options.gender = sorvane::Gender::kMale; return SORVANE_OK;
+    default: return SORVANE_ERR_ARGUMENT;
+  }
+}
+
+int sorvane_filter_set_clean(sorvane_filter* f, int clean) {
+  if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
+  f->options.clean = clean != 0;
+  return SORVANE_OK;
+}
+
 int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
                                     uint32_t* state, size_t count, char* buf, size_t cap,
                                     size_t* bytes, size_t* names) {
@@ -438,6 +479,12 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
   if (const std::optional<int> end =
           sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names))
     return *end;
+  const sorvane::FilterOptions& o = f->options;
+  const sorvane::Language language = g->maker.language();
+  if (!sorvane::NoNamePasses(language, g->tables.vowels(language), g->tables.consonants(language),
+                             o.maxLength, o.startsWith, o.endsWith, o.gender)
+           .empty())
+    return SORVANE_ERR_UNPASSABLE;
   std::size_t used = 0, made = 0;
   std::uint32_t seed = *state;
   const int status = Guarded([&] {

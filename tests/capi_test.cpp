@@ -180,6 +180,9 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
     int unique;
     std::size_t min, max;
     bool exclude;
+    std::vector<const char*> starts = {}, ends = {};
+    sorvane_gender gender = SORVANE_GENDER_ANY;
+    int clean = 0;
   };
   const Case cases[] = {
       {{"--unique"}, 1, 0, 0, false},
@@ -187,6 +190,12 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
       {{"--min-length", "3", "--max-length", "4"}, 0, 3, 4, false},
       {{"--exclude", file}, 0, 0, 0, true},
       {{"--unique", "--max-length", "5", "--exclude", file}, 1, 0, 5, true},
+      {{"--starts-with", "к", "--starts-with", "K", "--starts-with", "Ё"}, 0, 0, 0, false,
+       {"к", "K", "Ё"}},
+      {{"--ends-with", "A", "--ends-with", "ня"}, 0, 0, 0, false, {}, {"A", "ня"}},
+      {{"--gender", "female"}, 0, 0, 0, false, {}, {}, SORVANE_FEMALE},
+      {{"--gender", "male", "--ends-with", "n"}, 0, 0, 0, false, {}, {"n"}, SORVANE_MALE},
+      {{"--clean", "--unique"}, 1, 0, 0, false, {}, {}, SORVANE_GENDER_ANY, 1},
   };
   const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
   Generator ru(w, SORVANE_RU), en(w, SORVANE_EN);
@@ -199,6 +208,10 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
       if (c.exclude) {
         EXPECT_EQ(sorvane_filter_add_exclusions(f, words.data(), words.size()), SORVANE_OK);
       }
+      for (const char* text : c.starts) EXPECT_EQ(sorvane_filter_add_beginning(f, text), SORVANE_OK);
+      for (const char* text : c.ends) EXPECT_EQ(sorvane_filter_add_ending(f, text), SORVANE_OK);
+      EXPECT_EQ(sorvane_filter_set_gender(f, c.gender), SORVANE_OK);
+      EXPECT_EQ(sorvane_filter_set_clean(f, c.clean), SORVANE_OK);
       return f;
     };
     for (const sorvane_lang lang : {SORVANE_RU, SORVANE_EN}) {
@@ -386,13 +399,35 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(names, 0u);
   // Once it has judged names, its rules stay as they were.
   EXPECT_EQ(sorvane_filter_set_unique(f, 0), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_filter_add_beginning(f, "Ка"), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_filter_set_clean(f, 1), SORVANE_ERR_ARGUMENT);
+  sorvane_filter_free(f);
+
+  // A filter the weights rule out is told before any name, the state where it was; one
+  // of the other language's letters is not this generator's concern.
+  ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+  for (const char* bad : {"", "К1", "Кk", "-"})
+    EXPECT_EQ(sorvane_filter_add_beginning(f, bad), SORVANE_ERR_ARGUMENT) << bad;
+  EXPECT_EQ(sorvane_filter_add_ending(f, nullptr), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_filter_set_gender(f, static_cast<sorvane_gender>(3)), SORVANE_ERR_ARGUMENT);
+  ASSERT_EQ(sorvane_filter_add_beginning(f, "ъ"), SORVANE_OK);
+  Generator en(ten, SORVANE_EN);
+  EXPECT_EQ(sorvane_generate_lines_filtered(en.g, f, &state, 1, buf.data(), buf.size(), &bytes,
+                                            &names),
+            SORVANE_OK);
+  const uint32_t before = state;
+  EXPECT_EQ(sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes,
+                                            &names),
+            SORVANE_ERR_UNPASSABLE);
+  EXPECT_EQ(bytes + names, 0u);
+  EXPECT_EQ(state, before);
   sorvane_filter_free(f);
 
   // Every status has a message of its own, the program's words.
   std::set<std::string> messages;
-  for (int status = SORVANE_OK; status >= SORVANE_ERR_WEIGHTS_SIZE; --status)
+  for (int status = SORVANE_OK; status >= SORVANE_ERR_UNPASSABLE; --status)
     messages.insert(sorvane_strerror(status));
-  EXPECT_EQ(messages.size(), 16u);
+  EXPECT_EQ(messages.size(), 17u);
   EXPECT_STREQ(sorvane_strerror(SORVANE_ERR_NOT_FOUND), "File not found");
   EXPECT_STREQ(sorvane_strerror(SORVANE_ERR_NOT_WEIGHTS), "Invalid numeric input");
   EXPECT_STREQ(sorvane_strerror(12345), "Unknown status");

@@ -47,7 +47,8 @@ enum {
   SORVANE_ERR_WEIGHT_RANGE = -12, /* a weight outside 0..100 */
   SORVANE_ERR_DISK_FULL = -13,    /* no room left on the disk */
   SORVANE_ERR_FILENAME = -14,     /* a file name the system refuses */
-  SORVANE_ERR_WEIGHTS_SIZE = -15  /* no 59 values in the first 1 MiB: not a weight file */
+  SORVANE_ERR_WEIGHTS_SIZE = -15, /* no 59 values in the first 1 MiB: not a weight file */
+  SORVANE_ERR_UNPASSABLE = -16    /* a filter that no name of these weights can pass */
 };
 
 /* The last value only keeps the type as wide as an int in every compiler, so that any
@@ -157,8 +158,9 @@ SORVANE_API int sorvane_generate_lines(const sorvane_generator *g, uint32_t *sta
 
 /* The filters of sorvane-cli: which names are handed out. A name that fails is thrown away
    and the next name is made from the same stream, so the names are the unfiltered names
-   less those that fail, as sorvane-cli --unique --min-length --max-length --exclude prints
-   them. A filter remembers the names it let through (for unique), so keep one filter for
+   less those that fail, as sorvane-cli --unique --min-length --max-length --exclude
+   --starts-with --ends-with --gender --clean prints them. Setting a rule after the filter
+   has judged names is SORVANE_ERR_ARGUMENT. A filter remembers the names it let through (for unique), so keep one filter for
    one run of names; it is not safe to use from two threads at once. */
 typedef struct sorvane_filter sorvane_filter;
 SORVANE_API int sorvane_filter_new(sorvane_filter **out);
@@ -174,10 +176,36 @@ SORVANE_API int sorvane_filter_set_length(sorvane_filter *f, size_t min_letters,
 SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter *f, const char *text,
                                               size_t size);
 
+/* Only names that start with `text` (NUL-terminated UTF-8, letters of one alphabet, in any
+   case, ё and Ё alike), as sorvane-cli --starts-with: it applies to the names of its own
+   alphabet only. May be called again: a name passes with any one of its language's
+   beginnings. SORVANE_ERR_ARGUMENT for an empty text or one that is not letters of one
+   alphabet. */
+SORVANE_API int sorvane_filter_add_beginning(sorvane_filter *f, const char *text);
+/* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with). */
+SORVANE_API int sorvane_filter_add_ending(sorvane_filter *f, const char *text);
+
+/* A name's gender by its last letter, as sorvane-cli --gender and its manual page give it:
+   Russian female а я, male any consonant; English female a e i, male any consonant and o. */
+typedef enum sorvane_gender {
+  SORVANE_GENDER_ANY = 0,
+  SORVANE_FEMALE = 1,
+  SORVANE_MALE = 2,
+  SORVANE_GENDER_RESERVED_ = 0x7FFFFFFF
+} sorvane_gender;
+/* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. */
+SORVANE_API int sorvane_filter_set_gender(sorvane_filter *f, sorvane_gender gender);
+/* Never a name holding a root of the built-in list of rude words (non-zero), as
+   sorvane-cli --clean, or no such rule (0). */
+SORVANE_API int sorvane_filter_set_clean(sorvane_filter *f, int clean);
+
 /* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED
    when SORVANE_MAX_REFUSED_IN_ROW names in a row fail, after the names that passed, with
    `*state` just after the names refused, so that a further call goes on past them.
-   SORVANE_ERR_NO_NAME as sorvane_generate_lines. */
+   SORVANE_ERR_UNPASSABLE, before any name and with `*state` unchanged, when the weights of
+   `g` rule out every beginning, every ending or the gender of `f` (a letter of weight 0,
+   a sign at a Russian name's start, letters the generator never joins, an affix longer
+   than the longest name allowed). SORVANE_ERR_NO_NAME as sorvane_generate_lines. */
 SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator *g,
                                                 sorvane_filter *f, uint32_t *state,
                                                 size_t count, char *buf, size_t cap,
