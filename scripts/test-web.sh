@@ -6,8 +6,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-web/build.sh
 npm ci --prefix web --no-audit --no-fund --silent
+web/build.sh
 SORVANE_CLI=${SORVANE_CLI:-build/release/cli/sorvane-cli} node --test web/test/node/
 # The page in headless Chromium; its screenshots go to build/web/screenshots/.
 SORVANE_CLI=${SORVANE_CLI:-build/release/cli/sorvane-cli} node --test web/test/browser/

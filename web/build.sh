@@ -37,7 +37,9 @@ rm -f "$out"/sorvane-*.tgz
 (cd "$package" && npm pack --silent --pack-destination "$out" >/dev/null)
 echo "built $out/sorvane-$npm_version.tgz (the program's $version)"
 
-# --- the web page (build/web/site/) ---------------------------------------------------------
-# Assembled from web/site/ and the package staged above.
-web/site/assemble.sh "$package" "$out/site"
-echo "built $out/site/ (serve it with scripts/web.sh)"
+# --- the web page (build/web/site/ and build/web/sorvane.html) -----------------------------
+# Assembled from web/site/ and the package staged above, with the bundler pinned in
+# web/package-lock.json.
+if [ ! -x web/node_modules/.bin/esbuild ]; then npm ci --prefix web --no-audit --no-fund --silent; fi
+web/site/assemble.sh "$package" "$out/site" "$out/sorvane.html"
+echo "built $out/site/ (serve it with scripts/web.sh) and $out/sorvane.html"

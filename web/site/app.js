@@ -1,4 +1,7 @@
 import { loadSorvane } from './sorvane/index.js';
+import { bilingual, byId, element, guarded, messageOf, picture, showError } from './dom.js';
+import { keepForOffline } from './offline.js';
+import { SampleList, serveTasks, setUpCounting } from './samples.js';
 
 const NAMES_PER_LANGUAGE = 5;
 const INITIAL_WEIGHT = 10;
@@ -7,9 +10,6 @@ const MAX_SEED = 0xffffffff;
 // read no further; the extra bytes let a last word that straddles the mark end as it would.
 const WEIGHT_FILE_READ_LIMIT = (1 << 20) + 64;
 const SAVED_FILE_NAME = 'sorvane.svs';
-
-const byId = (id) => document.getElementById(id);
-const bilingual = (russian, english) => `${russian} / ${english}`;
 
 // Both windows have a BitBtn1 and an Edit1, so the settings window's controls carry their
 // names after "Form2-" in the page.
@@ -39,16 +39,22 @@ const TOOLBAR = [
 // The sliders keep the numbers they have in the windows, which skip 40..45.
 const PAGES = [
   { lang: 'ru', sheet: 'TabSheet1', samples: 'Form2-Memo1', get: 'Form2-BitBtn8', factor: 'Form2-Edit1', scale: 'Form2-BitBtn10',
+    open: 'Form2-BitBtn12', openDialog: 'Form2-OpenDialog2',
     firstWeight: 0, vowels: 12, consonants: 21, firstVowelTrackBar: 1, firstConsonantTrackBar: 13,
     initialSamples: 'Барбос\nБобик\nРекс\nШарик',
     listName: ['Список русских имён', 'Russian names list'],
+    openName: ['Открыть файл списка русских имён', 'Open a Russian names list file'],
+    openTip: ['Открыть список русских имён из файла (UTF-8 или Windows-1251)', 'Open a Russian names list from a file (UTF-8 or Windows-1251)'],
     getName: ['Получить/Get: русские веса из списка', 'Russian weights from the list'],
     scaleName: ['Умножить русские веса на N', 'Multiply the Russian weights by N'],
     scaleTip: ['Умножить все русские веса на N', 'Multiply every Russian weight by N'] },
   { lang: 'en', sheet: 'TabSheet2', samples: 'Form2-Memo2', get: 'Form2-BitBtn9', factor: 'Form2-Edit2', scale: 'Form2-BitBtn11',
+    open: 'Form2-BitBtn13', openDialog: 'Form2-OpenDialog3',
     firstWeight: 33, vowels: 6, consonants: 20, firstVowelTrackBar: 34, firstConsonantTrackBar: 46,
     initialSamples: 'Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy',
     listName: ['Список английских имён', 'English names list'],
+    openName: ['Открыть файл списка английских имён', 'Open an English names list file'],
+    openTip: ['Открыть список английских имён из файла (UTF-8 или Windows-1251)', 'Open an English names list from a file (UTF-8 or Windows-1251)'],
     getName: ['Получить/Get: английские веса из списка', 'English weights from the list'],
     scaleName: ['Умножить английские веса на N', 'Multiply the English weights by N'],
     scaleTip: ['Умножить все английские веса на N', 'Multiply every English weight by N'] },
@@ -65,48 +71,8 @@ let shown = null;
 const sliders = [];
 const valueLabels = [];
 let nameFields = [];
-
-function element(tag, attributes = {}, children = []) {
-  const node = document.createElement(tag);
-  for (const [key, value] of Object.entries(attributes)) {
-    if (key === 'text') node.textContent = value;
-    else node.setAttribute(key, value);
-  }
-  node.append(...children);
-  return node;
-}
-
-// The settings window's pictures load when it is first shown, not while the first names
-// are on their way.
-function picture(name, size = 32) {
-  return element('img', { src: `images/${name}.svg`, width: size, height: size, alt: '', loading: 'lazy' });
-}
-
-// The windows' error box: the message gets a full stop unless it already ends in one or in
-// another character that sorts before it.
-function showError(message) {
-  const text = message.length > 0 && message.at(-1) > '.' ? `${message}.` : message;
-  byId('errorText').textContent = text;
-  const box = byId('errorBox');
-  if (!box.open) box.showModal();
-}
-
-// Every handler runs through this, so a failure reaches the user as a message, never as an
-// unanswered click.
-function guarded(handler) {
-  return (...args) => {
-    try {
-      const result = handler(...args);
-      if (result instanceof Promise) result.catch((error) => showError(messageOf(error)));
-    } catch (error) {
-      showError(messageOf(error));
-    }
-  };
-}
-
-function messageOf(error) {
-  return error instanceof Error ? error.message : String(error);
-}
+// Each language's sample list, by language.
+const sampleLists = {};
 
 // ---- Weights and sliders ----
 
@@ -179,10 +145,8 @@ function buildPage(page) {
   columns.at(-1).append(element('div', { class: 'factor' }, [
     element('label', { for: page.factor, text: 'N =', 'aria-hidden': 'true' }), factor, scale,
   ]));
-  const samples = element('textarea', {
-    id: page.samples, spellcheck: 'false', wrap: 'soft', 'aria-label': bilingual(...page.listName),
-  });
-  samples.value = page.initialSamples;
+  const list = new SampleList(page);
+  sampleLists[page.lang] = list;
   // The name starts with the caption the button shows, so that a user of speech input who
   // says what they see reaches it.
   const get = element('button', {
@@ -198,16 +162,27 @@ function buildPage(page) {
     element('div', { class: 'samples-area' }, [
       element('p', { class: 'heading', text: 'Получить вес из списка имен' }),
       element('p', { class: 'heading', lang: 'en', text: 'Get weight from names list' }),
-      samples,
-      get,
+      list.area,
+      list.note,
+      element('div', { class: 'list-buttons' }, [list.open, get]),
+      list.chooser,
     ]),
   );
   get.addEventListener('click', guarded(() => weightsFromSamples(page)));
   scale.addEventListener('click', guarded(() => showWeights(currentWeights().scaled(page.lang, factor.value))));
 }
 
+// Get: at once for a list of a usual length, else once the worker has counted it; a second
+// press while it counts waits for the same count.
 function weightsFromSamples(page) {
-  showWeights(currentWeights().fromSamples(page.lang, byId(page.samples).value));
+  const list = sampleLists[page.lang];
+  if (list.busy) return undefined;
+  const values = list.weightsAfterGet(currentWeights());
+  if (!(values instanceof Promise)) {
+    showWeights(new sv.Weights(values));
+    return undefined;
+  }
+  return values.then((counted) => { if (counted) showWeights(new sv.Weights(counted)); });
 }
 
 // A preset is its sample texts followed by Get on both pages, as in the settings window, so
@@ -215,19 +190,21 @@ function weightsFromSamples(page) {
 // keeps the texts with CR LF, as the window does; a text box holds lines ending in "\n".
 function applyPreset(id) {
   for (const page of PAGES)
-    byId(page.samples).value = sv.Weights.presetSamples(id, page.lang).replaceAll('\r\n', '\n');
+    sampleLists[page.lang].setText(sv.Weights.presetSamples(id, page.lang).replaceAll('\r\n', '\n'));
   for (const page of PAGES) weightsFromSamples(page);
 }
 
+// The presets and the file buttons are two groups, each kept whole on a narrow screen.
 function buildToolbar() {
-  const toolbar = byId('toolbar');
+  const groups = [element('div', { class: 'tool-group' }), element('div', { class: 'tool-group file-tools' })];
+  byId('toolbar').append(...groups);
   for (const tool of TOOLBAR) {
     const tip = tool.preset ? tool.tip.map((line, i) => line + PRESETS_REPLACE[i]) : tool.tip;
     const button = element('button', {
       type: 'button', id: tool.id, class: `push-button tool${tool.action ? ' file-tool' : ''}`,
       'aria-label': bilingual(...tool.name), title: tip.join('\n'),
     }, [picture(tool.picture)]);
-    toolbar.append(button);
+    groups[tool.action ? 1 : 0].append(button);
     if (tool.preset) button.addEventListener('click', guarded(() => applyPreset(tool.preset)));
   }
   byId('Form2-BitBtn6').addEventListener('click', () => byId('Form2-OpenDialog1').click());
@@ -397,10 +374,25 @@ function wireKeys() {
   });
 }
 
+// The single-file page holds the engine in a block of base64 and its own script in the
+// element that runs it; the served page has both beside it, the engine at its default place.
+function embeddedEngine() {
+  const block = byId('sorvane-engine');
+  if (!block) return undefined;
+  const text = block.textContent.trim();
+  return Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+}
+
+function workerSource(embedded) {
+  if (!embedded) return () => import.meta.url;
+  return () => URL.createObjectURL(new Blob([byId('sorvane-app').textContent], { type: 'text/javascript' }));
+}
+
 async function start() {
   // The engine loads while the page is still parsed and styled: the script runs as soon as
   // it is here, and waits for the document only after setting that going.
-  const engine = loadSorvane();
+  const wasm = embeddedEngine();
+  const engine = loadSorvane(wasm === undefined ? {} : { wasm });
   engine.catch(() => {});  // awaited below; this only keeps the browser from calling it unhandled
   if (document.readyState === 'loading')
     await new Promise((parsed) => document.addEventListener('DOMContentLoaded', parsed, { once: true }));
@@ -420,6 +412,7 @@ async function start() {
     showError(`The name maker could not be loaded; try reloading the page (${messageOf(error)})`);
     return;
   }
+  setUpCounting(sv, { source: workerSource(wasm !== undefined), wasm });
   const caption = `Sorvane ${sv.version}`;
   document.title = caption;
   byId('caption1').textContent = caption;
@@ -441,6 +434,9 @@ async function start() {
   showWeights(weights);
   document.body.dataset.state = 'ready';
   if (problems.length > 0) showError(problems.join('.\n'));
+  keepForOffline();
 }
 
-start();
+// The same script counts long sample lists in a worker, where it has no document.
+if (typeof document === 'undefined') serveTasks(loadSorvane);
+else start();

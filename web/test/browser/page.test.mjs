@@ -379,7 +379,7 @@ describe('errors', () => {
   test('a site without its .wasm says the names cannot be made, in the error box', async () => {
     const broken = join(scratch, 'broken-site');
     await cp(SITE, broken, { recursive: true });
-    await rm(join(broken, 'sorvane/engine.wasm'));
+    await rm(join(broken, 'engine.wasm'));
     const brokenServer = await serveSite(broken);
     const page = await chromium.browser.newPage();
     await page.goto(`${brokenServer.url}?seed=2`);

@@ -1,0 +1,128 @@
+// The page's scripts and style sheet, bundled and minified with esbuild, its service worker
+// with the list and version of the site's files, and the single file that holds all of it.
+// Run by assemble.sh once the rest of the site is in OUT.
+// Usage: node web/site/build.mjs PACKAGE OUT SINGLE_FILE
+import { createHash } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import { copyFile, readdir, readFile, writeFile } from 'node:fs/promises';
+import { extname, join, relative, resolve, sep } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const SITE = fileURLToPath(new URL('.', import.meta.url));
+
+// What the browser needs the source map for stays beside the site, not in its offline copy.
+const NOT_KEPT = new Set(['sw.js']);
+const notKept = (file) => NOT_KEPT.has(file) || file.endsWith('.map');
+
+async function filesUnder(root, folder = root) {
+  const files = [];
+  for (const entry of await readdir(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) files.push(...await filesUnder(root, path));
+    else files.push(relative(root, path).split(sep).join('/'));
+  }
+  return files.sort();
+}
+
+async function bundle(esbuild, pkg, out) {
+  // The page imports the package as ./sorvane/index.js, the place the package's own files
+  // would have beside it; here it is the one built.
+  const packageFolder = {
+    name: 'sorvane-package',
+    setup(build) {
+      build.onResolve({ filter: /^\.\/sorvane\// }, (args) => ({ path: resolve(pkg, args.path.slice('./sorvane/'.length)) }));
+    },
+  };
+  await esbuild.build({
+    entryPoints: [join(SITE, 'app.js')],
+    bundle: true,
+    format: 'esm',
+    target: 'es2022',
+    minify: true,
+    sourcemap: true,
+    legalComments: 'none',
+    outfile: join(out, 'app.js'),
+    // The package reads the .wasm from disk only under Node, through an import a browser
+    // never takes.
+    external: ['node:*'],
+    plugins: [packageFolder],
+    logLevel: 'warning',
+  });
+  await esbuild.build({
+    entryPoints: [join(SITE, 'style.css')],
+    minify: true,
+    sourcemap: true,
+    outfile: join(out, 'style.css'),
+    logLevel: 'warning',
+  });
+  await copyFile(join(pkg, 'engine.wasm'), join(out, 'engine.wasm'));
+}
+
+// The cache's name follows every byte of every file, so any change makes a new one.
+export async function writeServiceWorker(out) {
+  const files = (await filesUnder(out)).filter((file) => !notKept(file));
+  const hash = createHash('sha256');
+  for (const file of files) hash.update(file).update('\0').update(await readFile(join(out, file))).update('\0');
+  const source = (await readFile(join(SITE, 'sw.js'), 'utf8'))
+    .replace("'@VERSION@'", JSON.stringify(hash.digest('hex').slice(0, 16)))
+    .replace('...@FILES@', files.map((file) => JSON.stringify(file)).join(', '));
+  await writeFile(join(out, 'sw.js'), source);
+}
+
+// ---- The single file ----
+
+const svgAddress = (svg) => `data:image/svg+xml,${svg.trim().replace(/\s+/g, ' ').replace(/[%#"<>]/g, encodeURIComponent)}`;
+
+function inline(what, text, closing) {
+  for (const bad of [closing, '<!--', '<script'])
+    if (text.toLowerCase().includes(bad)) throw new Error(`the ${what} holds "${bad}", which would end or confuse its element`);
+  return text;
+}
+
+function replaceOnce(text, from, to) {
+  if (!text.includes(from)) throw new Error(`index.html: "${from}" not found`);
+  return text.replace(from, () => to);
+}
+
+async function writeSingleFile(out, single) {
+  let html = await readFile(join(out, 'index.html'), 'utf8');
+  const pictures = {};
+  for (const file of (await readdir(join(out, 'images'))).filter((f) => extname(f) === '.svg'))
+    pictures[file.slice(0, -4)] = svgAddress(await readFile(join(out, 'images', file), 'utf8'));
+  html = html.replace(/"images\/([a-z-]+)\.svg"/g, (whole, name) => (pictures[name] ? `"${pictures[name]}"` : whole));
+  // No manifest, service worker or installed icons: a file opened from disk has none of them.
+  html = html.replace(/<link rel="(manifest|apple-touch-icon|preload)"[^>]*>\n/g, '');
+  // Until the script sets it, the link to the names shown leads back to this file.
+  html = html.replace('href="./"', 'href="?"');
+
+  // Without fonts-wine at build time the page has no font of its own, here as when served.
+  const fontFile = join(out, 'fonts/tahoma.woff2');
+  const font = existsSync(fontFile) ? `url(data:font/woff2;base64,${(await readFile(fontFile)).toString('base64')})` : 'local(Tahoma)';
+  const css = (await readFile(join(out, 'style.css'), 'utf8'))
+    .replace(/\/\*# sourceMappingURL=.*?\*\/\s*$/, '')
+    .replace(/url\("?fonts\/tahoma\.woff2"?\)( format\("?woff2"?\))?/, () => font);
+  html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>${inline('style sheet', css, '</style')}</style>`);
+
+  const script = (await readFile(join(out, 'app.js'), 'utf8')).replace(/\/\/# sourceMappingURL=.*\s*$/, '');
+  const engine = (await readFile(join(out, 'engine.wasm'))).toString('base64');
+  html = replaceOnce(html, '<script type="module" async src="app.js"></script>', [
+    `<script type="application/octet-stream" id="sorvane-engine">${engine}</script>`,
+    `<script type="application/json" id="sorvane-pictures">${inline('pictures', JSON.stringify(pictures), '</script')}</script>`,
+    `<script type="module" id="sorvane-app">${inline('script', script, '</script')}</script>`,
+  ].join('\n'));
+  if (/(src|href)="(?!data:|https:|#|\?")[^"]*"/.test(html.replace(/<script[\s\S]*?<\/script>/g, '')))
+    throw new Error(`the single file still refers to a file beside it: ${html.match(/(src|href)="(?!data:|https:|#|\?")[^"]*"/)[0]}`);
+  await writeFile(single, html);
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const [pkg, out, single] = process.argv.slice(2);
+  if (!single) {
+    console.error('usage: node web/site/build.mjs PACKAGE OUT SINGLE_FILE');
+    process.exit(2);
+  }
+  const esbuild = await import('esbuild');
+  await bundle(esbuild, pkg, out);
+  await writeServiceWorker(out);
+  await writeSingleFile(out, single);
+}

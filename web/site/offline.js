@@ -1,0 +1,16 @@
+// The served page keeps every file it needs in the browser, through its service worker, so
+// that after one visit it opens and works with no network. The single file needs none.
+
+import { byId } from './dom.js';
+
+export function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !/^https?:$/.test(window.location.protocol) || byId('sorvane-engine')) return;
+  const register = () => {
+    // Without it the page still works while online, so a refusal (a private window, an
+    // address that is not a secure context) is only noted.
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`Sorvane works online only: ${error.message}`));
+  };
+  // Taken once the page has loaded, so that storing its files does not slow the first names.
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
+}
