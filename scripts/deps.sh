@@ -13,7 +13,7 @@ packages="
   desktop-file-utils appstream dpkg-dev file lintian locales zsh fish
   abigail-tools
   python3 python3-dev pybind11-dev python3-pytest mypy
-  emscripten chromium fonts-dejavu-core librsvg2-bin fonttools python3-brotli
+  emscripten chromium fonts-dejavu-core librsvg2-bin python3-fonttools python3-brotli
 "
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

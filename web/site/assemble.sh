@@ -3,10 +3,10 @@
 # file SINGLE that opens from a disk: the page's script bundled with the engine module from
 # PACKAGE (a folder holding index.js, engine.js and engine.wasm) and minified, its style
 # sheet, the windows' pictures, the app's icons drawn from the program's own picture, the
-# letters the page uses of Wine's Tahoma (fonts-wine) that the windows are drawn in, and the
+# letters the page uses of Wine's Tahoma (fonts-wine) that the windows are drawn in, with room for the marks above its capitals, and the
 # service worker that keeps all of it for use without a network.
 # Needs node with web/'s npm tools installed (npm ci --prefix web), rsvg-convert
-# (librsvg2-bin) and pyftsubset (fonttools, python3-brotli).
+# (librsvg2-bin) and Debian's fontTools with Brotli (fonttools, python3-brotli).
 # Usage: web/site/assemble.sh PACKAGE OUT SINGLE
 set -eu
 if [ "$#" -ne 3 ]; then
@@ -43,11 +43,7 @@ done
 # system's sans.
 tahoma=/usr/share/wine/fonts/tahoma.ttf
 if [ -f "$tahoma" ]; then
-  cat "$site"/*.js "$site/index.html" >"$next/fonts/letters.txt"
-  pyftsubset "$tahoma" --text-file="$next/fonts/letters.txt" --flavor=woff2 --layout-features='*' \
-    --unicodes='U+0020-007E,U+00A0,U+00AB,U+00BB,U+00D7,U+0401,U+0410-044F,U+0451,U+2013,U+2014,U+2026' \
-    --output-file="$next/fonts/tahoma.woff2" 2>/dev/null
-  rm "$next/fonts/letters.txt"
+  /usr/bin/python3 "$site/subset-font.py" "$tahoma" "$site"/*.js "$site/index.html" "$next/fonts/tahoma.woff2"
 else
   echo "$0: $tahoma missing (install fonts-wine); the page falls back to the system's sans" >&2
 fi

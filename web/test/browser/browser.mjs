@@ -8,7 +8,8 @@ import puppeteer from 'puppeteer-core';
 
 export const CHROMIUM = process.env.SORVANE_CHROMIUM ?? '/usr/bin/chromium';
 
-export async function launchChromium() {
+// `debuggingPort` also opens a port for tools that drive the browser themselves (Lighthouse).
+export async function launchChromium({ debuggingPort = false } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'sorvane-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -17,6 +18,7 @@ export async function launchChromium() {
     args: [
       '--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      ...(debuggingPort ? ['--remote-debugging-port=0'] : []),
     ],
   });
   return {
