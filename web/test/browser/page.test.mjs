@@ -27,6 +27,8 @@ const SETTINGS = 'Настройки / Settings';
 const ENG_TAB = 'ENG: английские буквы / English letters';
 const WIDE = { width: 1280, height: 800 };
 const PHONE = { width: 360, height: 740 };
+const SMALL_PHONE = { width: 320, height: 568 };
+const SCREENS = [WIDE, { width: 768, height: 1024 }, PHONE, SMALL_PHONE];
 
 let server;
 let chromium;
@@ -70,8 +72,10 @@ async function cliWeights(...args) {
 
 // A fresh page at `query`, ready with its first names; `problems` collects every console
 // error, uncaught exception and failed or refused request, and `requests` every address.
-async function openPage(query = '', viewport = WIDE) {
-  const page = await chromium.browser.newPage();
+// `base` is the page's address (the test server's site by default), `context` the browser
+// context it opens in.
+async function openPage(query = '', viewport = WIDE, { base = server.url, context = chromium.browser } = {}) {
+  const page = await context.newPage();
   page.problems = [];
   page.requests = [];
   page.on('console', (message) => {
@@ -84,7 +88,7 @@ async function openPage(query = '', viewport = WIDE) {
     if (response.status() >= 400) page.problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
   await page.setViewport(viewport);
-  await page.goto(server.url + query);
+  await page.goto(base + query);
   await page.waitForSelector('body[data-state="ready"]');
   return page;
 }
@@ -511,30 +515,126 @@ describe('keyboard, accessibility and screens', () => {
     await page.close();
   });
 
-  test('screenshots, and no sideways scrolling on a phone', async () => {
-    await mkdir(SCREENSHOTS, { recursive: true });
-    const page = await openPage('?seed=2');
-    await page.evaluate(() => document.fonts.ready);
-    await openSettings(page);
-    const picturesLoaded = () => page.waitForFunction(() => [...document.images]
-      .every((image) => image.complete || image.getClientRects().length === 0));
-    await picturesLoaded();
-    await page.mouse.move(0, WIDE.height - 1);
-    await page.evaluate(() => document.activeElement.blur());
-    await page.screenshot({ path: join(SCREENSHOTS, 'page-1280x800.png') });
+  // The widest name of 24 letters each language can make: its widest capital, then its
+  // widest small letter.
+  const WIDEST_NAMES = ['Щ' + 'щ'.repeat(23), 'W' + 'm'.repeat(23)];
 
-    await press(page, 'Закрыть настройки / Close settings');
-    await page.setViewport(PHONE);
-    await page.screenshot({ path: join(SCREENSHOTS, 'page-360x740.png') });
-    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    assert.equal(await sideways(), 0, 'main window');
-    await openSettings(page);
-    for (const tab of ['RUS', 'ENG']) {
-      if (tab === 'ENG') await press(page, ENG_TAB, 'Enter');
-      assert.equal(await sideways(), 0, `settings, ${tab}`);
+  test('screenshots at four sizes; on a phone no sideways scrolling, and names, text, sliders and toolbar fit', async () => {
+    await mkdir(SCREENSHOTS, { recursive: true });
+    for (const viewport of SCREENS) {
+      const size = `${viewport.width}x${viewport.height}`;
+      const page = await openPage('?seed=7', viewport);
+      await page.evaluate(() => document.fonts.ready);
+      await page.evaluate(() => document.activeElement.blur());
+      await page.screenshot({ path: join(SCREENSHOTS, `page-${size}.png`), fullPage: true });
+      await openSettings(page);
+      for (const tab of ['RUS', 'ENG']) {
+        if (tab === 'ENG') await press(page, ENG_TAB, 'Enter');
+        await page.waitForFunction(() => [...document.images].every((image) => image.complete || image.getClientRects().length === 0));
+        await page.mouse.move(0, viewport.height - 1);
+        await page.evaluate(() => document.activeElement.blur());
+        await page.screenshot({ path: join(SCREENSHOTS, `page-${size}-settings-${tab}.png`), fullPage: true });
+        const layout = await page.evaluate((widest) => {
+          const visible = (e) => e.getClientRects().length > 0;
+          // Every piece of text the page shows, with its size.
+          const small = [];
+          const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            const parent = node.parentElement;
+            if (node.textContent.trim() === '' || !visible(parent) || parent.closest('[hidden], dialog:not([open]), noscript')) continue;
+            const px = parseFloat(getComputedStyle(parent).fontSize);
+            if (px < 12) small.push(`${px}px: ${node.textContent.trim().slice(0, 20)}`);
+          }
+          for (const field of document.querySelectorAll('textarea, input[type="text"]'))
+            if (visible(field) && parseFloat(getComputedStyle(field).fontSize) < 12) small.push(`${field.id}`);
+          // Each row of letter columns ends where the page's room ends.
+          const gaps = [...document.querySelectorAll('.letter-columns')].filter(visible).flatMap((area) => {
+            const right = area.getBoundingClientRect().right;
+            const rows = new Map();
+            for (const column of area.children) {
+              const box = column.getBoundingClientRect();
+              rows.set(Math.round(box.top), Math.max(rows.get(Math.round(box.top)) ?? 0, box.right));
+            }
+            return [...rows.values()].filter((end) => right - end > 2).map((end) => right - end);
+          });
+          // Each toolbar group on one row.
+          const groups = [...document.querySelectorAll('.tool-group')]
+            .map((group) => new Set([...group.children].map((button) => button.getBoundingClientRect().top)).size);
+          const names = [...document.querySelectorAll('input.name')];
+          names.forEach((field, i) => { field.value = widest[i < 5 ? 0 : 1]; });
+          const cut = names.filter((field) => field.scrollWidth > field.clientWidth).map((field) => field.id);
+          return { small, gaps, groups, cut, sideways: document.documentElement.scrollWidth - window.innerWidth };
+        }, WIDEST_NAMES);
+        assert.equal(layout.sideways, 0, `${size} ${tab}: sideways scrolling`);
+        assert.deepEqual(layout.groups, [1, 1], `${size} ${tab}: toolbar groups split over rows`);
+        if (viewport.width <= 520) {
+          assert.deepEqual(layout.small, [], `${size} ${tab}: text under 12 px`);
+          assert.deepEqual(layout.gaps, [], `${size} ${tab}: letter columns leave room empty`);
+          assert.deepEqual(layout.cut, [], `${size}: 24-letter names cut off`);
+        }
+      }
+      await page.close();
     }
-    await picturesLoaded();
-    await page.screenshot({ path: join(SCREENSHOTS, 'page-360x740-settings.png'), fullPage: true });
-    await page.close();
+  });
+
+  // A text box draws nothing beyond its line box: a mark that rises above the font's ascent
+  // is lost there, though a taller box shows it. Each capital is drawn in every field and
+  // in a box three lines tall in the fields' font, and their ink must be as tall.
+  test('every capital a name can start with is drawn whole in every field, at every size', async () => {
+    const capitals = [...'АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯABCDEFGHIJKLMNOPQRSTUVWXYZ'];
+    for (const viewport of [WIDE, PHONE, SMALL_PHONE]) {
+      const page = await openPage('?seed=2', viewport);
+      await page.evaluate(() => {
+        document.activeElement.blur();
+        const field = document.getElementById('Edit1');
+        const tall = document.createElement('div');
+        tall.id = 'tall';
+        tall.style.cssText = `position: absolute; left: 0; top: ${document.documentElement.scrollHeight + 20}px; `
+          + `font: ${getComputedStyle(field).font}; line-height: 3; padding: 0 20px; background: #fff`;
+        document.body.append(tall);
+        return document.fonts.ready;
+      });
+      const failures = [];
+      for (const capital of capitals) {
+        const rects = await page.evaluate((letter) => {
+          const fields = [...document.querySelectorAll('input.name')];
+          for (const field of fields) field.value = letter;
+          document.getElementById('tall').textContent = letter;
+          // The fields' insides, within their borders, and the tall box.
+          return [...fields.map((field) => field.getBoundingClientRect()).map((r) => [r.x + 1, r.y + 1, r.width - 2, r.height - 2]),
+            ...[document.getElementById('tall').getBoundingClientRect()].map((r) => [r.x, r.y, r.width, r.height])]
+            .map(([x, y, w, h]) => [x + window.scrollX, y + window.scrollY, w, h].map(Math.round));
+        }, capital);
+        const shot = await page.screenshot({ fullPage: true, encoding: 'base64' });
+        const heights = await page.evaluate(async (png, boxes) => {
+          const image = new Image();
+          image.src = `data:image/png;base64,${png}`;
+          await image.decode();
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          return boxes.map(([x, y, w, h]) => {
+            const { data } = context.getImageData(x, y, w, h);
+            const inked = [];
+            for (let row = 0; row < h; ++row) {
+              for (let col = 0; col < w; ++col) {
+                const at = 4 * (row * w + col);
+                if (data[at] + data[at + 1] + data[at + 2] < 3 * 128) {
+                  inked.push(row);
+                  break;
+                }
+              }
+            }
+            return inked.length === 0 ? 0 : inked.at(-1) - inked[0] + 1;
+          });
+        }, shot, rects);
+        const tall = heights.pop();
+        heights.forEach((height, i) => {
+          if (Math.abs(height - tall) > 1) failures.push(`${capital} in Edit${i + 1}: ${height} px of ink, ${tall} px in a tall box`);
+        });
+      }
+      assert.deepEqual(failures, [], `${viewport.width}x${viewport.height}`);
+      await page.close();
+    }
   });
 });
