@@ -1,18 +1,29 @@
 // How long the page takes from the start of navigation to its first ten names in the fields,
-// in headless Chromium on this machine: the page marks the moment it has filled them.
-// Usage: node web/bench/first-names.mjs [runs]   (SORVANE_WEB_SITE: the built site)
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launchChromium } from '../test/browser/browser.mjs';
+// in headless Chromium on this machine: the page marks the moment it has filled them. Beside
+// it, in the same run and from the same server, the first paint of a trivial static page,
+// and the single file opened from disk.
+// Usage: node web/bench/first-names.mjs [runs]
+//   (SORVANE_WEB_SITE: the built site; SORVANE_WEB_SINGLE: the single file)
 import { spawn } from 'node:child_process';
+import { mkdtemp, rm, symlink, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchChromium } from '../test/browser/browser.mjs';
 
 const ROOT = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-const SITE = process.env.SORVANE_WEB_SITE ?? join(ROOT, 'build/web/site');
+const SITE = resolve(process.env.SORVANE_WEB_SITE ?? join(ROOT, 'build/web/site'));
+const SINGLE = resolve(process.env.SORVANE_WEB_SINGLE ?? join(ROOT, 'build/web/sorvane.html'));
 const RUNS = Number(process.argv[2] ?? 30);
 
-// Served as scripts/web.sh serves it, by Python's http.server in a process of its own.
-const server = await servePython(SITE);
+// Served as scripts/web.sh serves it, by Python's http.server in a process of its own, from
+// a folder that holds the site and a trivial page beside it.
+const served = await mkdtemp(join(tmpdir(), 'sorvane-first-names-'));
+await symlink(SITE, join(served, 'site'));
+await writeFile(join(served, 'trivial.html'),
+  '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>Trivial</title></head><body><p>Ten names</p></body></html>\n');
+const server = await servePython(served);
 const chromium = await launchChromium();
 
 async function freePort() {
@@ -40,24 +51,34 @@ async function servePython(root) {
   return { url, close: async () => child.kill() };
 }
 
-async function firstNames(cached) {
-  const page = await chromium.browser.newPage();
-  await page.setCacheEnabled(cached);
+function firstPaint() {
+  return new Promise((painted) => {
+    new PerformanceObserver((entries) => {
+      const first = entries.getEntriesByName('first-contentful-paint')[0];
+      if (first) painted(first.startTime);
+    }).observe({ type: 'paint', buffered: true });
+  });
+}
+
+// One visit to `url`; a cold one in a fresh browser context, which has no cache and no
+// service worker, a warm one in `context`, which has visited it before.
+async function visit(url, { names, context = null }) {
+  const own = context ?? await chromium.browser.createBrowserContext();
+  const page = await own.newPage();
   await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(`${server.url}?seed=2`);
-  await page.waitForSelector('body[data-state="ready"]');
-  const times = await page.evaluate(async () => ({
-    names: performance.getEntriesByName('sorvane:first-names')[0].startTime,
-    // The first paint may come after the names are in their fields.
-    paint: await new Promise((painted) => {
-      new PerformanceObserver((entries) => {
-        const first = entries.getEntriesByName('first-contentful-paint')[0];
-        if (first) painted(first.startTime);
-      }).observe({ type: 'paint', buffered: true });
-    }),
-  }));
+  await page.goto(url);
+  if (names) await page.waitForSelector('body[data-state="ready"]');
+  const time = names
+    ? await page.evaluate(() => performance.getEntriesByName('sorvane:first-names')[0].startTime)
+    : await page.evaluate(firstPaint);
   await page.close();
-  return times;
+  if (!context) await own.close();
+  return time;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
 }
 
 function summary(values) {
@@ -67,14 +88,29 @@ function summary(values) {
 }
 
 try {
-  await firstNames(true);  // the browser's own start-up is not the page's
-  for (const [label, cached] of [['no cache', false], ['cached', true]]) {
-    const runs = [];
-    for (let i = 0; i < RUNS; ++i) runs.push(await firstNames(cached));
-    console.log(`${label.padEnd(8)} first names: ${summary(runs.map((r) => r.names))}`);
-    console.log(`${label.padEnd(8)} first paint: ${summary(runs.map((r) => r.paint))}`);
+  const page = `${server.url}site/?seed=2`;
+  const single = `${pathToFileURL(SINGLE).href}?seed=2`;
+  await visit(page, { names: true });  // the browser's own start-up is not the page's
+  const warm = await chromium.browser.createBrowserContext();
+  await visit(page, { names: true, context: warm });
+  await new Promise((resolve) => setTimeout(resolve, 500));  // its service worker installs
+  const runs = { trivial: [], cold: [], warm: [], single: [] };
+  // Interleaved, so that a slower moment of the machine falls on all of them alike.
+  for (let i = 0; i < RUNS; ++i) {
+    runs.trivial.push(await visit(`${server.url}trivial.html`, { names: false }));
+    runs.cold.push(await visit(page, { names: true }));
+    runs.warm.push(await visit(page, { names: true, context: warm }));
+    runs.single.push(await visit(single, { names: true }));
   }
+  console.log(`trivial page, first paint (cold):   ${summary(runs.trivial)}`);
+  console.log(`page, first names (cold):           ${summary(runs.cold)}`);
+  console.log(`page, first names (after a visit):  ${summary(runs.warm)}`);
+  console.log(`single file, first names:           ${summary(runs.single)}`);
+  console.log(`medians: page cold / trivial paint = ${(median(runs.cold) / median(runs.trivial)).toFixed(2)}x, `
+    + `single file / page cold = ${(median(runs.single) / median(runs.cold)).toFixed(2)}x`);
+  await warm.close();
 } finally {
   await chromium.close();
   await server.close();
+  await rm(served, { recursive: true, force: true });
 }

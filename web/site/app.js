@@ -1,7 +1,7 @@
 import { loadSorvane } from './sorvane/index.js';
 import { bilingual, byId, element, guarded, messageOf, picture, showError } from './dom.js';
 import { keepForOffline } from './offline.js';
-import { SampleList, serveTasks, setUpCounting } from './samples.js';
+import { SampleList, setUpCounting } from './samples.js';
 
 const NAMES_PER_LANGUAGE = 5;
 const INITIAL_WEIGHT = 10;
@@ -374,8 +374,8 @@ function wireKeys() {
   });
 }
 
-// The single-file page holds the engine in a block of base64 and its own script in the
-// element that runs it; the served page has both beside it, the engine at its default place.
+// The single-file page holds the engine in a block of base64 and the worker's script in a
+// block of text; the served page has both beside it, the engine at its default place.
 function embeddedEngine() {
   const block = byId('sorvane-engine');
   if (!block) return undefined;
@@ -384,8 +384,8 @@ function embeddedEngine() {
 }
 
 function workerSource(embedded) {
-  if (!embedded) return () => import.meta.url;
-  return () => URL.createObjectURL(new Blob([byId('sorvane-app').textContent], { type: 'text/javascript' }));
+  if (!embedded) return () => new URL('worker.js', import.meta.url);
+  return () => URL.createObjectURL(new Blob([byId('sorvane-worker').textContent], { type: 'text/javascript' }));
 }
 
 async function start() {
@@ -437,6 +437,4 @@ async function start() {
   keepForOffline();
 }
 
-// The same script counts long sample lists in a worker, where it has no document.
-if (typeof document === 'undefined') serveTasks(loadSorvane);
-else start();
+start();

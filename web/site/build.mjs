@@ -33,20 +33,28 @@ async function bundle(esbuild, pkg, out) {
       build.onResolve({ filter: /^\.\/sorvane\// }, (args) => ({ path: resolve(pkg, args.path.slice('./sorvane/'.length)) }));
     },
   };
-  await esbuild.build({
-    entryPoints: [join(SITE, 'app.js')],
+  const script = (name, options) => esbuild.build({
+    entryPoints: [join(SITE, name)],
     bundle: true,
-    format: 'esm',
     target: 'es2022',
     minify: true,
     sourcemap: true,
     legalComments: 'none',
-    outfile: join(out, 'app.js'),
+    outfile: join(out, name),
     // The package reads the .wasm from disk only under Node, through an import a browser
     // never takes.
     external: ['node:*'],
     plugins: [packageFolder],
     logLevel: 'warning',
+    ...options,
+  });
+  await script('app.js', { format: 'esm' });
+  // A classic script: the engine's module asks for its own address, which a worker started
+  // from a blob: address (the single file's) cannot give; the engine is handed to it then.
+  await script('worker.js', {
+    format: 'iife',
+    banner: { js: 'var scriptAddress=self.location.protocol==="blob:"?"file:///":self.location.href;' },
+    define: { 'import.meta.url': 'scriptAddress' },
   });
   await esbuild.build({
     entryPoints: [join(SITE, 'style.css')],
@@ -103,12 +111,13 @@ async function writeSingleFile(out, single) {
     .replace(/url\("?fonts\/tahoma\.woff2"?\)( format\("?woff2"?\))?/, () => font);
   html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>${inline('style sheet', css, '</style')}</style>`);
 
-  const script = (await readFile(join(out, 'app.js'), 'utf8')).replace(/\/\/# sourceMappingURL=.*\s*$/, '');
+  const script = async (file) => (await readFile(join(out, file), 'utf8')).replace(/\/\/# sourceMappingURL=.*\s*$/, '');
   const engine = (await readFile(join(out, 'engine.wasm'))).toString('base64');
   html = replaceOnce(html, '<script type="module" async src="app.js"></script>', [
     `<script type="application/octet-stream" id="sorvane-engine">${engine}</script>`,
     `<script type="application/json" id="sorvane-pictures">${inline('pictures', JSON.stringify(pictures), '</script')}</script>`,
-    `<script type="module" id="sorvane-app">${inline('script', script, '</script')}</script>`,
+    `<script type="text/plain" id="sorvane-worker">${inline('worker', await script('worker.js'), '</script')}</script>`,
+    `<script type="module">${inline('script', await script('app.js'), '</script')}</script>`,
   ].join('\n'));
   if (/(src|href)="(?!data:|https:|#|\?")[^"]*"/.test(html.replace(/<script[\s\S]*?<\/script>/g, '')))
     throw new Error(`the single file still refers to a file beside it: ${html.match(/(src|href)="(?!data:|https:|#|\?")[^"]*"/)[0]}`);

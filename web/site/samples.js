@@ -64,7 +64,7 @@ export function runTask(sv, task) {
   return { values, ...describeList(task.data) };
 }
 
-// The worker: the same script as the page, started without a document.
+// The worker's side of the messages.
 export function serveTasks(loadSorvane) {
   let engine = null;
   self.addEventListener('message', async ({ data: { id, wasm, task } }) => {
@@ -95,7 +95,7 @@ export function setUpCounting(engine, { source, wasm }) {
 }
 
 function startWorker() {
-  const started = new Worker(workerSource(), { type: 'module', name: 'sorvane-counting' });
+  const started = new Worker(workerSource(), { name: 'sorvane-counting' });
   started.addEventListener('message', ({ data }) => {
     const task = waiting.get(data.id);
     waiting.delete(data.id);
@@ -112,7 +112,9 @@ function startWorker() {
   return started;
 }
 
-function inWorker(task, transfer = []) {
+// The task's data is copied to the worker, not handed over, so that the page still has it
+// should the worker fail to start.
+function inWorker(task) {
   return new Promise((resolve, reject) => {
     const runHere = () => {
       try {
@@ -134,7 +136,7 @@ function inWorker(task, transfer = []) {
     }
     const id = ++tasks;
     waiting.set(id, { resolve, reject, runHere });
-    worker.postMessage({ id, wasm: engineWasm, task }, transfer);
+    worker.postMessage({ id, wasm: engineWasm, task });
   });
 }
 
@@ -223,7 +225,7 @@ export class SampleList {
     let list;
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      list = await this.whileBusy(inWorker({ kind: 'open', lang: this.page.lang, data: bytes }, [bytes.buffer]));
+      list = await this.whileBusy(inWorker({ kind: 'open', lang: this.page.lang, data: bytes }));
     } catch (error) {
       throw new Error(`${file.name}: ${messageOf(error)}`);
     }

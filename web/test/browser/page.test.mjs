@@ -8,9 +8,11 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { writeServiceWorker } from '../../site/build.mjs';
 import { launchChromium } from './browser.mjs';
 import { serveSite } from './serve.mjs';
+import { madeUpNames } from './lists.mjs';
 
 const ROOT = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
 const SITE = process.env.SORVANE_WEB_SITE ?? join(ROOT, 'build/web/site');
@@ -636,5 +638,195 @@ describe('keyboard, accessibility and screens', () => {
       assert.deepEqual(failures, [], `${viewport.width}x${viewport.height}`);
       await page.close();
     }
+  });
+});
+
+// ---- Sample files ----
+
+// Text in Windows-1251, as an older editor saves a Russian list.
+function windows1251(text) {
+  return Buffer.from([...text].map((c) => {
+    const u = c.codePointAt(0);
+    if (u < 0x80) return u;
+    if (u >= 0x410 && u <= 0x44f) return u - 0x410 + 0xc0;
+    if (u === 0x401) return 0xa8;
+    if (u === 0x451) return 0xb8;
+    throw new Error(`no ${c} in this table`);
+  }));
+}
+
+const OPEN_RU = 'Открыть файл списка русских имён / Open a Russian names list file';
+const OPEN_EN = 'Открыть файл списка английских имён / Open an English names list file';
+const GET_RU = 'Получить/Get: русские веса из списка / Russian weights from the list';
+const GET_EN = 'Получить/Get: английские веса из списка / English weights from the list';
+
+async function openList(page, button, path, list) {
+  const before = await page.$eval(list, (area) => area.value);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, button)]);
+  await chooser.accept([path]);
+  await page.waitForFunction((id, old) => document.querySelector(id).value !== old || document.getElementById('errorBox').open,
+    {}, list, before);
+}
+
+// The page's sample files against the command line's --samples-ru and --samples-en, on the
+// served page and on the single file opened from disk.
+async function samplesFilesCheck(base) {
+  const russian = await scratchFile('ru-1251.txt', windows1251('Ёлка\r\nЙод\r\n\r\nщука\r\nЯна\r\n'));
+  const long = await scratchFile('long.txt', madeUpNames(20 << 20));
+  const page = await openPage('?seed=29', WIDE, { base });
+  await openSettings(page);
+
+  await openList(page, OPEN_RU, russian, '#Form2-Memo1');
+  assert.equal(await page.$eval('#Form2-Memo1', (area) => area.value), 'Ёлка\nЙод\n\nщука\nЯна\n');
+  await press(page, GET_RU);
+  await press(page, ENG_TAB, 'Enter');
+  await openList(page, OPEN_EN, long, '#Form2-Memo2');
+  // Too long to show whole: its first names, read-only, and how many there are.
+  const shown = await page.$eval('#Form2-Memo2', (area) => ({ names: area.value.split('\n').filter(Boolean).length, readOnly: area.readOnly }));
+  assert.deepEqual(shown, { names: 400, readOnly: true });
+  const count = (await readFile(long, 'utf8')).split('\n').filter(Boolean).length;
+  assert.match(await page.$eval('#Form2-Memo2-note', (note) => note.textContent),
+    new RegExp(`the first 400 of ${count.toLocaleString('en')} names are shown`));
+  assert.equal(page.workers().length, 1, 'the long list is counted in a worker');
+  await press(page, GET_EN, 'Space');
+  await press(page, NEW_NAMES);
+  const args = ['--samples-ru', russian, '--samples-en', long];
+  const batch = await shownBatch(page);
+  assert.deepEqual(batch.weights, await cliWeights(...args));
+  assert.deepEqual(batch.names, cli('--seed', batch.seed, ...args));
+
+  // A file that is no text changes nothing, and says so as the command line does.
+  const binary = await scratchFile('picture.txt', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 0, 0, 0x0d]));
+  await openList(page, OPEN_EN, binary, '#Form2-Memo2');
+  assert.match(await errorBoxText(page), /^\d+-picture\.txt: .+\.$/);
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#Form2-Memo2', (area) => area.value.split('\n').filter(Boolean).length), 400);
+  noProblems(page);
+  await page.close();
+}
+
+describe('sample files', () => {
+  test('a Windows-1251 list and a 20 MB UTF-8 list give the command line\'s weights; a file that is no text is refused', async () => {
+    await samplesFilesCheck(server.url);
+  });
+});
+
+// ---- The single file ----
+
+describe('the single file, opened from disk', () => {
+  const SINGLE = process.env.SORVANE_WEB_SINGLE ?? join(ROOT, 'build/web/sorvane.html');
+  const singleUrl = () => pathToFileURL(SINGLE).href;
+
+  test('?seed=N shows sorvane-cli --seed N\'s batch and the page needs nothing beside the file', async () => {
+    for (const seed of ['2', '7']) {
+      const page = await openPage(`?seed=${seed}`, WIDE, { base: singleUrl() });
+      assert.deepEqual(await shownNames(page), cli('--seed', seed), `seed ${seed}`);
+      await openSettings(page);
+      await press(page, ENG_TAB, 'Enter');
+      await page.waitForFunction(() => [...document.images].every((image) => image.complete || image.getClientRects().length === 0));
+      assert.deepEqual(await page.$$eval('img', (images) => images.filter((i) => i.getClientRects().length > 0 && i.naturalWidth === 0).map((i) => i.src)), []);
+      assert.equal(await page.evaluate(() => document.fonts.check('19px "Sorvane Tahoma"', 'Ё')), true);
+      for (const url of page.requests) assert.ok(/^(data|blob):/.test(url) || url.startsWith(singleUrl()), url);
+      noProblems(page);
+      await page.close();
+    }
+  });
+
+  test('loads and saves a .svs file', async () => {
+    const page = await openPage('?seed=31', WIDE, { base: singleUrl() });
+    await openSettings(page);
+    const chosen = await scratchFile('chosen.svs', ODD_SVS);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
+    await chooser.accept([chosen]);
+    await page.waitForFunction(() => document.getElementById('Form2-TrackBar1').value !== '10');
+    const downloads = join(scratch, 'single-downloads');
+    await mkdir(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = new Promise((resolveDone) => cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolveDone(); }));
+    await press(page, 'Сохранить веса / Save weights');
+    await done;
+    const expected = join(scratch, 'single-expected.svs');
+    cli('--seed', '0', '--load', chosen, '--save', expected);
+    assert.deepEqual(await readFile(join(downloads, 'sorvane.svs')), await readFile(expected));
+    await press(page, NEW_NAMES);
+    const batch = await shownBatch(page);
+    assert.deepEqual(batch.names, cli('--seed', batch.seed, '--load', chosen));
+    noProblems(page);
+    await page.close();
+  });
+
+  test('opens sample files as the served page does', async () => {
+    await samplesFilesCheck(singleUrl());
+  });
+});
+
+// ---- Offline and installed ----
+
+describe('offline', () => {
+  // Each test has a copy of the site on a server of its own, in a browser context of its
+  // own, so that their service workers and caches meet nothing else.
+  async function visitOnce(name) {
+    const copy = join(scratch, name);
+    await cp(SITE, copy, { recursive: true });
+    const site = await serveSite(copy);
+    const context = await chromium.browser.createBrowserContext();
+    const page = await openPage('?seed=2', WIDE, { base: site.url, context });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    return { copy, site, context, page };
+  }
+
+  const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+  test('the page can be installed as an app', async () => {
+    // In the browser's own profile: a private context installs nothing.
+    const page = await openPage('?seed=2');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    const manifest = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    noProblems(page);
+    await page.close();
+  });
+
+  test('after one visit, with the server stopped, the page opens at its address and another seed, every picture included', async () => {
+    const { site, context, page } = await visitOnce('offline-site');
+    await site.close();
+
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.deepEqual(await shownNames(page), cli('--seed', '2'));
+    await page.goto(`${site.url}?seed=9`);
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.deepEqual(await shownNames(page), cli('--seed', '9'));
+    await openSettings(page);
+    for (const tab of ['RUS', 'ENG']) {
+      if (tab === 'ENG') await press(page, ENG_TAB, 'Enter');
+      await page.waitForFunction(() => [...document.images].every((image) => image.complete || image.getClientRects().length === 0));
+      assert.deepEqual(await page.$$eval('img', (images) => images
+        .filter((i) => i.getClientRects().length > 0 && i.naturalWidth === 0).map((i) => i.src)), [], tab);
+    }
+    assert.equal(await page.evaluate(() => document.fonts.check('19px "Sorvane Tahoma"', 'Ё')), true);
+    noProblems(page);
+    await context.close();
+  });
+
+  test('a new version takes the place of the old one\'s files', async () => {
+    const { copy, site, context, page } = await visitOnce('updated-site');
+    const [old] = await cacheNames(page);
+    const index = join(copy, 'index.html');
+    await writeFile(index, (await readFile(index, 'utf8')).replace('<title>', '<meta name="build" content="next">\n<title>'));
+    await writeServiceWorker(copy);
+
+    // The first visit after the change is still the old copy; the new one installs meanwhile.
+    await page.reload();
+    await page.waitForFunction((was) => caches.keys().then((names) => names.length === 1 && names[0] !== was), {}, old);
+    await site.close();
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.equal(await page.$eval('meta[name="build"]', (meta) => meta.content), 'next');
+    assert.deepEqual(await shownNames(page), cli('--seed', '2'));
+    await context.close();
   });
 });
