@@ -13,6 +13,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
 # All of it, so that the install test finds every file of the python component.
 nice -n 10 cmake --build "$build" -j2
 
+# pyright, which checks the stubs beside mypy, comes pinned from npm.
+npm ci --prefix web --no-audit --no-fund --silent
 site=$build/python/site
 "$python" -m mypy --strict --no-incremental --cache-dir /dev/null "$site/sorvane"
 # No __pycache__ left in the source tree.

@@ -30,7 +30,7 @@ npm_version=$(echo "$version" | awk -F. '{ print $1 "." $2 "." ($3 * 1000 + $4) 
 package=$out/package
 rm -rf "$package"
 mkdir -p "$package"
-cp web/package/index.js web/package/index.d.ts web/package/package.json web/package/README.md \
+cp web/package/index.js web/package/node.js web/package/index.d.ts web/package/package.json web/package/README.md \
   LICENSE "$out/wasm/web/engine.js" "$out/wasm/web/engine.wasm" "$package/"
 (cd "$package" && npm pkg set "version=$npm_version")
 rm -f "$out"/sorvane-*.tgz

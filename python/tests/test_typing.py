@@ -3,9 +3,11 @@ in the build tree and as installed."""
 
 import doctest
 import importlib.machinery
+import json
 import os
 import pathlib
 import pydoc
+import re
 import subprocess
 import sys
 
@@ -97,3 +99,25 @@ def test_the_installed_package_imports_and_types(tmp_path: pathlib.Path) -> None
     assert lines[0].startswith(str(site)) and lines[1] == "Рюпчул"
     assert "class Stream" in run.stdout
     assert mypy(HERE / "typed_usage.py", str(site)).returncode == 0
+
+
+def test_pyright_strict_types_a_program_using_every_public_name(tmp_path: pathlib.Path) -> None:
+    pyright = HERE.parents[1] / "web/node_modules/.bin/pyright"
+    assert pyright.exists(), "pyright is missing: run npm ci --prefix web"
+    site = str(pathlib.Path(sorvane.__file__).parents[1])
+    (tmp_path / "pyrightconfig.json").write_text(json.dumps({
+        "typeCheckingMode": "strict", "pythonVersion": "3.11", "extraPaths": [site],
+        "include": [str(HERE / "typed_usage.py")],
+    }))
+    run = subprocess.run([pyright, "--project", tmp_path, "--pythonpath", sys.executable],
+                         capture_output=True, text=True)
+    assert run.returncode == 0, run.stdout + run.stderr
+    assert "0 errors, 0 warnings" in run.stdout
+
+
+def test_the_typed_program_uses_every_public_name() -> None:
+    used = (HERE / "typed_usage.py").read_text()
+    names = set(sorvane.__all__) | {f"{cls.__name__}.{name}" for cls in (sorvane.Weights, sorvane.Stream)
+                                    for name in vars(cls) if not name.startswith("_")}
+    for name in names:
+        assert re.search(r"\." + re.escape(name.split(".")[-1]) + r"\b", used), name

@@ -1,4 +1,5 @@
-"""A program using the module as its users would, checked by mypy --strict against the stubs."""
+"""A program using every public name of the module as its users would, checked by mypy --strict
+and pyright in strict mode against the stubs."""
 
 import copy
 import os
@@ -31,7 +32,7 @@ def round_trip(folder: pathlib.Path) -> bool:
     w.save(os.fspath(folder / "mix.svs"))
     text: str = w.format()
     same = sorvane.Weights.load(folder / "mix.svs") == sorvane.Weights.parse(text.encode())
-    total: int = sum(w.values()) + len(w)
+    total: int = sum(w.values()) + len(w) + (w.get("ё") or 0) + len(list(w.keys()))
     return same and total >= 0 and str(w) == text and sorvane.LETTERS[2] == "ё"
 
 
@@ -44,6 +45,8 @@ def safe_load(path: str) -> sorvane.Weights | None:
         print(e.errno, e.filename, e.strerror)
     except sorvane.InputError as e:
         print(e.args[0])
+    except sorvane.Error:
+        raise
     return None
 
 

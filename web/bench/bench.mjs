@@ -38,7 +38,7 @@ const rate = (n, t) => `${(n / t.wall / 1e6).toFixed(2)} M names/s wall (${t.wal
   `${(n / t.cpu / 1e6).toFixed(2)} M names/s CPU`;
 const ratio = (n1, t1, n2, t2) => `wall ${((n1 / t1.wall) / (n2 / t2.wall)).toFixed(2)}x, CPU ${((n1 / t1.cpu) / (n2 / t2.cpu)).toFixed(2)}x`;
 
-const { loadSorvane } = await import(pathToFileURL(join(pkg, 'index.js')).href);
+const { loadSorvane } = await import(pathToFileURL(join(pkg, 'node.js')).href);
 const { faker } = await import('@faker-js/faker');
 const sv = await loadSorvane();
 

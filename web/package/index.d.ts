@@ -50,7 +50,7 @@ export interface WeightsConstructor {
 
 /** Filters: a name that fails one is thrown away and the next is made from the same stream. */
 export interface Filters {
-  /** Never the same name twice within one call (a batch counts as one). */
+  /** Never the same name twice within one call (a batch counts as one) or one iteration. */
   unique?: boolean;
   /** Only names of at least this many letters. */
   minLength?: number;
@@ -65,19 +65,38 @@ export interface NameOptions extends Filters {
   weights?: Weights;
 }
 
+/**
+ * The most names one call of `names()` makes; a larger count throws a RangeError at once,
+ * before any memory is taken. `iterNames()` gives any number in flat memory.
+ */
+export declare const MAX_NAMES_PER_CALL: number;
+
+/** The names of `iterNames()`: endless unless a filter gives up, when `next()` throws. */
+export interface NameIterator extends IterableIterator<string> {
+  /** Ends the iteration and frees what it holds in the engine (`break` out of `for...of` calls it). */
+  return(value?: unknown): IteratorResult<string>;
+}
+
 /** A random stream: the same seed gives the same names as `sorvane-cli --seed`. */
 export interface Stream {
   /** The state now: `new Stream(s.seed)` goes on from here. */
   readonly seed: number;
-  /** `count` names of one language. */
+  /** `count` names of one language, at most `MAX_NAMES_PER_CALL`. */
   names(lang: Language, count: number, options?: NameOptions): string[];
+  /**
+   * The stream's names of one language, made as they are taken (a round at a time, the
+   * stream moving on by a round as each is made), so memory stays flat however many are
+   * taken; the filters hold over the whole iteration, so the first n names are those of
+   * `names(lang, n, options)`.
+   */
+  iterNames(lang: Language, options?: NameOptions): NameIterator;
   /** Ten names: five Russian, then five English. */
   batch(options?: NameOptions): string[];
 }
 
 /** `sv.Stream`. */
 export interface StreamConstructor {
-  /** A seed 0..4294967295; without one, from the clock. */
+  /** A seed 0..4294967295; without one, from the system's random source (crypto.getRandomValues). */
   new (seed?: number): Stream;
   readonly prototype: Stream;
 }
@@ -90,11 +109,17 @@ export interface Sorvane {
   readonly Weights: WeightsConstructor;
   readonly Stream: StreamConstructor;
   readonly SorvaneError: typeof SorvaneError;
+  readonly MAX_NAMES_PER_CALL: number;
 }
 
 export interface LoadOptions {
-  /** Where engine.wasm is, or its bytes, when it is not beside this module. */
+  /**
+   * Where engine.wasm is (a URL, or in Node a file's path), or its bytes, when it is not
+   * beside this module.
+   */
   wasm?: string | URL | ArrayBuffer | ArrayBufferView;
+  /** 32 random bits for a stream given no seed, where crypto.getRandomValues is missing. */
+  randomSeed?: () => number;
 }
 
 /** Loads the engine (once, unless `options.wasm` is given) and gives its API. */

@@ -1,5 +1,7 @@
 // Sorvane's engine, compiled to WebAssembly, with weights and a random stream as classes.
 // The names are the command-line tool's for the same seed, weights and filters.
+// This is the entry for browsers and bundlers, with no import of Node's modules; Node takes
+// node.js, which hands this one the .wasm's bytes and its random source.
 
 import createEngine from './engine.js';
 
@@ -20,6 +22,13 @@ const ERR_WEIGHT_RANGE = -12;
 // Names are made into one buffer, a chunk at a time, so a run of millions costs memory for
 // its strings only.
 const CHUNK_BYTES = 1 << 20;
+// The most names one call of names() makes: past it, their strings (some 30 to 50 bytes a
+// name) could outgrow what a browser tab or Node's heap holds, which ends the process
+// rather than throwing. More names come from iterNames(), in flat memory.
+export const MAX_NAMES_PER_CALL = 2 ** 24;
+// An iterator's first rounds are short, so that taking a few names costs a few names.
+const FIRST_ROUND_NAMES = 64;
+const ROUND_NAMES = 1 << 15;
 
 const LANGUAGES = { ru: 0, en: 1 };
 
@@ -32,23 +41,27 @@ export class SorvaneError extends Error {
   }
 }
 
-const isNode = typeof process === 'object' && typeof process.versions?.node === 'string' &&
-  typeof window === 'undefined';
+// How a value a caller passed is shown in a message: text quoted, so that '5' is not 5.
+function shown(v) {
+  if (typeof v === 'string') return `'${v}'`;
+  if (typeof v === 'bigint') return `${v}n`;
+  if (v === null || typeof v !== 'object') return String(v);
+  if (Array.isArray(v)) return 'an array';
+  return `an object (${Object.prototype.toString.call(v).slice(8, -1)})`;
+}
 
-// The loader would fetch the .wasm, and Node's fetch takes no file paths.
-async function wasmBytesFromDisk(url) {
-  const { readFile } = await import('node:fs/promises');
-  return readFile(url);
+// 32 bits from the system's random source, for a stream given no seed.
+function cryptoSeed() {
+  const crypto = globalThis.crypto;
+  if (typeof crypto?.getRandomValues !== 'function') throw new SorvaneError('no crypto.getRandomValues to seed a stream from; give a seed or loadSorvane({ randomSeed })', -1);
+  return crypto.getRandomValues(new Uint32Array(1))[0];
 }
 
 async function engineOptions(wasm) {
-  if (wasm === undefined) {
-    const url = new URL('./engine.wasm', import.meta.url);
-    return isNode ? { wasmBinary: await wasmBytesFromDisk(url) } : {};
-  }
+  // engine.js fetches engine.wasm from beside itself.
+  if (wasm === undefined) return {};
   if (wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) return { wasmBinary: wasm };
-  const url = new URL(String(wasm), isNode ? `file://${process.cwd()}/` : globalThis.location?.href);
-  if (isNode && url.protocol === 'file:') return { wasmBinary: await wasmBytesFromDisk(url) };
+  const url = new URL(String(wasm), globalThis.location?.href);
   return { locateFile: () => url.href };
 }
 
@@ -56,25 +69,30 @@ let defaultEngine = null;
 
 /**
  * Loads the engine once and gives its API; later calls give the same object. `options.wasm`
- * (a URL or the bytes of engine.wasm) serves a .wasm kept elsewhere, and loads a fresh copy.
+ * (a URL or the bytes of engine.wasm) serves a .wasm kept elsewhere, and loads a fresh copy;
+ * `options.randomSeed` gives seeds where crypto.getRandomValues is missing.
  */
 export function loadSorvane(options = {}) {
-  if (options.wasm !== undefined) return instantiate(options.wasm);
+  if (options.wasm !== undefined || options.randomSeed !== undefined) return instantiate(options);
   if (defaultEngine === null) {
-    defaultEngine = instantiate(undefined);
+    defaultEngine = instantiate(options);
     defaultEngine.catch(() => { defaultEngine = null; });
   }
   return defaultEngine;
 }
 
-async function instantiate(wasm) {
+async function instantiate({ wasm, randomSeed = cryptoSeed }) {
+  if (typeof randomSeed !== 'function') throw new SorvaneError(`Invalid argument: randomSeed ${shown(randomSeed)} is not a function`, ERR_ARGUMENT);
   // Whatever goes wrong reaches the caller as the rejection, so the loader prints nothing.
   const quiet = { print() {}, printErr() {} };
   const engine = await createEngine({ ...quiet, ...(await engineOptions(wasm)) });
-  return makeApi(engine);
+  return makeApi(engine, randomSeed);
 }
 
-function makeApi(m) {
+// Frees what an iterator left in the engine when its caller drops it before its end.
+const dropped = typeof FinalizationRegistry === 'function' ? new FinalizationRegistry((free) => free()) : null;
+
+function makeApi(m, randomSeed) {
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
 
@@ -110,7 +128,7 @@ function makeApi(m) {
     if (typeof data === 'string') return encoder.encode(data);
     if (data instanceof ArrayBuffer) return new Uint8Array(data);
     if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    throw refuse(`${what} must be a string or bytes`);
+    throw refuse(`${what} ${shown(data)} is not a string or bytes`);
   }
 
   // Runs `f` with `data` copied into the engine's memory, NUL-terminated.
@@ -127,7 +145,7 @@ function makeApi(m) {
   }
 
   function languageOf(lang) {
-    if (!Object.hasOwn(LANGUAGES, lang)) throw refuse(`language ${JSON.stringify(lang)} is neither 'ru' nor 'en'`);
+    if (typeof lang !== 'string' || !Object.hasOwn(LANGUAGES, lang)) throw refuse(`language ${shown(lang)} is neither 'ru' nor 'en'`);
     return LANGUAGES[lang];
   }
 
@@ -146,12 +164,12 @@ function makeApi(m) {
   const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => cString(m._sorvane_letter(i))));
 
   function checkWeight(v) {
-    if (!Number.isInteger(v)) throw refuse(`weight ${String(v)} is not a whole number`);
+    if (!Number.isInteger(v)) throw refuse(`weight ${shown(v)} is not a whole number`);
     if (v < WEIGHT_MIN || v > WEIGHT_MAX) throw refuse(`weight ${v}`, ERR_WEIGHT_RANGE);
     return v;
   }
 
-  const noPreset = (name) => refuse(`no preset ${typeof name === 'string' ? JSON.stringify(name) : String(name)}`);
+  const noPreset = (name) => refuse(`no preset ${typeof name === 'string' ? JSON.stringify(name) : shown(name)}`);
 
   // Runs `f` with the preset's name as a C string. A NUL would end it early and let
   // "names\0..." pass for "names".
@@ -173,7 +191,7 @@ function makeApi(m) {
       } else if (value !== null && typeof value === 'object' && value.length === WEIGHT_COUNT) {
         for (let i = 0; i < WEIGHT_COUNT; ++i) values[i] = checkWeight(value[i]);
       } else {
-        throw refuse(`weights are a number or ${WEIGHT_COUNT} values`);
+        throw refuse(`weights are a number or ${WEIGHT_COUNT} values, not ${shown(value)}`);
       }
       valuesOf.set(this, values);
     }
@@ -226,7 +244,7 @@ function makeApi(m) {
     /** New weights with one language's multiplied by `factor` (a number or the field's text). */
     scaled(lang, factor) {
       const l = languageOf(lang);
-      if (typeof factor !== 'number' && typeof factor !== 'string') throw refuse('the factor must be a number or text');
+      if (typeof factor !== 'number' && typeof factor !== 'string') throw refuse(`the factor ${shown(factor)} is not a number or text`);
       const text = String(factor);
       const notAFactor = new SorvaneError(`'${text}' is not a valid floating point value`, ERR_FACTOR);
       // A NUL would end the C string early and let the rest of the text through unread.
@@ -258,24 +276,32 @@ function makeApi(m) {
   }
 
   function indexOf(i) {
-    if (!Number.isInteger(i) || i < 0 || i >= WEIGHT_COUNT) throw refuse(`no letter of index ${String(i)}`);
+    if (!Number.isInteger(i) || i < 0 || i >= WEIGHT_COUNT) throw refuse(`no letter of index ${shown(i)}`);
     return i;
   }
 
   // A length limit in letters; beyond the longest name every limit acts alike.
   function letterLimit(v, what) {
-    if (!Number.isInteger(v) || v < 0) throw refuse(`${what} ${String(v)} is not a whole number from 0`);
+    if (!Number.isInteger(v) || v < 0) throw refuse(`${what} ${shown(v)} is not a whole number from 0`);
     return Math.min(v, MAX_NAME_LETTERS + 1);
   }
 
-  // The filter of one run, or 0 when none is asked for (which makes the same names faster).
-  function newFilter(options) {
+  // The filter options of one run, checked; null when none is asked for (which makes the
+  // same names faster).
+  function filterSpec(options) {
     const { unique = false, minLength, maxLength, exclude = [] } = options;
-    if (!Array.isArray(exclude) || exclude.some((e) => typeof e !== 'string')) throw refuse('exclude must be an array of strings');
+    if (!Array.isArray(exclude) || exclude.some((e) => typeof e !== 'string')) throw refuse(`exclude ${shown(exclude)} is not an array of strings`);
     const min = minLength === undefined ? 0 : letterLimit(minLength, 'minLength');
     const max = maxLength === undefined ? undefined : letterLimit(maxLength, 'maxLength');
-    if (max !== undefined && min > max) throw refuse('minLength is larger than maxLength');
-    if (!unique && minLength === undefined && maxLength === undefined && exclude.length === 0) return 0;
+    if (max !== undefined && min > max) throw refuse(`minLength ${min} is larger than maxLength ${max}`);
+    if (!unique && minLength === undefined && maxLength === undefined && exclude.length === 0) return null;
+    return { unique, min, max, exclude: exclude.slice() };
+  }
+
+  // The filter of a spec, or 0 for none.
+  function newFilter(spec) {
+    if (spec === null) return 0;
+    const { unique, min, max, exclude } = spec;
     check(m._sorvane_filter_new(outAt));
     const filter = u32(outAt);
     try {
@@ -294,31 +320,34 @@ function makeApi(m) {
     }
   }
 
-  function newGenerator(weights, lang) {
-    storeWeights(valuesOf.get(weights));
+  function newGenerator(values, lang) {
+    storeWeights(values);
     check(m._sorvane_generator_new(weightsAt, lang, outAt));
     return u32(outAt);
   }
 
   // `count` names of one language from `state`, appended to `out` as arrays of names (one per
-  // chunk, which V8 makes faster than pushing names one by one); the state after them.
+  // chunk, which V8 makes faster than pushing names one by one). Gives the state after them
+  // and the library's status: on a failure, `out` holds the names made before it and the
+  // state lies past them (and past the names a filter refused).
   function makeNames(generator, filter, state, count, out) {
     m.HEAPU32[stateAt >>> 2] = state;
     let left = count;
-    while (left > 0) {
+    let status = 0;
+    while (left > 0 && status === 0) {
       // A chunk holds fewer lines than it has bytes; a count past 32 bits would wrap round.
       const want = Math.min(left, CHUNK_BYTES);
-      const status = filter === 0
+      status = filter === 0
         ? m._sorvane_generate_lines(generator, stateAt, want, chunk, CHUNK_BYTES, bytesAt, countAt)
         : m._sorvane_generate_lines_filtered(generator, filter, stateAt, want, chunk, CHUNK_BYTES, bytesAt, countAt);
-      check(status);
       const made = u32(countAt);
+      if (made === 0) break;
       const lines = decoder.decode(u8().subarray(chunk, chunk + u32(bytesAt))).split('\n');
       lines.length = made;  // drops the empty string after the last line end
       out.push(lines);
       left -= made;
     }
-    return u32(stateAt);
+    return { state: u32(stateAt), status };
   }
 
   // One array of the chunks' names; a few thousand chunks at a time, as each is an argument.
@@ -330,17 +359,112 @@ function makeApi(m) {
   }
 
   function countOf(count) {
-    if (!Number.isSafeInteger(count) || count < 0) throw refuse(`count ${String(count)} is not a whole number from 0`);
+    if (!Number.isSafeInteger(count) || count < 0) throw refuse(`count ${shown(count)} is not a whole number from 0`);
+    if (count > MAX_NAMES_PER_CALL) throw new RangeError(`count ${count} is more names than one call makes (${MAX_NAMES_PER_CALL}); take them from iterNames()`);
     return count;
+  }
+
+  function weightsOf(options) {
+    if (options === null || typeof options !== 'object') throw refuse(`options ${shown(options)} are not an object`);
+    const { weights = defaultWeights } = options;
+    if (!(weights instanceof Weights)) throw refuse(`weights ${shown(weights)} are not a Weights of this engine`);
+    return valuesOf.get(weights);
+  }
+
+  // The names of an iterator, made a round at a time from its stream, whose state moves on
+  // by a round as each is made; the filter is kept from round to round. The engine's
+  // generator and filter are made at the first name and freed at the end, at return(), or
+  // when the iterator is dropped.
+  class NameIterator {
+    #stream; #lang; #values; #spec; #advance;
+    #names = [];
+    #at = 0;
+    #size = FIRST_ROUND_NAMES;
+    #held = null;  // { generator, filter } in the engine
+    #failure = null;
+    #done = false;
+
+    constructor(stream, lang, values, spec, advance) {
+      this.#stream = stream;
+      this.#lang = lang;
+      this.#values = values;
+      this.#spec = spec;
+      this.#advance = advance;
+    }
+
+    [Symbol.iterator]() { return this; }
+
+    next() {
+      if (this.#at < this.#names.length) return { value: this.#names[this.#at++], done: false };
+      return this.#round();
+    }
+
+    return(value) {
+      this.#finish();
+      return { value, done: true };
+    }
+
+    #round() {
+      if (this.#failure !== null) {
+        const failure = this.#failure;
+        this.#failure = null;
+        this.#finish();
+        throw failure;
+      }
+      if (this.#done) return { value: undefined, done: true };
+      try {
+        if (this.#held === null) this.#hold();
+        const out = [];
+        const status = this.#advance(this.#stream, (state) => makeNames(this.#held.generator, this.#held.filter, state, this.#size, out));
+        this.#names = joined(out);
+        this.#at = 0;
+        this.#size = Math.min(this.#size * 4, ROUND_NAMES);
+        if (status !== 0) this.#failure = new SorvaneError(message(status), status);
+      } catch (e) {
+        this.#finish();
+        throw e;
+      }
+      return this.next();
+    }
+
+    #hold() {
+      const held = { generator: 0, filter: 0 };
+      const free = () => {
+        m._sorvane_generator_free(held.generator);
+        m._sorvane_filter_free(held.filter);
+        held.generator = held.filter = 0;
+      };
+      try {
+        held.filter = newFilter(this.#spec);
+        held.generator = newGenerator(this.#values, this.#lang);
+      } catch (e) {
+        free();
+        throw e;
+      }
+      this.#held = held;
+      held.free = free;
+      dropped?.register(this, free, held);
+    }
+
+    #finish() {
+      this.#done = true;
+      this.#names = [];
+      this.#at = 0;
+      if (this.#held !== null) {
+        dropped?.unregister(this.#held);
+        this.#held.free();
+        this.#held = null;
+      }
+    }
   }
 
   class Stream {
     #seed;
 
-    /** The stream `sorvane-cli --seed <seed>` starts; without a seed, one from the clock. */
+    /** The stream `sorvane-cli --seed <seed>` starts; without a seed, one from the system's random source. */
     constructor(seed) {
-      if (seed === undefined) seed = Date.now() >>> 0;
-      if (!Number.isInteger(seed) || seed < 0 || seed > MAX_SEED) throw refuse(`seed ${String(seed)} is not a whole number from 0 to ${MAX_SEED}`);
+      if (seed === undefined) seed = randomSeed() >>> 0;
+      if (!Number.isInteger(seed) || seed < 0 || seed > MAX_SEED) throw refuse(`seed ${shown(seed)} is not a whole number from 0 to ${MAX_SEED}`);
       this.#seed = seed;
     }
 
@@ -353,31 +477,52 @@ function makeApi(m) {
       countOf(count);
       return this.#run([l], options, (generators, filter) => {
         const out = [];
-        this.#seed = makeNames(generators[l], filter, this.#seed, count, out);
+        const made = makeNames(generators[l], filter, this.#seed, count, out);
+        check(made.status);
+        this.#seed = made.state;
         return joined(out);
       });
+    }
+
+    /**
+     * An endless iterator of the stream's names of one language, made as they are taken, so
+     * memory stays flat however many are; the filters hold over the whole iteration.
+     */
+    iterNames(lang, options = {}) {
+      const l = languageOf(lang);
+      const values = weightsOf(options).slice();
+      return new NameIterator(this, l, values, filterSpec(options), Stream.#advance);
+    }
+
+    // Runs `make` from the stream's state and leaves the stream where it ended.
+    static #advance(stream, make) {
+      const made = make(stream.#seed);
+      stream.#seed = made.state;
+      return made.status;
     }
 
     /** Ten names, five Russian then five English, as a batch of the command-line tool. */
     batch(options = {}) {
       return this.#run([0, 1], options, (generators, filter) => {
         const out = [];
-        const seed = makeNames(generators[0], filter, this.#seed, 5, out);
-        this.#seed = makeNames(generators[1], filter, seed, 5, out);
+        const ru = makeNames(generators[0], filter, this.#seed, 5, out);
+        check(ru.status);
+        const en = makeNames(generators[1], filter, ru.state, 5, out);
+        check(en.status);
+        this.#seed = en.state;
         return joined(out);
       });
     }
 
     // One filter for the whole call, as the command line keeps one for its whole run.
     #run(languages, options, body) {
-      if (options === null || typeof options !== 'object') throw refuse('options must be an object');
-      const { weights = new Weights() } = options;
-      if (!(weights instanceof Weights)) throw refuse('weights must be a Weights');
+      const values = weightsOf(options);
+      const spec = filterSpec(options);
       const generators = [0, 0];
       let filter = 0;
       try {
-        filter = newFilter(options);
-        for (const l of languages) generators[l] = newGenerator(weights, l);
+        filter = newFilter(spec);
+        for (const l of languages) generators[l] = newGenerator(values, l);
         return body(generators, filter);
       } finally {
         m._sorvane_generator_free(generators[0]);
@@ -387,5 +532,6 @@ function makeApi(m) {
     }
   }
 
-  return Object.freeze({ version, letters, Weights, Stream, SorvaneError });
+  const defaultWeights = new Weights();
+  return Object.freeze({ version, letters, Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL });
 }

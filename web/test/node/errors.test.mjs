@@ -36,7 +36,7 @@ describe('errors', () => {
     ['the samples of an unknown preset', () => sv.Weights.presetSamples('Names', 'en'), -1, /^Invalid argument: .*"Names"/],
     ['the samples of a preset name with a NUL inside', () => sv.Weights.presetSamples('names\0', 'en'), -1, /^Invalid argument: .*"names\\u0000"/],
     ['the samples of a preset that is no text', () => sv.Weights.presetSamples(undefined, 'ru'), -1, /^Invalid argument: no preset undefined/],
-    ['a bad language for preset samples', () => sv.Weights.presetSamples('names', 'de'), -1, /^Invalid argument: .*"de"/],
+    ['a bad language for preset samples', () => sv.Weights.presetSamples('names', 'de'), -1, "Invalid argument: language 'de' is neither 'ru' nor 'en'"],
     ['a factor that is no number', () => new sv.Weights().scaled('en', 'abc'), -6, "'abc' is not a valid floating point value"],
     ['an empty factor', () => new sv.Weights().scaled('ru', ''), -6, "'' is not a valid floating point value"],
     ['a comma as the point', () => new sv.Weights().scaled('ru', '1,5'), -6, "'1,5' is not a valid floating point value"],
@@ -51,7 +51,20 @@ describe('errors', () => {
     ['a weight given as text', () => new sv.Weights().set(3, '7'), -1, /^Invalid argument/],
     ['an index past the letters', () => new sv.Weights().get(59), -1, /^Invalid argument/],
     ['58 values', () => new sv.Weights(new Array(58).fill(1)), -1, /^Invalid argument/],
-    ['a bad language for names', () => new sv.Stream(1).names('de', 3), -1, /^Invalid argument: .*"de"/],
+    ['a bad language for names', () => new sv.Stream(1).names('de', 3), -1, "Invalid argument: language 'de' is neither 'ru' nor 'en'"],
+    // What was passed, as it was passed: text quoted, so that '5' is told from 5.
+    ['a count given as text', () => new sv.Stream(1).names('en', '5'), -1, "Invalid argument: count '5' is not a whole number from 0"],
+    ['a count of 2.5', () => new sv.Stream(1).names('en', 2.5), -1, 'Invalid argument: count 2.5 is not a whole number from 0'],
+    ['a count given as a bigint', () => new sv.Stream(1).names('en', 5n), -1, 'Invalid argument: count 5n is not a whole number from 0'],
+    ['a seed given as text', () => new sv.Stream('7'), -1, "Invalid argument: seed '7' is not a whole number from 0 to 4294967295"],
+    ['a weight given as text, shown', () => new sv.Weights().set(3, '7'), -1, "Invalid argument: weight '7' is not a whole number"],
+    ['a minimum length given as text', () => new sv.Stream(1).batch({ minLength: '3' }), -1, "Invalid argument: minLength '3' is not a whole number from 0"],
+    ['a language that is no text', () => new sv.Stream(1).names(['en'], 1), -1, "Invalid argument: language an array is neither 'ru' nor 'en'"],
+    ['options that are no object', () => new sv.Stream(1).batch('unique'), -1, "Invalid argument: options 'unique' are not an object"],
+    ['an index given as text', () => new sv.Weights().get('0'), -1, "Invalid argument: no letter of index '0'"],
+    ['a factor that is an object', () => new sv.Weights().scaled('en', {}), -1, 'Invalid argument: the factor an object (Object) is not a number or text'],
+    ['iterator options checked at once', () => new sv.Stream(1).iterNames('en', { maxLength: -1 }), -1, 'Invalid argument: maxLength -1 is not a whole number from 0'],
+    ['an iterator of a bad language', () => new sv.Stream(1).iterNames('de'), -1, "Invalid argument: language 'de' is neither 'ru' nor 'en'"],
     ['a bad language for samples', () => new sv.Weights().fromSamples('RU', 'Бобик'), -1, /^Invalid argument/],
     ['a bad language for scaling', () => new sv.Weights().scaled(1, '2'), -1, /^Invalid argument/],
     ['a negative count', () => new sv.Stream(1).names('en', -1), -1, /^Invalid argument/],
@@ -84,6 +97,18 @@ describe('errors', () => {
     const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
     assert.match(empty.message, /failed the filters/);
     throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -11, /failed the filters/);
+  });
+
+  test('a count past what one call makes throws a RangeError at once, and the stream stays', () => {
+    assert.equal(pkg.MAX_NAMES_PER_CALL, 2 ** 24);
+    assert.equal(sv.MAX_NAMES_PER_CALL, pkg.MAX_NAMES_PER_CALL);
+    const s = new sv.Stream(5);
+    for (const count of [2 ** 24 + 1, 2e8, 1e12, Number.MAX_SAFE_INTEGER]) {
+      // Were the names made, this would take minutes, or end the process out of memory.
+      assert.throws(() => s.names('en', count), (e) => e instanceof RangeError &&
+        e.message === `count ${count} is more names than one call makes (16777216); take them from iterNames()`);
+    }
+    assert.equal(s.seed, 5);
   });
 
   test('a call that fails leaves the stream and the weights as they were', () => {

@@ -37,3 +37,25 @@ test('a .wasm that is missing or broken rejects', async () => {
   await assert.rejects(pkg.loadSorvane({ wasm: new Uint8Array([0, 97, 115, 109, 9, 9]) }));
   assert.deepEqual(new (await pkg.loadSorvane()).Stream(2).batch(), goldenBatch());
 });
+
+test('a folder whose name holds # or ? serves its .wasm, by default and by path', async () => {
+  const dir = installPackage('sorvane #1 ?x=2 %23 ');
+  const inFolder = await importPackage(dir);
+  assert.deepEqual(new (await inFolder.loadSorvane()).Stream(2).batch(), goldenBatch());
+  const wasm = join(dir, 'node_modules/sorvane/engine.wasm');
+  assert.deepEqual(new (await inFolder.loadSorvane({ wasm })).Stream(2).batch(), goldenBatch());
+  assert.deepEqual(new (await inFolder.loadSorvane({ wasm: pathToFileURL(wasm) })).Stream(2).batch(), goldenBatch());
+});
+
+test('the entry bundlers and browsers take imports nothing of Node, and Node takes its own', () => {
+  const manifest = JSON.parse(readFileSync(join(wasmPath, '../package.json'), 'utf8'));
+  const entries = manifest.exports['.'];
+  assert.deepEqual(Object.keys(entries), ['types', 'node', 'default'], 'the first condition a resolver matches wins');
+  assert.equal(manifest.browser, entries.default);
+  // What the browser's entry loads: itself and the emscripten engine.
+  for (const file of [entries.default, './engine.js']) {
+    const source = readFileSync(join(wasmPath, '..', file), 'utf8');
+    assert.ok(!/['"]node:|\brequire\(/.test(source), `${file} imports a module of Node's`);
+  }
+  assert.match(readFileSync(join(wasmPath, '..', entries.node), 'utf8'), /from 'node:fs\/promises'/);
+});

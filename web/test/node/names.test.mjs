@@ -1,15 +1,22 @@
 // The package's names against the command-line tool's for the same seed, weights and filters.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { cliSteps, goldenBatch, importPackage, installPackage, runCli, weightsOf } from './support.mjs';
 
 let sv;
+let entry;
 const scratch = mkdtempSync(join(tmpdir(), 'sorvane-names-'));
-before(async () => { sv = await (await importPackage(installPackage())).loadSorvane(); });
+before(async () => {
+  const dir = installPackage();
+  sv = await (await importPackage(dir)).loadSorvane();
+  entry = pathToFileURL(join(dir, 'entry.mjs')).href;
+});
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
 // The filter options as sorvane-cli takes them; an exclusion list goes through a file.
@@ -102,11 +109,83 @@ describe('a stream', () => {
     assert.deepEqual(names, runCli(['--seed', '321', '--lang', 'en', '--count', '100000', '--unique', '--min-length', '3']).names);
   });
 
-  test('without a seed it starts from the clock', () => {
-    const before = Date.now() >>> 0;
-    const seed = new sv.Stream().seed;
-    const after = Date.now() >>> 0;
-    // The clock in milliseconds wraps round at 2^32.
-    assert.ok(before <= after ? seed >= before && seed <= after : seed >= before || seed <= after);
+  test('streams made at once without a seed differ, in one process and in several', () => {
+    // Two equal seeds among 300 random ones come once in about 100 000 runs.
+    assert.equal(new Set(Array.from({ length: 300 }, () => new sv.Stream().seed)).size, 300);
+    const s = new sv.Stream();
+    assert.deepEqual(new sv.Stream(s.seed).batch(), s.batch());
+    const code = `import('${entry}').then(async (p) => console.log((new (await p.loadSorvane()).Stream()).batch().join()))`;
+    const started = Array.from({ length: 3 }, () => new Promise((done, fail) =>
+      execFile(process.execPath, ['--input-type=module', '-e', code], (e, out) => (e ? fail(e) : done(out)))));
+    return Promise.all(started).then((batches) => assert.equal(new Set(batches).size, 3));
+  });
+});
+
+describe('an iterator', () => {
+  const take = (iterator, n) => {
+    const names = [];
+    for (const name of iterator) {
+      names.push(name);
+      if (names.length === n) break;
+    }
+    return names;
+  };
+
+  // Rounds grow from 64 names, so 100 000 names cross several, with the filter kept over
+  // all of them.
+  const cases = [
+    { lang: 'en' },
+    { lang: 'ru', filters: { unique: true } },
+    { lang: 'en', filters: { unique: true, minLength: 3, maxLength: 9, exclude: ['q', 'zz'] } },
+    { lang: 'ru', steps: [['preset', 'hiss']], filters: { minLength: 6 } },
+  ];
+  for (const [i, c] of cases.entries()) {
+    test(`${c.lang} ${JSON.stringify(c.steps ?? [])} ${JSON.stringify(c.filters ?? {})} gives the names of one long call`, () => {
+      const count = 100000;
+      const options = { weights: weightsOf(sv, c.steps), ...c.filters };
+      const s = new sv.Stream(31);
+      const names = take(s.iterNames(c.lang, options), count);
+      const expected = runCli(['--seed', '31', ...cliSteps(c.steps), ...cliFilters(c.filters, `iter${i}`),
+        '--lang', c.lang, '--count', String(count)]);
+      assert.ok(expected.ok, expected.message);
+      assert.deepEqual(names, expected.names);
+      assert.deepEqual(new sv.Stream(31).names(c.lang, count, options), names);
+      if (c.filters?.unique) assert.equal(new Set(names).size, count);
+    });
+  }
+
+  test('whose filter gives up gives the names that passed, then the error, then ends', () => {
+    // Two letters make four names of at most two, after which unique refuses every name.
+    const w = new sv.Weights(0).set(33, 10).set(39, 10);  // a, b
+    const file = join(scratch, 'ab.svs');
+    writeFileSync(file, w.format());
+    const expected = runCli(['--seed', '3', '--load', file, '--unique', '--max-length', '2', '--lang', 'en', '--count', '100']);
+    assert.match(expected.message, /1000000 English names in a row failed the filters/);
+    const names = [];
+    const iterator = new sv.Stream(3).iterNames('en', { weights: w, unique: true, maxLength: 2 });
+    assert.throws(() => { for (const name of iterator) names.push(name); },
+      (e) => e instanceof sv.SorvaneError && e.status === -11);
+    assert.equal(names.length, 4);
+    assert.deepEqual(names, runCli(['--seed', '3', '--load', file, '--unique', '--max-length', '2', '--lang', 'en', '--count', '4']).names);
+    assert.deepEqual(iterator.next(), { value: undefined, done: true });
+  });
+
+  test('moves its stream a round at a time, and ends at return()', () => {
+    const s = new sv.Stream(8);
+    const iterator = s.iterNames('en');
+    assert.equal(s.seed, 8, 'nothing is made before the first name is asked for');
+    const first = iterator.next().value;
+    assert.equal(first, new sv.Stream(8).names('en', 1)[0]);
+    // The first round made 64 names, so the stream stands after them.
+    const after = new sv.Stream(8);
+    after.names('en', 64);
+    assert.equal(s.seed, after.seed);
+    assert.deepEqual(iterator.return(), { value: undefined, done: true });
+    assert.deepEqual(iterator.next(), { value: undefined, done: true });
+    // Weights changed after the iterator was made do not change its names.
+    const w = sv.Weights.preset('names');
+    const names = new sv.Stream(9).iterNames('ru', { weights: w });
+    w.set(0, 0);
+    assert.deepEqual(take(names, 100), new sv.Stream(9).names('ru', 100, { weights: sv.Weights.preset('names') }));
   });
 });

@@ -20,9 +20,10 @@ function tarball() {
 const scratches = [];
 process.on('exit', () => { for (const dir of scratches) rmSync(dir, { recursive: true, force: true }); });
 
-// A scratch project with the tarball installed, as `npm install sorvane-<version>.tgz` does.
-export function installPackage() {
-  const dir = mkdtempSync(join(tmpdir(), 'sorvane-node-test-'));
+// A scratch project with the tarball installed, as `npm install sorvane-<version>.tgz` does;
+// its folder's name starts with `prefix`.
+export function installPackage(prefix = 'sorvane-node-test-') {
+  const dir = mkdtempSync(join(tmpdir(), prefix));
   scratches.push(dir);
   writeFileSync(join(dir, 'package.json'), JSON.stringify({ name: 'scratch', private: true, type: 'module' }));
   execFileSync('npm', ['install', '--no-audit', '--no-fund', '--ignore-scripts', '--silent', tarball()],
@@ -30,8 +31,12 @@ export function installPackage() {
   return dir;
 }
 
+// The package as a module of the scratch project imports it, by its name, so that Node picks
+// the entry its exports map gives Node.
 export async function importPackage(dir) {
-  return import(pathToFileURL(join(dir, 'node_modules/sorvane/index.js')).href);
+  const entry = join(dir, 'entry.mjs');
+  writeFileSync(entry, "export * from 'sorvane';\n");
+  return import(pathToFileURL(entry).href);
 }
 
 // sorvane-cli's names (one a line), or its message when it fails.

@@ -1,6 +1,6 @@
 // Compiled by tsc against the installed package's declarations, never run: each line is a use
 // the declarations must allow, or (under @ts-expect-error) one they must refuse.
-import { loadSorvane, SorvaneError, type Sorvane, type Weights, type Stream, type Language } from 'sorvane';
+import { loadSorvane, SorvaneError, MAX_NAMES_PER_CALL, type Sorvane, type Weights, type Stream, type Language, type NameIterator } from 'sorvane';
 
 const sv: Sorvane = await loadSorvane();
 const version: string = sv.version;
@@ -25,7 +25,14 @@ const some: string[] = s.names('ru', 5, { weights: w });
 const batch: string[] = s.batch({ weights: w, unique: true });
 const filtered: string[] = s.names(lang, 20, { unique: true, minLength: 5, maxLength: 8, exclude: ['dog'] });
 const seed: number = new sv.Stream(s.seed).seed;
+const most: number = Math.min(MAX_NAMES_PER_CALL, sv.MAX_NAMES_PER_CALL);
+const endless: NameIterator = s.iterNames('ru', { weights: w, unique: true, exclude: ['ка'] });
+const firstName: IteratorResult<string> = endless.next();
+for (const name of s.iterNames('en')) if (name.length > 8) break;
+const taken: string[] = Array.from({ length: 3 }, () => endless.next().value as string);
+endless.return();
 await loadSorvane({ wasm: new URL('https://example.invalid/engine.wasm') });
+await loadSorvane({ wasm: './engine.wasm', randomSeed: () => 4 });
 
 try {
   s.names('en', 1);
@@ -45,7 +52,9 @@ s.names('en', 5, { exclude: 'dog' });
 s.seed = 3;
 // @ts-expect-error: weights are a Weights
 s.batch({ weights: [10, 10] });
+// @ts-expect-error: an iterator takes no count
+s.iterNames('en', 5);
 // @ts-expect-error: values are read-only
 w.values = new Int32Array(59);
 
-export { version, letters, namesList, svs, weight, values, some, batch, filtered, seed };
+export { version, letters, namesList, svs, weight, values, some, batch, filtered, seed, most, firstName, taken };
