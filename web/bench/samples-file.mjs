@@ -26,14 +26,16 @@ async function measure(url) {
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForSelector('body[data-state="ready"]');
+  await page.click('#Image5');
+  await page.click('#tab2');
+  await new Promise((resolve) => setTimeout(resolve, 500));  // the settings window is drawn
+  // From here on only the file: its opening, counting and Get.
   await page.evaluate(() => {
     window.longest = 0;
     new PerformanceObserver((entries) => {
       for (const task of entries.getEntries()) window.longest = Math.max(window.longest, task.duration);
     }).observe({ type: 'longtask' });
   });
-  await page.click('#Image5');
-  await page.click('#tab2');
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#Form2-BitBtn13')]);
   const opened = Date.now();
   await chooser.accept([file]);

@@ -57,11 +57,13 @@ function describeList(bytes) {
 }
 
 // One task, on whichever thread it runs: `count` gives the 59 weights after Get on `data`
-// (text or a file's bytes), `open` also checks and describes a file.
-export function runTask(sv, task) {
-  const values = new sv.Weights().fromSamples(task.lang, task.data).values;
+// (text), `open` those of a file, which it also checks and describes. The file goes to the
+// worker as it is, and only there are its bytes read, so the page never copies them.
+export async function runTask(sv, task) {
+  const data = task.data instanceof Blob ? new Uint8Array(await task.data.arrayBuffer()) : task.data;
+  const values = new sv.Weights().fromSamples(task.lang, data).values;
   if (task.kind === 'count') return { values };
-  return { values, ...describeList(task.data) };
+  return { values, ...describeList(data) };
 }
 
 // The worker's side of the messages.
@@ -70,7 +72,7 @@ export function serveTasks(loadSorvane) {
   self.addEventListener('message', async ({ data: { id, wasm, task } }) => {
     try {
       engine ??= loadSorvane(wasm === undefined ? {} : { wasm });
-      self.postMessage({ id, result: runTask(await engine, task) });
+      self.postMessage({ id, result: await runTask(await engine, task) });
     } catch (error) {
       self.postMessage({ id, error: messageOf(error) });
     }
@@ -112,17 +114,9 @@ function startWorker() {
   return started;
 }
 
-// The task's data is copied to the worker, not handed over, so that the page still has it
-// should the worker fail to start.
 function inWorker(task) {
   return new Promise((resolve, reject) => {
-    const runHere = () => {
-      try {
-        resolve(runTask(sv, task));
-      } catch (error) {
-        reject(error);
-      }
-    };
+    const runHere = () => runTask(sv, task).then(resolve, reject);
     if (worker === null) {
       try {
         worker = startWorker();
@@ -224,8 +218,7 @@ export class SampleList {
     const version = ++this.version;
     let list;
     try {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      list = await this.whileBusy(inWorker({ kind: 'open', lang: this.page.lang, data: bytes }));
+      list = await this.whileBusy(inWorker({ kind: 'open', lang: this.page.lang, data: file }));
     } catch (error) {
       throw new Error(`${file.name}: ${messageOf(error)}`);
     }
