@@ -6,6 +6,8 @@
 # list 1.2x. The script fails when one is passed. Limits that refuse many names make the run
 # make that many more names, each in full, to keep the stream as it is; so for them the plain
 # run that makes as many names is shown as well, and the limit applies to that ratio.
+# --starts-with, --ends-with, --gender and --clean: 1.5x per name made, pinned (CPU=N picks
+# the core, 0 by default).
 # Usage: bench/cli_filters.sh [path/to/sorvane-cli] [names] [runs]
 set -eu
 cli=${1:-build/release/cli/sorvane-cli}
@@ -61,6 +63,57 @@ base_ns=$(n=$made best_ns)
 compare "  against a plain run of the $made names made" 1.2 --min-length 4 --max-length 9
 base_ns=""
 compare "--exclude (1,000 lines)" 1.2 --exclude "$work/words.txt"
+
+# The filters of a name's ends, its gender and its words, per name made: each run against a
+# plain run that makes as many names (the printed names are the plain stream less those that
+# fail, so the names made are found by walking the plain stream), both pinned to one core,
+# taking turns so that a busy moment of the machine falls on both. Limit 1.5x.
+# Times are the CPU time the run took (user and system), which other work on a shared
+# machine disturbs far less than the wall time.
+cpu_ns() {
+  taskset -c "${CPU:-0}" /usr/bin/python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+r = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(int((r.ru_utime + r.ru_stime) * 1e9))' "$cli" "$@"
+}
+ends() {
+  lang=$1
+  limit=$2
+  printed=$3
+  shift 3
+  "$cli" --seed 1 --lang "$lang" --count "$printed" "$@" >"$work/passed.txt"
+  made=$("$cli" --seed 1 --lang "$lang" --count "$((printed * 80))" |
+    awk -v file="$work/passed.txt" 'BEGIN { while ((getline line < file) > 0) want[++n] = line }
+      $0 == want[i + 1] && ++i == n { print NR; exit }')
+  best_plain="" best_filtered=""
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    for which in plain filtered; do
+      if [ "$which" = plain ]; then
+        ns=$(cpu_ns --seed 1 --lang "$lang" --count "$made")
+      else
+        ns=$(cpu_ns --seed 1 --lang "$lang" --count "$printed" "$@")
+      fi
+      eval "best=\$best_$which"
+      if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then eval "best_$which=$ns"; fi
+    done
+    i=$((i + 1))
+  done
+  verdict=$(awk -v f="$best_filtered" -v p="$best_plain" -v limit="$limit" \
+    'BEGIN { r = f / p; printf "%.2fx %s", r, (r <= limit ? "ok" : "OVER " limit "x") }')
+  case $verdict in *OVER*) status=1 ;; esac
+  printf '%-44s %8.3f s  %s (%s names made, plain %.3f s)\n' "--lang $lang $*" \
+    "$(awk -v ns="$best_filtered" 'BEGIN { print ns / 1e9 }')" "$verdict" "$made" \
+    "$(awk -v ns="$best_plain" 'BEGIN { print ns / 1e9 }')"
+}
+echo "per name made, pinned to CPU ${CPU:-0}:"
+ends en 1.5 "$count" --clean
+ends ru 1.5 "$count" --clean
+ends en 1.5 "$((count / 20))" --starts-with K
+ends ru 1.5 "$((count / 20))" --starts-with К --starts-with Ма
+ends en 1.5 "$((count / 10))" --ends-with n --ends-with son
+ends ru 1.5 "$((count / 3))" --gender female
+ends en 1.5 "$((count / 2))" --gender male
 
 base=$(peak_kib)
 unique=$(peak_kib --unique)

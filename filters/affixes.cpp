@@ -82,28 +82,43 @@ Language LanguageOfAffix(std::u32string_view affix) {
 
 Affixes::Affixes(Language language, const std::vector<std::u32string>& startsWith,
                  const std::vector<std::u32string>& endsWith, Gender gender)
-    : genderEnds_(UpperRusEng(GenderEndings(gender, language))) {
-  for (const std::u32string& affix : startsWith)
-    if (LanguageOfAffix(affix) == language) starts_.push_back(affix);
-  for (const std::u32string& affix : endsWith)
-    if (LanguageOfAffix(affix) == language) ends_.push_back(affix);
+    : numbers_(language), gendered_(gender != Gender::kAny) {
+  const auto numbered = [&](const std::vector<std::u32string>& affixes) {
+    std::vector<std::string> kept;
+    for (const std::u32string& affix : affixes) {
+      if (LanguageOfAffix(affix) != language) continue;
+      std::string letters;
+      for (const char32_t c : affix) letters += static_cast<char>(numbers_(c));
+      kept.push_back(letters);
+    }
+    return kept;
+  };
+  starts_ = numbered(startsWith);
+  ends_ = numbered(endsWith);
+  // Letter number 0 stands for no letter of the language, which no name has.
+  const auto mark = [](Letters& letters, const std::vector<std::string>& affixes, bool last) {
+    if (affixes.empty()) letters.fill(true);
+    for (const std::string& affix : affixes)
+      letters[static_cast<std::uint8_t>(last ? affix.back() : affix.front())] = true;
+  };
+  mark(firstLetters_, starts_, false);
+  mark(lastLetters_, ends_, true);
+  if (!gendered_) genderLetters_.fill(true);
+  for (const char32_t c : GenderEndings(gender, language)) genderLetters_[numbers_(c)] = true;
 }
 
-bool Affixes::Passes(std::span<const char32_t> name) const {
-  // Compared upper-cased, letter by letter, as the exclusion lines are: case-blind.
-  const auto matches = [&name](const std::u32string& affix, std::size_t from) {
-    for (std::size_t i = 0; i < affix.size(); ++i)
-      if (UpperRusEng(name[from + i]) != affix[i]) return false;
-    return true;
-  };
-  const auto any = [&](const std::vector<std::u32string>& affixes, bool atEnd) {
-    if (affixes.empty()) return true;
-    return std::any_of(affixes.begin(), affixes.end(), [&](const std::u32string& affix) {
-      return affix.size() <= name.size() && matches(affix, atEnd ? name.size() - affix.size() : 0);
-    });
-  };
-  return any(starts_, false) && any(ends_, true) &&
-         (genderEnds_.empty() || Holds(genderEnds_, UpperRusEng(name.back())));
+bool Affixes::Any(const std::vector<std::string>& affixes, std::span<const char32_t> name,
+                  std::size_t at) const {
+  if (affixes.empty()) return true;
+  for (const std::string& affix : affixes) {
+    if (affix.size() > name.size()) continue;
+    const std::size_t from = at == 0 ? 0 : at - affix.size();
+    std::size_t i = 0;
+    while (i < affix.size() && numbers_.OfLetter(name[from + i]) == static_cast<std::uint8_t>(affix[i]))
+      ++i;
+    if (i == affix.size()) return true;
+  }
+  return false;
 }
 
 std::string NoNamePasses(Language language, std::span<const std::int32_t> vowels,

@@ -82,7 +82,7 @@ TEST(filters, AnAffixIsLettersOfOneAlphabet) {
 
 TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {
   const std::vector<std::u32string> rude = {
-      U"Хуй",     U"Хуёк",    U"Пизда",  U"Распиздяй", U"Ёб",     U"Ебало",  U"Заебун",
+      U"Хуй",     U"Хуёк",    U"Пизда",  U"Распиздяй", U"Ёбарь",     U"Ебало",  U"Заебун",
       U"Блядь",   U"Сука",    U"Мудак",  U"Дрочила",   U"Залупа", U"Жопа",   U"Говно",
       U"Пидор",   U"Шлюха",   U"Гандон", U"Мразь",     U"Дебил",  U"Чмо",    U"Ублюдок",
       U"Хер",     U"Fuck",    U"Motherfucker",          U"Shit",   U"Cunt",   U"Dick",
