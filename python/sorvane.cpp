@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -408,7 +409,8 @@ PyObject* NameObject(const char* p, std::size_t n) {
 struct FilterDeleter {
   void operator()(sorvane_filter* f) const { sorvane_filter_free(f); }
 };
-using FilterPtr = std::unique_ptr<sorvane_filter, FilterDeleter>;
+// Shared, since a round Ctrl+C stops waiting for ends on its helper thread with it.
+using FilterPtr = std::shared_ptr<sorvane_filter>;
 
 // The filters of one call, or none when nothing is asked; made with the GIL held, since
 // the exclusions are Python objects.
@@ -429,7 +431,7 @@ FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle ma
 
   sorvane_filter* made = nullptr;
   if (const int status = sorvane_filter_new(&made); status != SORVANE_OK) RaiseStatus(status);
-  FilterPtr filter(made);
+  FilterPtr filter(made, FilterDeleter{});
   sorvane_filter_set_unique(filter.get(), unique);
   if (const int status = sorvane_filter_set_length(filter.get(), min, max); status != SORVANE_OK)
     RaiseStatus(status);
@@ -465,6 +467,59 @@ constexpr std::size_t kBatchNames = 5;
 constexpr auto kQuickRound = std::chrono::milliseconds(2);
 constexpr auto kLongRound = std::chrono::milliseconds(20);
 constexpr auto kGilRound = std::chrono::microseconds(50);
+// A round after one this long runs on a helper thread, so that Ctrl+C, checked this often
+// while it runs, need not wait for it: however rare the names that pass, one name may take
+// up to SORVANE_MAX_REFUSED_IN_ROW tries.
+constexpr auto kHelperRound = std::chrono::milliseconds(5);
+constexpr auto kSignalCheck = std::chrono::milliseconds(10);
+
+// One round of a filtered run on a helper thread: what it needs and what it gives, shared
+// with the caller, who may stop waiting (Ctrl+C) and leave the helper to finish alone.
+struct HelperRound {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  GeneratorPtr generator;
+  FilterPtr filter;
+  std::shared_ptr<char[]> buffer;
+  std::size_t cap = 0, want = 0, bytes = 0, names = 0;
+  std::uint32_t state = 0;
+  int status = SORVANE_OK;
+};
+
+// Runs the round on a thread of its own and waits for it without the GIL, running the
+// signal handlers every kSignalCheck; what a handler raises ends the wait at once.
+void RunOnHelper(const std::shared_ptr<HelperRound>& round) {
+  std::thread([round] {
+    const int status = sorvane_generate_lines_filtered(
+        round->generator->g, round->filter.get(), &round->state, round->want, round->buffer.get(),
+        round->cap, &round->bytes, &round->names);
+    {
+      const std::lock_guard<std::mutex> lock(round->mutex);
+      round->status = status;
+      round->done = true;
+    }
+    round->finished.notify_all();
+  }).detach();
+  for (;;) {
+    bool done;
+    {
+      py::gil_scoped_release unlocked;
+      std::unique_lock<std::mutex> lock(round->mutex);
+      done = round->finished.wait_for(lock, kSignalCheck, [&] { return round->done; });
+    }
+    if (done) return;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
+}
+
+// How a filtered run paces its rounds, learnt from the rounds before and kept by a caller
+// that makes many runs (an iterator), so that its later runs start as the last one ended.
+struct Pace {
+  std::size_t round = 0;  // names in the next round; 0 until the first run sets it
+  bool slow = false;      // the last round took long enough to give up the GIL for
+  bool helper = false;    // the last round took long enough to run on a helper thread
+};
 
 // The lines of a round, kept by a caller that makes many runs (an iterator).
 struct LineBuffer {
@@ -492,8 +547,9 @@ class Stream {
   // failure the stream stays where it was. With `gave_up`, a filter that gives up ends the
   // list at the names that passed, the stream goes on past the names it refused, and
   // *gave_up holds the status.
-  py::list Make(const LanguageRun* runs, std::size_t run_count, sorvane_filter* filter,
-                LineBuffer* kept = nullptr, int* gave_up = nullptr) {
+  py::list Make(const LanguageRun* runs, std::size_t run_count, const FilterPtr& filter_ptr,
+                LineBuffer* kept = nullptr, int* gave_up = nullptr, Pace* kept_pace = nullptr) {
+    sorvane_filter* const filter = filter_ptr.get();
     std::size_t total = 0;
     for (std::size_t i = 0; i < run_count; ++i) total += runs[i].count;
     py::list list = py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(total)));
@@ -511,8 +567,13 @@ class Stream {
     if (cap > sizeof small) buffer = (kept != nullptr ? *kept : own).Reserve(cap);
 
     using Clock = std::chrono::steady_clock;
-    std::size_t round = filter == nullptr ? kRoundNames : total <= 2 * kBatchNames ? kBatchNames : 1;
-    bool slow = false;  // the last filtered round took long enough to give up the GIL for
+    Pace own_pace;
+    Pace& pace = kept_pace != nullptr ? *kept_pace : own_pace;
+    if (pace.round == 0)
+      pace.round = filter == nullptr ? kRoundNames : total <= 2 * kBatchNames ? kBatchNames : 1;
+    std::size_t& round = pace.round;
+    bool& slow = pace.slow;
+    std::shared_ptr<HelperRound> helper;  // the last round run on a helper thread
     Py_ssize_t at = 0;
     for (std::size_t i = 0; i < run_count; ++i) {
       const sorvane_generator* g = runs[i].generator->g;
@@ -528,7 +589,25 @@ class Stream {
         int status;
         Clock::time_point started;
         if (filter != nullptr) started = Clock::now();
-        if (want < kKeepGilNames && !slow) {
+        const char* lines = buffer;
+        if (pace.helper) {
+          // The last round has ended (Ctrl+C, which leaves one running, ends the call), so
+          // its lines may be written over.
+          auto next = std::make_shared<HelperRound>();
+          next->generator = runs[i].generator;
+          next->filter = filter_ptr;
+          next->buffer = helper ? helper->buffer : std::shared_ptr<char[]>(new char[cap]);
+          next->cap = cap;
+          next->want = want;
+          next->state = state;
+          helper = std::move(next);
+          RunOnHelper(helper);
+          status = helper->status;
+          state = helper->state;
+          bytes = helper->bytes;
+          names = helper->names;
+          lines = helper->buffer.get();
+        } else if (want < kKeepGilNames && !slow) {
           status = run();
         } else {
           py::gil_scoped_release unlocked;
@@ -539,10 +618,11 @@ class Stream {
           if (took < kQuickRound) round = std::min(round * 4, kRoundNames);
           if (took > kLongRound) round = std::max<std::size_t>(round / 2, 1);
           slow = took > kGilRound;
+          pace.helper = pace.helper || took > kHelperRound;
         }
         const bool stop = gave_up != nullptr && status == SORVANE_ERR_FILTERED;
         if (status != SORVANE_OK && !stop) RaiseStatus(status);
-        for (const char *p = buffer, *end = buffer + bytes; p < end; ++at) {
+        for (const char *p = lines, *end = lines + bytes; p < end; ++at) {
           const char* line_end =
               static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
           PyObject* name = NameObject(p, static_cast<std::size_t>(line_end - p));
@@ -641,7 +721,7 @@ class NameChunks {
     const LanguageRun run{generator_, size_};
     py::list names;
     try {
-      names = StreamSelf(stream_).Make(&run, 1, filter_.get(), &buffer_, &gave_up_);
+      names = StreamSelf(stream_).Make(&run, 1, filter_, &buffer_, &gave_up_, &pace_);
     } catch (...) {
       // A round cut short has changed the filter, which no later round could undo.
       done_ = true;
@@ -660,6 +740,7 @@ class NameChunks {
   GeneratorPtr generator_;
   FilterPtr filter_;
   LineBuffer buffer_;
+  Pace pace_;
   // The first rounds are short, so that taking a few names costs a few names.
   std::size_t size_ = 64;
   int gave_up_ = SORVANE_OK;
@@ -1040,7 +1121,7 @@ PYBIND11_MODULE(_sorvane, m) {
         const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
         const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
         const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
-        return s.Make(&run, 1, filter.get());
+        return s.Make(&run, 1, filter);
       },
       py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
       py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
@@ -1081,7 +1162,7 @@ PYBIND11_MODULE(_sorvane, m) {
         const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), kBatchNames},
                                      {w.GeneratorFor(SORVANE_EN), kBatchNames}};
         const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
-        return s.Make(runs, 2, filter.get());
+        return s.Make(runs, 2, filter);
       },
       py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
       py::arg("min_length") = 0, py::arg("max_length") = py::none(),

@@ -4,15 +4,23 @@
            process `taskset -c 0 sorvane-cli --seed 1 --lang en --count N >/dev/null`
   floor    the same N names made into a list of str by CPython itself (str.split of the
            command line's output): what the strs cost, whatever makes them
+  iter     the first N names of Stream(1).iter_names("en"), taken at C speed (a deque of
+           no length), beside names
+  before   with SORVANE_BEFORE_SITE set to another build's site folder (the build before a
+           change), Stream.names("en", N) of each build in child processes pinned to CPU 0,
+           the two taking turns
   batch    s.batch() in a loop, batches per second, and s.batch(unique=True)
   threads  two threads with streams of their own making N names each, against one doing so;
            then the same with names of 10 letters or more (N/20 each), where making the names,
            done without the GIL, outweighs making their strs
 
-Usage: PYTHONPATH=build/python/python/site /usr/bin/python3 python/bench/speed.py \
+Usage: [SORVANE_BEFORE_SITE=build/python-before/python/site] \
+       PYTHONPATH=build/python/python/site /usr/bin/python3 python/bench/speed.py \
            [path/to/sorvane-cli] [N] [runs]
 """
 
+import collections
+import itertools
 import os
 import statistics
 import subprocess
@@ -53,6 +61,28 @@ def floor_run() -> None:
     assert len(names) == count + 1
 
 
+def iter_run() -> None:
+    collections.deque(itertools.islice(sorvane.Stream(1).iter_names("en"), count), maxlen=0)
+
+
+# One timing of names() in a child process of the build whose site folder is given.
+CHILD = """
+import sys, time, sorvane
+count = int(sys.argv[1])
+sorvane.Stream(1).names("en", count)
+start = time.perf_counter()
+sorvane.Stream(1).names("en", count)
+print(time.perf_counter() - start)
+"""
+
+
+def child_run(site: str) -> float:
+    out = subprocess.run(["taskset", "-c", "0", sys.executable, "-c", CHILD, str(count)],
+                         capture_output=True, text=True, check=True,
+                         env=dict(os.environ, PYTHONPATH=site)).stdout
+    return float(out)
+
+
 def batch_run() -> None:
     s = sorvane.Stream(1)
     for _ in range(batches):
@@ -76,14 +106,18 @@ def threads_run(threads: int, **filters: int) -> None:
 
 
 every_cpu = os.sched_getaffinity(0)
-times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "batch", "unique", "one", "two",
-                                                 "one-long", "two-long")}
+before = os.environ.get("SORVANE_BEFORE_SITE")
+this_site = os.path.dirname(os.path.dirname(sorvane.__file__))
+times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "iter", "batch", "unique",
+                                                 "one", "two", "one-long", "two-long",
+                                                 "this-child", "before-child")}
 for _ in range(runs):
     # The process on one core as sorvane-cli is, then free again for the threads.
     times["cli"].append(timed(cli_run))
     os.sched_setaffinity(0, {0})
     times["names"].append(timed(names_run))
     times["floor"].append(timed(floor_run))
+    times["iter"].append(timed(iter_run))
     times["batch"].append(timed(batch_run))
     times["unique"].append(timed(unique_batch_run))
     os.sched_setaffinity(0, every_cpu)
@@ -91,13 +125,22 @@ for _ in range(runs):
     times["two"].append(timed(lambda: threads_run(2)))
     times["one-long"].append(timed(lambda: threads_run(1, min_length=10)))
     times["two-long"].append(timed(lambda: threads_run(2, min_length=10)))
+    if before:
+        times["this-child"].append(child_run(this_site))
+        times["before-child"].append(child_run(before))
 
-m = {k: statistics.median(v) for k, v in times.items()}
+m = {k: statistics.median(v) for k, v in times.items() if v}
 print(f"sorvane-cli, one CPU:        {count / m['cli'] / 1e6:6.2f} million names/s")
 print(f"Stream.names, one CPU:       {count / m['names'] / 1e6:6.2f} million names/s"
       f"  ({m['cli'] / m['names']:.2f} x sorvane-cli)")
 print(f"str.split, one CPU:          {count / m['floor'] / 1e6:6.2f} million names/s"
       f"  ({m['cli'] / m['floor']:.2f} x sorvane-cli)")
+print(f"iter_names, one CPU:         {count / m['iter'] / 1e6:6.2f} million names/s"
+      f"  ({m['names'] / m['iter']:.2f} x Stream.names)")
+if before:
+    print(f"Stream.names, this build:    {count / m['this-child'] / 1e6:6.2f} million names/s"
+          f"  ({m['before-child'] / m['this-child']:.3f} x the build before,"
+          f" {count / m['before-child'] / 1e6:.2f} million names/s)")
 print(f"Stream.batch, one CPU:       {batches / m['batch']:9.0f} batches/s")
 print(f"  with unique=True:          {batches / m['unique']:9.0f} batches/s")
 print(f"two threads, {len(every_cpu)} CPUs:          {2 * count / m['two'] / 1e6:6.2f} million names/s"

@@ -3,7 +3,10 @@
 // 1. s.names('en', N) in names per second, strings and all, against faker's
 //    person.firstName() in the same Node, and the floor: V8 making the same lines into strings;
 // 2. the wasm generation alone, into its own buffer, against sorvane-cli pinned to one core;
-// 3. the gzip size of the .wasm and its JavaScript.
+// 3. the gzip size of the .wasm and its JavaScript;
+// 4. s.iterNames('en') taken name by name, against s.names, and, with SORVANE_BEFORE_PKG set
+//    to the folder of another build's package (the build before a change: its index.js,
+//    engine.js and engine.wasm), s.names of both builds in turns.
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -113,6 +116,30 @@ for (let i = 0; i <= runs; ++i) {
 console.log(`wasm generate_lines x${count}: ${rate(count, wasm)}`);
 console.log(`taskset -c 0 sorvane-cli --lang en --count ${count} >/dev/null: ${rate(count, cliTime)}`);
 console.log(`  ratio ${ratio(count, wasm, count, cliTime)} (target at least 0.6x)`);
+
+// 4. The iterator, and the build before.
+const iterated = best(() => {
+  let n = 0;
+  for (const name of new sv.Stream(1).iterNames('en')) {
+    sink += name.length;
+    if (++n === count) break;
+  }
+});
+console.log(`s.iterNames('en') x${count}: ${rate(count, iterated)}`);
+console.log(`  ratio ${ratio(count, iterated, count, names)} to s.names (target at least 0.8x)`);
+if (process.env.SORVANE_BEFORE_PKG) {
+  const older = await (await import(pathToFileURL(join(resolve(process.env.SORVANE_BEFORE_PKG), 'index.js')).href)).loadSorvane();
+  const turns = { now: { wall: Infinity, cpu: Infinity }, before: { wall: Infinity, cpu: Infinity } };
+  for (let i = 0; i < 5; ++i) {
+    for (const [which, engine] of [['now', sv], ['before', older]]) {
+      const t = best(() => { sink += new engine.Stream(1).names('en', count).length; });
+      turns[which] = { wall: Math.min(turns[which].wall, t.wall), cpu: Math.min(turns[which].cpu, t.cpu) };
+    }
+  }
+  console.log(`s.names('en', ${count}), this build: ${rate(count, turns.now)}`);
+  console.log(`s.names('en', ${count}), the build before: ${rate(count, turns.before)}`);
+  console.log(`  ratio ${ratio(count, turns.now, count, turns.before)} (target within 5%)`);
+}
 
 // 3. What a page downloads of the engine.
 const gz = (f) => gzipSync(readFileSync(join(pkg, f)), { level: 9 }).length;

@@ -28,7 +28,7 @@ const CHUNK_BYTES = 1 << 20;
 export const MAX_NAMES_PER_CALL = 2 ** 24;
 // An iterator's first rounds are short, so that taking a few names costs a few names.
 const FIRST_ROUND_NAMES = 64;
-const ROUND_NAMES = 1 << 15;
+const ROUND_NAMES = 1 << 13;
 
 const LANGUAGES = { ru: 0, en: 1 };
 
