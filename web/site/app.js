@@ -76,7 +76,11 @@ const sampleLists = {};
 
 // ---- Weights and sliders ----
 
+// Until the sliders are made, the weights the page started with.
+let startingWeights = null;
+
 function currentWeights() {
+  if (sliders.length === 0) return new sv.Weights(startingWeights);
   const weights = new sv.Weights();
   sliders.forEach((slider, i) => weights.set(i, slider.valueAsNumber));
   return weights;
@@ -353,6 +357,8 @@ function readAddress() {
   return request;
 }
 
+const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
 function freshSeed() {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 }
@@ -428,9 +434,15 @@ async function start() {
     problems.push(messageOf(error));
   }
   performance.mark('sorvane:first-names');
-  // The sliders are made once the first names are out, and start at the weights they used.
+  // The sliders are made once the first names are out, a part at a time so that the page
+  // answers meanwhile, and start at the weights those names used.
+  startingWeights = weights;
+  await nextTask();
   buildToolbar();
-  for (const page of PAGES) buildPage(page);
+  for (const page of PAGES) {
+    await nextTask();
+    buildPage(page);
+  }
   showWeights(weights);
   document.body.dataset.state = 'ready';
   if (problems.length > 0) showError(problems.join('.\n'));
