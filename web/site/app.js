@@ -271,9 +271,22 @@ function wireTabs() {
   });
 }
 
+// The settings window is made when it is first shown, so that a visit for names alone does
+// not wait for its 59 sliders; its sliders start at the weights the page started with.
+let settingsBuilt = false;
+function buildSettings() {
+  if (settingsBuilt) return;
+  settingsBuilt = true;
+  buildToolbar();
+  for (const page of PAGES) buildPage(page);
+  showWeights(startingWeights);
+}
+
 function setSettingsShown(show) {
   const settings = byId('Form2');
   if (settings.hidden === !show) return;
+  // Shown before the engine is in, it is made once the engine is.
+  if (show && sv) buildSettings();
   settings.hidden = !show;
   byId('Image5').setAttribute('aria-expanded', String(show));
   if (show) {
@@ -357,8 +370,6 @@ function readAddress() {
   return request;
 }
 
-const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
-
 function freshSeed() {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 }
@@ -434,16 +445,8 @@ async function start() {
     problems.push(messageOf(error));
   }
   performance.mark('sorvane:first-names');
-  // The sliders are made once the first names are out, a part at a time so that the page
-  // answers meanwhile, and start at the weights those names used.
   startingWeights = weights;
-  await nextTask();
-  buildToolbar();
-  for (const page of PAGES) {
-    await nextTask();
-    buildPage(page);
-  }
-  showWeights(weights);
+  if (!byId('Form2').hidden) buildSettings();
   document.body.dataset.state = 'ready';
   if (problems.length > 0) showError(problems.join('.\n'));
   keepForOffline();
