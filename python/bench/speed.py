@@ -65,14 +65,15 @@ def iter_run() -> None:
     collections.deque(itertools.islice(sorvane.Stream(1).iter_names("en"), count), maxlen=0)
 
 
-# One timing of names() in a child process of the build whose site folder is given.
+# One timing of names() in a child process of the build whose site folder is given: its
+# CPU time, which other work on a busy machine disturbs less than the wall clock.
 CHILD = """
 import sys, time, sorvane
 count = int(sys.argv[1])
 sorvane.Stream(1).names("en", count)
-start = time.perf_counter()
+start = time.process_time()
 sorvane.Stream(1).names("en", count)
-print(time.perf_counter() - start)
+print(time.process_time() - start)
 """
 
 
@@ -138,9 +139,9 @@ print(f"str.split, one CPU:          {count / m['floor'] / 1e6:6.2f} million nam
 print(f"iter_names, one CPU:         {count / m['iter'] / 1e6:6.2f} million names/s"
       f"  ({m['names'] / m['iter']:.2f} x Stream.names)")
 if before:
-    print(f"Stream.names, this build:    {count / m['this-child'] / 1e6:6.2f} million names/s"
+    print(f"Stream.names, this build:    {count / m['this-child'] / 1e6:6.2f} million names/s CPU"
           f"  ({m['before-child'] / m['this-child']:.3f} x the build before,"
-          f" {count / m['before-child'] / 1e6:.2f} million names/s)")
+          f" {count / m['before-child'] / 1e6:.2f} million names/s CPU)")
 print(f"Stream.batch, one CPU:       {batches / m['batch']:9.0f} batches/s")
 print(f"  with unique=True:          {batches / m['unique']:9.0f} batches/s")
 print(f"two threads, {len(every_cpu)} CPUs:          {2 * count / m['two'] / 1e6:6.2f} million names/s"

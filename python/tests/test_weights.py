@@ -49,7 +49,7 @@ def test_weights_are_a_mapping_of_letters_in_file_order() -> None:
 
 
 def test_numpy_and_other_index_integers_count_as_ints() -> None:
-    numpy = pytest.importorskip("numpy")
+    import numpy  # scripts/deps.sh installs it
     w = sorvane.Weights(numpy.int8(5))
     w["a"] = numpy.uint64(100)
     assert w["a"] == 100 and w["b"] == 5
