@@ -22,12 +22,15 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "names/random.hpp"
 #include "platform/system.hpp"
 #include "sorvane/version.hpp"
 #include "ui/Unit2.hpp"
+#include "filters/filters.hpp"
 #include "ui/controls.hpp"
+#include "ui/filters_dialog.hpp"
 #include "ui/fonts.hpp"
 #include "ui/pictures.hpp"
 #include "ui/prompts.hpp"
@@ -67,6 +70,7 @@ constexpr Qt::Alignment kOnBaseline = Qt::AlignLeft | Qt::AlignBottom;
 
 const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
 const QKeySequence kCopyAllKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+const QKeySequence kFiltersKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
 
 // A name field: white with a thin flat frame drawn here rather than by the style, whose
 // frames are sunken or rounded depending on the desktop and took a noticeable share of
@@ -111,6 +115,11 @@ class NameField final : public QLineEdit {
                         window_, &TForm1::copyAllNames);
     copyAll->setObjectName(QStringLiteral("copyAllNames"));
     copyAll->setShortcut(kCopyAllKey);  // shown in the menu; the window's shortcut does the work
+    QAction* filters = menu->addAction(
+        Bilingual(QStringLiteral("Фильтры…"), QStringLiteral("Filters…")), window_,
+        [window = window_] { RunGuarded(window, [window] { window->openFilters(); }); });
+    filters->setObjectName(QStringLiteral("openFilters"));
+    filters->setShortcut(kFiltersKey);
     menu->exec(event->globalPos());
   }
 
@@ -194,8 +203,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), tickSource_(TickCount) {
   buildHeader(surface);
   buildBody(surface);
   Form2 = new TForm2(this);
+  filtersDialog_ = new FiltersDialog(this);
   addShortcuts();
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::buildHeader(QWidget* surface) {
   auto* panel = new QWidget(surface);
@@ -275,6 +287,8 @@ void TForm1::addShortcuts() {
   ConnectGuarded(new QShortcut(kSettingsKey, this), &QShortcut::activated, this,
                  [this] { Image5MouseDown(); });
   connect(new QShortcut(kCopyAllKey, this), &QShortcut::activated, this, &TForm1::copyAllNames);
+  ConnectGuarded(new QShortcut(kFiltersKey, this), &QShortcut::activated, this,
+                 [this] { openFilters(); });
 }
 
 void TForm1::setTickSource(std::function<std::uint32_t()> source) {
@@ -308,11 +322,56 @@ void TForm1::fillColumn(Language language, std::span<QLineEdit* const> fields,
   }
 }
 
+// Each field takes the next name of its language that passes, from the one stream.
+void TForm1::fillFilteredColumn(Language language, std::span<QLineEdit* const> fields,
+                                QStringList& failures) {
+  const FilterOptions& o = *filterOptions_;
+  const WeightTables tables = Form2->tablesFor(language);
+  const std::string why = NoNamePasses(language, tables.vowels(language),
+                                       tables.consonants(language), o.maxLength, o.startsWith,
+                                       o.endsWith, o.gender);
+  // The names come as lines of UTF-8, a few at a time, each ended by a line end.
+  struct Names final : NameSink {
+    std::vector<char> scratch;
+    QStringList names;
+    std::span<char> Room(std::size_t bytes) override {
+      if (scratch.size() < bytes) scratch.resize(bytes);
+      return scratch;
+    }
+    void Filled(std::size_t bytes) override {
+      QStringList lines =
+          QString::fromUtf8(scratch.data(), static_cast<qsizetype>(bytes)).split(QLatin1Char('\n'));
+      lines.removeLast();  // what follows the last line end: nothing
+      names += lines;
+    }
+  } lines;
+  const FilteredRun run =
+      why.empty() ? MakeFilteredNames(NameMaker(language, tables), RandSeed, fields.size(),
+                                      *filter_, lines)
+                  : FilteredRun::kExhausted;
+  if (run != FilteredRun::kDone) {
+    for (QLineEdit* emptied : fields) emptied->clear();
+    failures << QString::fromStdString(
+        !why.empty() ? why
+        : run == FilteredRun::kNoName
+            ? NoNameMessage(language)
+            : std::to_string(kMaxRefusedInRow) + " names in a row failed the filters");
+    return;
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    fields[i]->setText(lines.names[static_cast<qsizetype>(i)]);
+}
+
 void TForm1::BitBtn1Click() {
   QStringList failures;
   const std::span<QLineEdit* const> all(fields_);
-  fillColumn(Language::Russian, all.first(5), failures);
-  fillColumn(Language::English, all.last(5), failures);
+  if (filter_) {
+    fillFilteredColumn(Language::Russian, all.first(5), failures);
+    fillFilteredColumn(Language::English, all.last(5), failures);
+  } else {
+    fillColumn(Language::Russian, all.first(5), failures);
+    fillColumn(Language::English, all.last(5), failures);
+  }
   // Both languages fill first, so one box reports what could not be made.
   if (!failures.isEmpty())
     throw std::runtime_error(failures.join(QStringLiteral(".\n")).toStdString());
@@ -324,6 +383,36 @@ void TForm1::Image4Click() {
 
 void TForm1::Image5MouseDown() {
   Form2->exec();
+}
+
+void TForm1::openFilters() {
+  if (filtersDialog_->exec() != QDialog::Accepted) return;
+  auto options = std::make_unique<FilterOptions>(filtersDialog_->options());
+  if (options->Any()) {
+    filter_ = std::make_unique<NameFilter>(*options, 0);
+    filterOptions_ = std::move(options);
+  } else {
+    filter_.reset();
+    filterOptions_.reset();
+  }
+  showFilterState();
+}
+
+// The caption gains a word while filters are on, and the button says which; no control
+// moves.
+void TForm1::showFilterState() {
+  const QString caption = QStringLiteral("Sorvane ") + FileVersionText();
+  QWidget* button = findChild<QWidget*>(QStringLiteral("BitBtn1"));
+  if (!filter_) {
+    setWindowTitle(caption);
+    if (button != nullptr) button->setToolTip({});
+    return;
+  }
+  setWindowTitle(caption + QStringLiteral(" — ") +
+                 Bilingual(QStringLiteral("фильтры"), QStringLiteral("filters")));
+  if (button != nullptr)
+    button->setToolTip(Bilingual(QStringLiteral("Имена проходят фильтры (Ctrl+Shift+F)"),
+                                 QStringLiteral("Names pass the filters (Ctrl+Shift+F)")));
 }
 
 void TForm1::copyAllNames() {

@@ -19,6 +19,9 @@ class QShowEvent;
 namespace sorvane {
 
 class TForm2;
+class FiltersDialog;
+class NameFilter;
+struct FilterOptions;
 
 // The main window: five Russian and five English names, the button that replaces them, the
 // header picture that opens the settings window and the maker's logo. It keeps no data of
@@ -29,6 +32,7 @@ class TForm1 : public QWidget {
  public:
   // Creates the settings window as well, hidden, after the main window's own controls.
   explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // Where the first show takes its seed from: milliseconds since boot unless replaced, so
   // a test can fix the first batch.
@@ -44,6 +48,11 @@ class TForm1 : public QWidget {
   // fields' context menu): writers collect names by the batch, not one field at a time.
   void copyAllNames();
 
+  // The filters dialog (Ctrl+Shift+F, or the fields' context menu); the filters it sets
+  // apply to every later batch, and the caption says so while any is set.
+  void openFilters();
+  FiltersDialog* filtersDialog() const { return filtersDialog_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -52,12 +61,19 @@ class TForm1 : public QWidget {
   void buildBody(QWidget* surface);
   void addShortcuts();
   void fillColumn(Language language, std::span<QLineEdit* const> fields, QStringList& failures);
+  void fillFilteredColumn(Language language, std::span<QLineEdit* const> fields,
+                          QStringList& failures);
+  void showFilterState();
 
   std::function<std::uint32_t()> tickSource_;
   bool shownBefore_ = false;
   std::array<QLineEdit*, 10> fields_{};  // Edit1..Edit10
   QFrame* Bevel1 = nullptr;
   TForm2* Form2 = nullptr;
+  FiltersDialog* filtersDialog_ = nullptr;
+  // Set while filters are on; the filter remembers the names it let through, for unique.
+  std::unique_ptr<FilterOptions> filterOptions_;
+  std::unique_ptr<NameFilter> filter_;
 };
 
 // The program's version as "major.minor.release.build", or "" for a build without one.
