@@ -90,7 +90,7 @@ FiltersDialog::FiltersDialog(QWidget* parent) : QDialog(parent) {
   excluded_->setMinimumHeight(80);
   row(excluded_, "filterExcluded", QStringLiteral("Исключить имена, содержащие строку"),
       QStringLiteral("Leave out names holding a line"),
-      QStringLiteral("Exclude QStringLiteral("E&xclude lines / исключить")lines / исключить"));
+      QStringLiteral("Exclude &lines / исключить"));
   auto* open = new QPushButton(Bilingual(QStringLiteral("Открыть…"), QStringLiteral("&Open…")), this);
   open->setObjectName(QStringLiteral("filterOpenExcluded"));
   Describe(open, Bilingual(QStringLiteral("Открыть список исключений"),
