@@ -88,23 +88,23 @@ void BM_FormulaStepsPerName(benchmark::State& state) {
 }
 BENCHMARK(BM_FormulaStepsPerName)->Arg(17400)->Arg(17200);
 
-// Many names through the bulk path into a sink that only looks at their lines, on one thread
-// and with the second thread.
+// Many names pulled from the bulk path as lines, which are only looked at, on one thread and
+// with the second thread.
 void BM_MakeNames(benchmark::State& state) {
-  struct CountingSink : NameSink {
-    std::uint64_t letters = 0;
-    std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
-    std::span<char> Room(std::size_t bytes) override { return std::span(room).first(bytes); }
-    void Filled(std::size_t bytes) override { letters += bytes + static_cast<unsigned char>(room[0]); }
-  };
   const Language lang = LanguageArg(state);
   const auto cpus = static_cast<unsigned>(state.range(1));
   NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
   constexpr std::uint64_t kNames = 1'000'000;
   std::uint32_t seed = 1;
-  CountingSink sink;
-  for (auto _ : state) MakeNamesWithSecondThread(maker, seed, kNames, sink, {.cpus = cpus});
-  benchmark::DoNotOptimize(sink.letters);
+  std::uint64_t letters = 0;
+  std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
+  for (auto _ : state) {
+    NameStream stream(maker, seed, kNames, NameStream::Form::kLines, {.cpus = cpus});
+    for (NameRun run = stream.Next(room); run.count != 0; run = stream.Next(room))
+      letters += run.bytes + static_cast<unsigned char>(room[0]);
+    seed = stream.seed();
+  }
+  benchmark::DoNotOptimize(letters);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNames));
   state.SetLabel(std::string(LanguageLabel(lang)) + (cpus == 1 ? ", one thread" : ", two threads"));
 }

@@ -11,14 +11,15 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "filters/filters.hpp"
+#include "filters/name_lines.hpp"
 #include "names/alphabet.hpp"
-#include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "names/utf8.hpp"
 #include "sorvane/version.hpp"
@@ -112,30 +113,6 @@ int Guarded(F&& f) noexcept {
     return SORVANE_ERR_ARGUMENT;
   }
 }
-
-// Lines for the caller's buffer, which has room for the lines of every name asked and no
-// more: the filter writes a few names at a time, the refused ones too, so they are made in
-// scratch memory and only the lines that pass are copied on.
-class BufferLines final : public NameSink {
- public:
-  explicit BufferLines(char* at) : at_(at) {}
-  std::span<char> Room(std::size_t bytes) override {
-    if (bytes > scratch_.size()) throw std::length_error("more room asked than scratch has");
-    return {scratch_.data(), bytes};
-  }
-  void Filled(std::size_t bytes) override {
-    std::memcpy(at_ + used_, scratch_.data(), bytes);
-    lines_ += static_cast<std::size_t>(std::count(at_ + used_, at_ + used_ + bytes, '\n'));
-    used_ += bytes;
-  }
-  std::size_t used() const { return used_; }
-  std::size_t lines() const { return lines_; }
-
- private:
-  char* at_;
-  std::size_t used_ = 0, lines_ = 0;
-  std::array<char, kMostLinesAtOnce * kMaxLineBytes> scratch_{};
-};
 
 // Where a call of lines ends before it makes any: the status, with nothing written.
 std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* state,
@@ -488,19 +465,19 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
   std::size_t used = 0, made = 0;
   std::uint32_t seed = *state;
   const int status = Guarded([&] {
-    if (!f->filter) f->filter.emplace(f->options, 0);
+    if (!f->filter) f->filter.emplace(f->options);
     while (made < count && cap - used >= g->maxLineBytes) {
       const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
-      sorvane::BufferLines out(buf + used);
-      const sorvane::FilteredRun run =
-          sorvane::MakeFilteredNames(g->maker, seed, want, *f->filter, out);
-      used += out.used();
-      made += out.lines();
-      if (run == sorvane::FilteredRun::kNoName) {
+      sorvane::NameLines lines(g->maker, seed, want, &*f->filter);
+      const sorvane::NameLines::Filled filled = lines.Fill(std::span(buf + used, cap - used));
+      used += filled.bytes;
+      made += filled.names;
+      seed = lines.seed();
+      if (lines.end() == sorvane::NameLines::End::kNoName) {
         if (made == 0) seed = *state;
         return SORVANE_ERR_NO_NAME;
       }
-      if (run == sorvane::FilteredRun::kExhausted) return SORVANE_ERR_FILTERED;
+      if (lines.end() == sorvane::NameLines::End::kExhausted) return SORVANE_ERR_FILTERED;
     }
     return SORVANE_OK;
   });

@@ -1,10 +1,12 @@
 #include "cli/run.hpp"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "cli/run_error.hpp"
 #include "cli/writer.hpp"
+#include "filters/name_lines.hpp"
 #include "names/generators.hpp"
 
 namespace sorvane::cli {
@@ -16,20 +18,20 @@ std::string NoNameError(const Options& options, Language language) {
          LanguageName(language) + " name can be made from the weights it gives";
 }
 
+// The next `count` names of `maker` that pass `filter` (every name where it is null), pulled
+// into the writer's buffer; `seed` is left just after the last.
 void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language, std::uint64_t count,
-              NameWriter& writer, const Options& options) {
-  if (!MakeNames(maker, seed, count, writer)) throw RunError(NoNameError(options, language));
-}
-
-void PutFilteredNames(const NameMaker& maker, std::uint32_t& seed, Language language,
-                      std::uint64_t count, NameWriter& writer, NameFilter& filter,
-                      const Options& options) {
-  switch (MakeFilteredNames(maker, seed, count, filter, writer)) {
-    case FilteredRun::kDone:
+              NameWriter& writer, NameFilter* filter, const Options& options) {
+  NameLines lines(maker, seed, count, filter);
+  while (lines.end() == NameLines::End::kMore) writer.Filled(lines.Fill(writer.Room()).bytes);
+  seed = lines.seed();
+  switch (lines.end()) {
+    case NameLines::End::kMore:
+    case NameLines::End::kDone:
       return;
-    case FilteredRun::kNoName:
+    case NameLines::End::kNoName:
       throw RunError(NoNameError(options, language));
-    case FilteredRun::kExhausted:
+    case NameLines::End::kExhausted:
       writer.Flush();  // the names that passed are kept
       throw RunError(std::to_string(kMaxRefusedInRow) + " " + LanguageName(language) +
                      " names in a row failed the filters (" + options.filterOptions + ")");
@@ -57,10 +59,7 @@ void Generate(const Options& options, const WeightTables& tables, NameFilter* fi
   const StopSignals stopSignals;
   NameWriter writer(out);
   const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
-    if (filter)
-      PutFilteredNames(maker, seed, language, count, writer, *filter, options);
-    else
-      PutNames(maker, seed, language, count, writer, options);
+    PutNames(maker, seed, language, count, writer, filter, options);
   };
   try {
     if (options.language) {
@@ -74,6 +73,10 @@ void Generate(const Options& options, const WeightTables& tables, NameFilter* fi
         put(eng, Language::English, 5);
       }
     }
+  } catch (const std::bad_alloc&) {
+    // Every name in the buffer passed; a run out of memory (--unique's table) keeps them.
+    writer.Flush();
+    throw;
   } catch (...) {
     writer.Discard();
     throw;

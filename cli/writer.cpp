@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "cli/run_error.hpp"
+#include "names/bulk.hpp"
+#include "names/generators.hpp"
 
 namespace sorvane::cli {
 namespace {
@@ -75,9 +77,9 @@ NameWriter::NameWriter(std::FILE* out) : out_(out), fd_(::fileno(out)) {
   if (std::fflush(out_) != 0) WriteFailed();
 }
 
-std::span<char> NameWriter::Room(std::size_t bytes) {
-  if (kBufferBytes - used_ < bytes) Flush();
-  if (kBufferBytes < bytes) throw std::length_error("more room asked than the buffer has");
+std::span<char> NameWriter::Room() {
+  static_assert(kBufferBytes >= kMostLinesAtOnce * kMaxLineBytes);
+  if (kBufferBytes - used_ < kMostLinesAtOnce * kMaxLineBytes) Flush();
   return {buffer_.get() + used_, kBufferBytes - used_};
 }
 

@@ -12,7 +12,6 @@
 #include <span>
 #include <string_view>
 
-#include "names/bulk.hpp"
 
 namespace sorvane::cli {
 
@@ -35,13 +34,16 @@ class StopSignals {
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name. The buffer holds whole lines
 // only, and goes out with write(2) where the output has a descriptor, so that a stop signal
-// finds the output on a line end, or one line from it.
-class NameWriter final : public NameSink {
+// finds the output on a line end, or one line from it. Lines are pulled into it (NameLines).
+class NameWriter {
  public:
   explicit NameWriter(std::FILE* out);
 
-  std::span<char> Room(std::size_t bytes) override;
-  void Filled(std::size_t bytes) override { used_ += bytes; }
+  // Room for at least a full run of lines (kMostLinesAtOnce of kMaxLineBytes), the buffer
+  // written out first where less is left.
+  std::span<char> Room();
+  // The first `bytes` bytes of the room last given now hold whole lines.
+  void Filled(std::size_t bytes) { used_ += bytes; }
 
   void Flush();
 

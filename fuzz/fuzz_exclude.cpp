@@ -1,7 +1,7 @@
 // The exclusion filter against the plainest reading of its rule: a name is refused exactly
 // when its upper case contains the upper case of a line of the list (spaces, tabs and CR
-// around the line trimmed, blank lines ignored). Each name is also handed to the sink that
-// filters batches, in an array that holds the letters of earlier names past its end. The
+// around the line trimmed, blank lines ignored). Each name is judged alone, and again as a
+// run's name is, in an array that holds the letters of earlier names past its end. The
 // input is the list, a NUL byte, then names: each byte a letter of the language chosen by
 // the first byte, a byte of 0xF0 or more ending a name.
 #include <algorithm>
@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "filters/filter_seam.hpp"
 #include "filters/filters.hpp"
 #include "names/alphabet.hpp"
 #include "names/utf8.hpp"
+#include "tests/judge_one.hpp"
 
 namespace {
 
@@ -36,19 +36,6 @@ bool RefusedByHand(std::u32string_view text, const std::u32string& upperName) {
   return false;
 }
 
-// Counts the lines it is handed.
-class Counted : public sorvane::NameSink {
- public:
-  std::size_t names = 0;
-  std::span<char> Room(std::size_t bytes) override { return std::span(room_).first(bytes); }
-  void Filled(std::size_t bytes) override {
-    names += static_cast<std::size_t>(std::count(room_.begin(), room_.begin() + bytes, '\n'));
-  }
-
- private:
-  std::array<char, sorvane::kMostLinesAtOnce * sorvane::kMaxLineBytes> room_{};
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u32string text = sorvane::DecodeSampleText(rest.substr(0, nul));
   sorvane::FilterOptions options;
   options.excluded.AddList(rest.substr(0, nul));
-  sorvane::NameFilter filter(options, 0);
-  Counted counted;
-  const auto screen = sorvane::ScreenFor(filter, language);
-  screen->Want(UINT64_MAX);
+  sorvane::NameFilter filter(options);
+  sorvane::FilterJudge judge(filter, language);
   std::array<std::array<char32_t, sorvane::kMaxNameLength>, 1> batch{};
   std::array<std::uint8_t, 1> length{};
 
@@ -74,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name.empty()) return;
     name[0] = sorvane::UpperRusEng(name[0]);
     const bool refused = RefusedByHand(text, sorvane::UpperRusEng(name));
-    if (sorvane::Passes(filter, language, name) == refused) std::abort();
+    if (sorvane::testing_filters::Passes(filter, language, name) == refused) std::abort();
     std::copy(name.begin(), name.end(), batch[0].begin());
     length[0] = static_cast<std::uint8_t>(name.size());
-    const std::size_t before = counted.names;
-    screen->Screen(batch, length, counted);
-    if ((counted.names > before) == refused) std::abort();
+    std::array<bool, 1> passes{};
+    judge.Judge(batch, length, UINT64_MAX, passes);
+    if (passes[0] == refused) std::abort();
     name.clear();
   };
   if (nul != std::string_view::npos) {

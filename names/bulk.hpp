@@ -1,8 +1,13 @@
 #pragma once
 
+// The bulk path: names pulled from a stream a run at a time, as lines or as code points,
+// with the stream's state after each. What the caller does with a run (writes it, judges
+// it) is its own business; nothing here calls back.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "names/generators.hpp"
@@ -12,43 +17,27 @@ namespace sorvane {
 // The stream state `steps` draws after `seed`, computed without drawing them.
 std::uint32_t SkipDraws(std::uint32_t seed, std::uint64_t steps);
 
-// Never more lines than this are asked room for at once.
+// No run holds more names than this.
 inline constexpr std::size_t kMostLinesAtOnce = 64;
 
-// Where names go: lines of UTF-8 ("name\n", an empty line for an empty name), made straight
-// into the sink's own buffer, so that handing a name over costs nothing beyond ending its
-// line. Called only from the thread that called MakeNames.
-class NameSink {
- public:
-  virtual ~NameSink() = default;
-  // Room for at least `bytes` more bytes; `bytes` is at most kMostLinesAtOnce *
-  // kMaxLineBytes. Bytes past the lines later filled may be written too.
-  virtual std::span<char> Room(std::size_t bytes) = 0;
-  // The first `bytes` bytes of the room last given now hold whole lines.
-  virtual void Filled(std::size_t bytes) = 0;
+// The names of one run, in stream order.
+struct NameRun {
+  std::size_t count = 0;  // names in the run; 0 once the stream has ended
+  // As lines: the bytes of their lines ("name\n", an empty line for an empty name), written
+  // one after another at the start of the room given to NameStream::Next.
+  std::size_t bytes = 0;
+  // As code points: names[k] holds kMaxNameLength letters, of which the first lengths[k]
+  // are the name. Valid until the next call of the stream.
+  std::span<const std::array<char32_t, kMaxNameLength>> names;
+  std::span<const std::uint8_t> lengths;
+  // The name after these cannot be made: the stream ends here.
+  bool impossible = false;
 };
 
-// Stands between the generator and a sink where only some names are wanted (the filters):
-// it is handed every name in order, as code points, and writes the lines of those it lets
-// through into the sink.
-class NameScreen {
- public:
-  virtual ~NameScreen() = default;
-  struct Taken {
-    std::size_t taken;  // names judged: all of them unless the screen wants no more
-    bool wantsMore;
-  };
-  // names[k] holds kMaxNameLength letters, of which the first lengths[k] are the name; at
-  // most kMostLinesAtOnce names at once. Returning wantsMore false ends MakeNames with the
-  // stream just after the last name taken.
-  virtual Taken Screen(std::span<const std::array<char32_t, kMaxNameLength>> names,
-                       std::span<const std::uint8_t> lengths, NameSink& out) = 0;
-};
+struct BulkSeam;
 
-// Makes `count` names exactly as that many calls of maker.MakeFrom(seed, ...) would, as
-// lines into `out`, leaving `seed` just after the last name. Returns false when a name
-// cannot be made; the names before it have been handed over. Whatever `out` throws reaches
-// the caller after the second thread has stopped.
+// The next `count` names of `maker` from `seed`, exactly as that many calls of
+// maker.MakeFrom(seed, ...) would make them, pulled a run at a time.
 //
 // The stream is sequential, but two runs of the generator started at different places of
 // it soon begin a name at the same place, and from there on make the same names. So a
@@ -56,14 +45,37 @@ class NameScreen {
 // shares with the calling thread: the output is identical, in about half the time. Only
 // when the process may use two CPUs: sharing one, the two threads would only take turns.
 // Small counts run on the calling thread alone, so a caller wanting a few names at a time
-// pays nothing for the second thread.
-bool MakeNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count, NameSink& out);
+// pays nothing for the second thread. The thread lives and dies with the stream.
+class NameStream {
+ public:
+  enum class Form { kLines, kCodePoints };
 
-// The same with `screen` between the generator and `out`: up to `count` names are made and
-// judged, fewer when the screen wants no more, and `seed` is left just after the last name
-// it took. A screen that throws names away keeps the stream exactly as without it by calling
-// again from where the last call stopped.
-bool MakeNames(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-               NameScreen& screen, NameSink& out);
+  NameStream(const NameMaker& maker, std::uint32_t seed, std::uint64_t count, Form form);
+  // The same with the second thread's settings of a test (names/bulk_seam.hpp).
+  NameStream(const NameMaker& maker, std::uint32_t seed, std::uint64_t count, Form form,
+             const BulkSeam& seam);
+  ~NameStream();
+  NameStream(const NameStream&) = delete;
+  NameStream& operator=(const NameStream&) = delete;
+
+  // The next run. As lines, made into `room`, as many names as it has kMaxLineBytes for
+  // (and at most kMostLinesAtOnce); as code points, `room` is not used.
+  NameRun Next(std::span<char> room = {});
+
+  // As code points: the stream state just after the first `k` names (1 <= k <= count) of
+  // the last run.
+  std::uint32_t SeedAfter(std::size_t k) const;
+  // As code points: ends the stream just after the first `k` names (1 <= k <= count) of
+  // the last run, where a caller that wants no more of them stops.
+  void EndAfter(std::size_t k);
+
+  // The stream state just after the last name handed out (or, after a run that ended at a
+  // name that cannot be made, just after that name).
+  std::uint32_t seed() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace sorvane

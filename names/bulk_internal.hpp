@@ -1,12 +1,12 @@
 #pragma once
 
-// What the two halves of the bulk path share: the calling thread alone (bulk.cpp), and with
-// a second thread (bulk_threads.cpp, left out of a build without threads).
+// What the two halves of the bulk path share: the calling thread's own names (bulk.cpp),
+// and the second thread's (bulk_threads.cpp, left out of a build without threads).
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <memory>
+#include <span>
 
 #include "names/bulk.hpp"
 
@@ -14,158 +14,89 @@ namespace sorvane {
 
 struct BulkSeam;
 
-// The two ways names reach a sink, each as the bulk path asks for them: a run of names from
-// a stream state, one name whose draws it counts, and a run of the second thread's names;
-// Flush hands over whatever one-name calls have kept back. A Worker has Record(i) (endSeed,
-// and lineEnd where it made lines), Text(), Names() and Lengths().
-//
-// Where wantsMore is false, the bulk path ends with `seed` just after the last name taken,
-// whether or not a name that cannot be made came after it.
-struct MadeRun {
-  std::size_t taken;
-  bool wantsMore;
-  bool impossible;  // stopped at a name that cannot be made
-};
-struct MadeOne {
-  std::uint64_t draws;
-  bool wantsMore;
-  bool impossible;
-};
-
-// Every name, made straight into the sink as its line.
-class LineForm {
+// The names the calling thread makes itself: as lines straight into the caller's room, or
+// here as code points, each with the stream state after it.
+class OwnNames {
  public:
-  static constexpr bool kCodePoints = false;  // what the second thread makes
-  LineForm(const NameMaker& maker, NameSink& out)
-      : maker_(maker), out_(out), bytesPerLetter_(Utf8BytesPerLetter(maker.language())) {}
+  OwnNames(const NameMaker& maker, bool codePoints) : maker_(maker), codePoints_(codePoints) {}
 
-  // Up to `want` names, at most kMostLinesAtOnce; `seed` is left after the last one made.
-  MadeRun MakeRun(std::uint32_t& seed, std::size_t want) {
-    const NameMaker::Lines made = maker_.MakeLines(seed, want, out_.Room(want * kMaxLineBytes));
-    out_.Filled(made.bytes);
-    return {made.names, true, made.impossible};
-  }
+  bool codePoints() const { return codePoints_; }
 
-  MadeOne MakeOne(std::uint32_t& seed) {
-    const NameMaker::Result made =
-        maker_.MakeLine(seed, out_.Room(kMaxLineBytes).first<kMaxLineBytes>());
-    if (made.outcome == NameMaker::Outcome::Impossible) return {made.draws, true, true};
-    out_.Filled(bytesPerLetter_ * made.length + 1);
-    return {made.draws, true, false};
-  }
-
-  bool Flush(std::uint32_t&) { return true; }
-
-  // Some of the worker's names [from, to), all made, leaving `seed` after the last one
-  // taken. Its lines lie one after another, so a run of them is one copy.
-  template <class Worker>
-  NameScreen::Taken FromWorker(std::uint32_t& seed, const Worker& worker, std::uint64_t from,
-                               std::uint64_t to) {
-    to = std::min<std::uint64_t>(to, from + kMostLinesAtOnce);
-    const std::size_t begin = from == 0 ? 0 : worker.Record(from - 1).lineEnd;
-    const std::size_t bytes = worker.Record(to - 1).lineEnd - begin;
-    std::memcpy(out_.Room(bytes).data(), worker.Text() + begin, bytes);
-    out_.Filled(bytes);
-    seed = worker.Record(to - 1).endSeed;
-    return {static_cast<std::size_t>(to - from), true};
-  }
-
- private:
-  const NameMaker& maker_;
-  NameSink& out_;
-  std::size_t bytesPerLetter_;
-};
-
-// Names made as code points for a screen, which writes the lines of those it takes.
-class ScreenForm {
- public:
-  static constexpr bool kCodePoints = true;
-  ScreenForm(const NameMaker& maker, NameScreen& screen, NameSink& out)
-      : maker_(maker), screen_(screen), out_(out) {}
-
-  // Each name is made with the stream state after it, so that `seed` can still be left just
-  // after the last name the screen took.
-  MadeRun MakeRun(std::uint32_t& seed, std::size_t want) {
-    if (!Flush(seed)) return {0, false, false};
-    std::uint32_t next = seed;
-    const NameMaker::Several made = maker_.MakeSeveral(next, std::span(names_).first(want),
-                                                       lengths_, endSeeds_);
-    const std::size_t good = made.names - (made.impossible ? 1 : 0);
-    const NameScreen::Taken taken =
-        screen_.Screen(std::span(names_).first(good), std::span(lengths_).first(good), out_);
-    if (taken.taken != 0) seed = endSeeds_[taken.taken - 1];
-    if (taken.wantsMore && made.impossible) seed = endSeeds_[made.names - 1];
-    return {taken.taken, taken.wantsMore, made.impossible};
-  }
-
-  // Names made one at a time are screened a run at a time too, as a screen's call costs
-  // more than a name: each is kept until the run is full or Flush is called.
-  MadeOne MakeOne(std::uint32_t& seed) {
-    const NameMaker::Result made = maker_.MakeFrom(seed, names_[kept_]);
-    if (made.outcome == NameMaker::Outcome::Impossible) {
-      const std::uint32_t after = seed;
-      const bool wantsMore = Flush(seed);
-      if (wantsMore) seed = after;
-      return {made.draws, wantsMore, true};
+  // Up to `want` names as one run; `seed` is left after the last one made, made or not.
+  NameRun MakeRun(std::uint32_t& seed, std::size_t want, std::span<char> room) {
+    if (!codePoints_) {
+      const NameMaker::Lines made = maker_.MakeLines(seed, want, room);
+      return {made.names, made.bytes, {}, {}, made.impossible};
     }
-    lengths_[kept_] = static_cast<std::uint8_t>(made.length);
-    endSeeds_[kept_] = seed;
-    if (++kept_ < kMostLinesAtOnce) return {made.draws, true, false};
-    return {made.draws, Flush(seed), false};
+    const NameMaker::Several made =
+        maker_.MakeSeveral(seed, std::span(names_).first(want), lengths_, endSeeds_);
+    return Run(made.names - (made.impossible ? 1 : 0), 0, made.impossible);
   }
 
-  // Screens the names MakeOne kept; false when the screen wants no more, with `seed` left
-  // just after the last name it took.
-  bool Flush(std::uint32_t& seed) {
-    if (kept_ == 0) return true;
-    const NameScreen::Taken taken =
-        screen_.Screen(std::span(names_).first(kept_), std::span(lengths_).first(kept_), out_);
-    kept_ = 0;
-    if (taken.wantsMore) return true;
-    seed = endSeeds_[taken.taken - 1];
-    return false;
+  // One name as the run's k-th (k < kMostLinesAtOnce), one at a time because the second
+  // thread may join the stream after any name; as lines at room[bytes], `bytes` then moved
+  // past it. `seed` is left after it, made or not.
+  struct One {
+    std::uint64_t draws;
+    bool impossible;
+  };
+  One MakeOne(std::uint32_t& seed, std::size_t k, std::span<char> room, std::size_t& bytes) {
+    if (!codePoints_) {
+      const NameMaker::Result made =
+          maker_.MakeLine(seed, room.subspan(bytes).first<kMaxLineBytes>());
+      const bool impossible = made.outcome == NameMaker::Outcome::Impossible;
+      if (!impossible) bytes += Utf8BytesPerLetter(maker_.language()) * made.length + 1;
+      return {made.draws, impossible};
+    }
+    const NameMaker::Result made = maker_.MakeFrom(seed, names_[k]);
+    lengths_[k] = static_cast<std::uint8_t>(made.length);
+    endSeeds_[k] = seed;
+    return {made.draws, made.outcome == NameMaker::Outcome::Impossible};
   }
 
-  template <class Worker>
-  NameScreen::Taken FromWorker(std::uint32_t& seed, const Worker& worker, std::uint64_t from,
-                               std::uint64_t to) {
-    if (!Flush(seed)) return {0, false};
-    to = std::min<std::uint64_t>(to, from + kMostLinesAtOnce);
-    const auto n = static_cast<std::size_t>(to - from);
-    const NameScreen::Taken taken = screen_.Screen(worker.Names().subspan(from, n),
-                                                   worker.Lengths().subspan(from, n), out_);
-    if (taken.taken != 0) seed = worker.Record(from + taken.taken - 1).endSeed;
-    return taken;
+  // The first `count` names made, as a run.
+  NameRun Run(std::size_t count, std::size_t bytes, bool impossible) const {
+    if (!codePoints_) return {count, bytes, {}, {}, impossible};
+    return {count, 0, std::span(names_).first(count), std::span(lengths_).first(count),
+            impossible};
   }
+
+  std::uint32_t SeedAfter(std::size_t k) const { return endSeeds_[k - 1]; }
 
  private:
   const NameMaker& maker_;
-  NameScreen& screen_;
-  NameSink& out_;
+  bool codePoints_;
   std::array<std::array<char32_t, kMaxNameLength>, kMostLinesAtOnce> names_{};
   std::array<std::uint8_t, kMostLinesAtOnce> lengths_{};
   std::array<std::uint32_t, kMostLinesAtOnce> endSeeds_{};
-  std::size_t kept_ = 0;  // names made by MakeOne, not yet screened
 };
 
-// MakeNames on the calling thread alone.
-template <class Form>
-bool MakeSequentially(Form& form, std::uint32_t& seed, std::uint64_t count) {
-  for (std::uint64_t done = 0; done < count;) {
-    const auto want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kMostLinesAtOnce, count - done));
-    const MadeRun run = form.MakeRun(seed, want);
-    if (!run.wantsMore) return true;
-    if (run.impossible) return false;
-    done += run.taken;
-  }
-  return true;
-}
+#if defined(SORVANE_THREADS)
+// The second thread's side of a stream, for as long as rounds shared with it pay.
+class SecondThread {
+ public:
+  // None where it does not pay: too few names, one CPU, no memory for its names.
+  static std::unique_ptr<SecondThread> Where(const NameMaker& maker, std::uint32_t seed,
+                                             std::uint64_t count, bool codePoints,
+                                             const BulkSeam& seam);
+  ~SecondThread();
 
-// MakeNames with a second thread where it pays.
-bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                          LineForm& form, const BulkSeam& seam);
-bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                          ScreenForm& form, const BulkSeam& seam);
+  // The next run of at most `most` names (as lines into `room`), with `seed` left after it,
+  // `left` names still to come; false where the rest is for the calling thread alone.
+  bool Next(OwnNames& own, std::uint32_t& seed, std::uint64_t left, std::size_t most,
+            std::span<char> room, NameRun& run);
+
+  // Whether the last run was made by the second thread, and the state after its first `k`
+  // names where it was.
+  bool LastRunWasItsNames() const;
+  std::uint32_t SeedAfter(std::size_t k) const;
+
+  struct State;
+
+ private:
+  explicit SecondThread(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+#endif
 
 }  // namespace sorvane

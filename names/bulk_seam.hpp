@@ -1,7 +1,7 @@
 #pragma once
 
 // How tests reach into the second thread of the bulk path: its round, its timing, a thread
-// that cannot be started, and how many names it made. Programs call MakeNames.
+// that cannot be started, and how many names it made. Programs leave it alone.
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +31,5 @@ struct BulkSeam {
   std::uint64_t* fromSecondThread = nullptr;
 };
 
-// The two MakeNames with the seam's settings.
-bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                               NameSink& out, const BulkSeam& seam);
-bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                               NameScreen& screen, NameSink& out, const BulkSeam& seam);
 
 }  // namespace sorvane

@@ -141,123 +141,165 @@ double MeasureDrawsPerName(const NameMaker& maker, std::uint32_t seed) {
   return static_cast<double>(total) / kPilotNames;
 }
 
-// MakeNames with a second thread; see there.
-template <class Form>
-bool WithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                      Form& form, const BulkSeam& options, double drawsPerName,
-                      std::uint64_t& fromSecondThread) {
-  const std::uint64_t round = options.round;
+}  // namespace
+
+// A stream's rounds shared with the second thread, one run at a time.
+struct SecondThread::State {
+  const NameMaker& maker;
+  BulkSeam options;
+  double drawsPerName;
   // A worker needs half a round of names, and a margin for a stream that runs slower than
   // the pilot measured. Two take turns, so that a round never waits for the worker of the
   // last one to stop: on a busy machine that thread may not run again for a while.
   std::array<std::optional<AheadWorker>, 2> workers;
-  try {
-    for (auto& w : workers)
-      w.emplace(maker, round / 2 + round / 8, Form::kCodePoints, options.startThread);
-  } catch (const std::bad_alloc&) {
-    return MakeSequentially(form, seed, count);
-  }
-  for (std::uint64_t done = 0, rounds = 0; done < count; ++rounds) {
-    const std::uint64_t want = std::min(round, count - done);
-    if (want < round) return MakeSequentially(form, seed, want);
-    AheadWorker* const worker = &*workers[rounds % 2];
-    const auto ahead = static_cast<std::uint64_t>(static_cast<double>(want / 2) * drawsPerName);
-    if (!worker->Start(SkipDraws(seed, ahead), ahead))
-      return MakeSequentially(form, seed, count - done);
-    if (options.secondThreadFirst) worker->WaitUntilStopped();
+  std::uint64_t fromWorker = 0;  // where the seam does not ask for the count
 
-    // Make names here until one begins where one of the worker's names begins.
-    std::uint64_t made = 0, position = 0, w = 0, published = 0;
-    bool joined = false;
-    while (made < want) {
+  enum class Phase { kBetweenRounds, kAlone, kJoined };
+  Phase phase = Phase::kBetweenRounds;
+  std::uint64_t rounds = 0;
+  AheadWorker* worker = nullptr;  // this round's
+  // In this round: names made, the calling thread's stream position, the worker's next
+  // name and how many it had published when last asked.
+  std::uint64_t want = 0, made = 0, position = 0, w = 0, published = 0;
+  std::uint64_t lastRunFrom = 0;  // the worker's first name in the last run
+  bool lastRunTheWorkers = false;
+
+  State(const NameMaker& m, const BulkSeam& seam, double draws)
+      : maker(m), options(seam), drawsPerName(draws) {}
+
+  std::uint64_t& FromSecondThread() {
+    return options.fromSecondThread != nullptr ? *options.fromSecondThread : fromWorker;
+  }
+
+  void EndRound() {
+    worker->RequestStop();
+    phase = Phase::kBetweenRounds;
+    ++rounds;
+  }
+
+  // Names made here one at a time, as the run's, until the worker has the next (`joined`),
+  // the run is full or the round done.
+  NameRun MakeHere(OwnNames& own, std::uint32_t& seed, std::size_t most, std::span<char> room) {
+    std::size_t k = 0, bytes = 0;
+    while (made < want && k < most) {
       // Asked again only once this thread has passed every name it knows of.
       if (w >= published) published = worker->Published();
-      while (w < published && worker->Record(w).start < position) ++w;
-      if (w < published && worker->Record(w).start == position) {
-        joined = true;
-        break;
+      if (phase == Phase::kAlone) {
+        while (w < published && worker->Record(w).start < position) ++w;
+        if (w < published && worker->Record(w).start == position) {
+          // From the shared name on, the worker's names are this stream's names.
+          phase = Phase::kJoined;
+          worker->Limit(w + (want - made));
+          break;
+        }
+      } else if (w < published) {
+        break;  // the worker has the next name
       }
-      const MadeOne one = form.MakeOne(seed);
-      if (!one.wantsMore) return true;
-      if (one.impossible) return false;
+      const OwnNames::One one = own.MakeOne(seed, k, room, bytes);
+      if (one.impossible) return own.Run(k, bytes, true);
       position += one.draws;
       ++made;
+      ++k;
+      // Joined, this thread never waits for the worker: where it has not got to yet (a busy
+      // machine, or a round longer than its room), the same name is made here and the
+      // worker's skipped.
+      if (phase == Phase::kJoined) ++w;
     }
-    if (!joined) {
-      worker->RequestStop();
-      done += made;
-      continue;
-    }
-    worker->Limit(w + (want - made));
-    // From the shared name on, the worker's names are this stream's names. This thread
-    // never waits for them: where the worker has not got to yet (a busy machine, or a
-    // round longer than its room), it makes the same name itself and skips the worker's.
-    while (made < want) {
-      if (w >= published) published = worker->Published();
-      if (w < published) {
-        // The worker stops after a name that cannot be made, so only its last can be one.
-        std::uint64_t to = std::min(published, w + (want - made));
-        if (worker->Record(to - 1).impossible) --to;
-        if (w == to) return false;
-        const NameScreen::Taken taken = form.FromWorker(seed, *worker, w, to);
-        fromSecondThread += taken.taken;
-        made += taken.taken;
-        w += taken.taken;
-        if (!taken.wantsMore) return true;
-      } else {
-        const MadeOne one = form.MakeOne(seed);
-        if (!one.wantsMore) return true;
-        if (one.impossible) return false;
-        ++made;
-        ++w;
-      }
-    }
-    worker->RequestStop();
-    done += want;
+    return own.Run(k, bytes, false);
   }
-  return true;
-}
 
-template <class Form>
-bool MakeWith(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count, Form& form,
-              const BulkSeam& options) {
-  std::uint64_t fromWorker = 0;
-  std::uint64_t& fromSecondThread =
-      options.fromSecondThread != nullptr ? *options.fromSecondThread : fromWorker;
-  fromSecondThread = 0;
-  if (count < 2 * options.round || (options.cpus != 0 ? options.cpus : UsableCpus()) < 2)
-    return MakeSequentially(form, seed, count);
+  // The worker's names [w, to), as lines copied into `room` (they lie one after another,
+  // so a run of them is one copy) or as its code points where they are.
+  NameRun TakeFromWorker(std::uint32_t& seed, std::uint64_t to, std::span<char> room) {
+    const auto n = static_cast<std::size_t>(to - w);
+    NameRun run;
+    run.count = n;
+    if (!worker->Names().empty()) {
+      run.names = worker->Names().subspan(w, n);
+      run.lengths = worker->Lengths().subspan(w, n);
+    } else {
+      const std::size_t begin = w == 0 ? 0 : worker->Record(w - 1).lineEnd;
+      run.bytes = worker->Record(to - 1).lineEnd - begin;
+      std::memcpy(room.data(), worker->Text() + begin, run.bytes);
+    }
+    seed = worker->Record(to - 1).endSeed;
+    lastRunFrom = w;
+    lastRunTheWorkers = true;
+    FromSecondThread() += n;
+    made += n;
+    w = to;
+    return run;
+  }
+};
+
+std::unique_ptr<SecondThread> SecondThread::Where(const NameMaker& maker, std::uint32_t seed,
+                                                  std::uint64_t count, bool codePoints,
+                                                  const BulkSeam& seam) {
+  if (seam.fromSecondThread != nullptr) *seam.fromSecondThread = 0;
+  if (count < 2 * seam.round || (seam.cpus != 0 ? seam.cpus : UsableCpus()) < 2) return nullptr;
   // Empty names take no draws, and impossible ones are refused by the first call anyway.
   const double drawsPerName = MeasureDrawsPerName(maker, seed);
-  if (drawsPerName == 0) return MakeSequentially(form, seed, count);
-  const bool made =
-      WithSecondThread(maker, seed, count, form, options, drawsPerName, fromSecondThread);
-  form.Flush(seed);
-  return made;
+  if (drawsPerName == 0) return nullptr;
+  auto state = std::make_unique<State>(maker, seam, drawsPerName);
+  try {
+    for (auto& w : state->workers)
+      w.emplace(maker, seam.round / 2 + seam.round / 8, codePoints, seam.startThread);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return std::unique_ptr<SecondThread>(new SecondThread(std::move(state)));
 }
 
-}  // namespace
+SecondThread::SecondThread(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                          LineForm& form, const BulkSeam& seam) {
-  return MakeWith(maker, seed, count, form, seam);
+SecondThread::~SecondThread() = default;
+
+bool SecondThread::Next(OwnNames& own, std::uint32_t& seed, std::uint64_t left,
+                        std::size_t most, std::span<char> room, NameRun& run) {
+  State& s = *state_;
+  s.lastRunTheWorkers = false;
+  for (;;) {
+    if (s.phase == State::Phase::kBetweenRounds) {
+      // A last part round is not worth a thread.
+      if (left < s.options.round) return false;
+      s.want = s.options.round;
+      s.worker = &*s.workers[s.rounds % 2];
+      const auto ahead =
+          static_cast<std::uint64_t>(static_cast<double>(s.want / 2) * s.drawsPerName);
+      if (!s.worker->Start(SkipDraws(seed, ahead), ahead)) return false;
+      if (s.options.secondThreadFirst) s.worker->WaitUntilStopped();
+      s.made = s.position = s.w = s.published = 0;
+      s.phase = State::Phase::kAlone;
+    }
+    if (s.made == s.want) {
+      s.EndRound();
+      continue;
+    }
+    if (s.phase == State::Phase::kJoined) {
+      if (s.w >= s.published) s.published = s.worker->Published();
+      if (s.w < s.published) {
+        // The worker stops after a name that cannot be made, so only its last can be one.
+        std::uint64_t to = std::min({s.published, s.w + (s.want - s.made), s.w + most});
+        if (s.worker->Record(to - 1).impossible) --to;
+        if (s.w == to) {
+          seed = s.worker->Record(s.w).endSeed;
+          run = NameRun{};
+          run.impossible = true;
+          return true;
+        }
+        run = s.TakeFromWorker(seed, to, room);
+        return true;
+      }
+    }
+    run = s.MakeHere(own, seed, most, room);
+    if (run.count != 0 || run.impossible) return true;
+  }
 }
 
-bool MakeWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                          ScreenForm& form, const BulkSeam& seam) {
-  return MakeWith(maker, seed, count, form, seam);
-}
+bool SecondThread::LastRunWasItsNames() const { return state_->lastRunTheWorkers; }
 
-bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                               NameSink& out, const BulkSeam& seam) {
-  LineForm form(maker, out);
-  return MakeWith(maker, seed, count, form, seam);
-}
-
-bool MakeNamesWithSecondThread(const NameMaker& maker, std::uint32_t& seed, std::uint64_t count,
-                               NameScreen& screen, NameSink& out, const BulkSeam& seam) {
-  ScreenForm form(maker, screen, out);
-  return MakeWith(maker, seed, count, form, seam);
+std::uint32_t SecondThread::SeedAfter(std::size_t k) const {
+  return state_->worker->Record(state_->lastRunFrom + k - 1).endSeed;
 }
 
 }  // namespace sorvane

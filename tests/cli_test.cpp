@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "cli/cli.hpp"
-#include "filters/filter_seam.hpp"
 #include "filters/filters.hpp"
+#include "names/bulk.hpp"
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "sorvane/version.hpp"
 #include "tests/golden.hpp"
+#include "tests/judge_one.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
 #include "names/utf8.hpp"
@@ -643,23 +644,7 @@ TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {
             "--starts-with Ёё --ends-with ёё --gender male --clean)\n");
 }
 
-namespace {
-
-// Keeps the lines a filter writes, as the command line's writer takes them.
-class KeptLines : public sorvane::NameSink {
- public:
-  std::string text;
-  std::span<char> Room(std::size_t bytes) override {
-    text.resize(used_ + bytes);
-    return std::span(text).subspan(used_);
-  }
-  void Filled(std::size_t bytes) override { text.resize(used_ += bytes); }
-
- private:
-  std::size_t used_ = 0;
-};
-
-}  // namespace
+using sorvane::testing_filters::Passes;
 
 TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
   // Names made of a filler letter around a line, at every place and with every tail, and
@@ -681,7 +666,7 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
   for (const ExclusionCase& c : cases) {
     sorvane::FilterOptions options;
     options.excluded.AddList(sorvane::ToUtf8(c.list));
-    sorvane::NameFilter filter(options, 0);
+    sorvane::NameFilter filter(options);
     std::vector<std::u32string> lines;  // upper case
     for (std::size_t start = 0; start < c.list.size();) {
       const std::size_t end = c.list.find(U'\n', start);
@@ -702,17 +687,16 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
             name[0] = sorvane::UpperRusEng(name[0]);
             names.push_back(name);
           }
-    // By hand, through the filter, and through the screen of the filtered run, handed the
-    // names one at a time and all at once, each in an array whose letters past the name are
-    // those of a line.
-    std::string expected;
+    // By hand, name by name, and judged as runs of the filtered path are, one name at a
+    // time and 64 at once, each in an array whose letters past the name are those of a line.
+    std::vector<bool> expected;
     for (const std::u32string& name : names) {
       const std::u32string upper = sorvane::UpperRusEng(name);
       const bool holds = std::any_of(lines.begin(), lines.end(), [&](const std::u32string& line) {
         return upper.find(line) != std::u32string::npos;
       });
-      if (!holds) expected += sorvane::ToUtf8(name) + "\n";
-      EXPECT_EQ(sorvane::Passes(filter, c.language, name), !holds) << sorvane::ToUtf8(name);
+      expected.push_back(!holds);
+      EXPECT_EQ(Passes(filter, c.language, name), !holds) << sorvane::ToUtf8(name);
     }
     std::vector<std::array<char32_t, sorvane::kMaxNameLength>> arrays(names.size());
     std::vector<std::uint8_t> lengths(names.size());
@@ -721,19 +705,20 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
         arrays[k][i] = i < names[k].size() ? names[k][i] : lines[0][i % lines[0].size()];
       lengths[k] = static_cast<std::uint8_t>(names[k].size());
     }
-    for (const bool together : {false, true}) {
-      KeptLines kept;
-      const auto screen = sorvane::ScreenFor(filter, c.language);
-      screen->Want(names.size() + 1);
-      if (together) {
-        screen->Screen(arrays, lengths, kept);
-      } else {
-        for (std::size_t k = 0; k < names.size(); ++k)
-          screen->Screen(std::span(arrays).subspan(k, 1), std::span(lengths).subspan(k, 1), kept);
+    for (const std::size_t runSize : {std::size_t{1}, sorvane::kMostLinesAtOnce}) {
+      sorvane::FilterJudge judge(filter, c.language);
+      std::vector<bool> passed;
+      for (std::size_t from = 0; from < names.size(); from += runSize) {
+        const std::size_t n = std::min(runSize, names.size() - from);
+        std::array<bool, sorvane::kMostLinesAtOnce> passes{};
+        const sorvane::FilterJudge::Judged judged =
+            judge.Judge(std::span(arrays).subspan(from, n), std::span(lengths).subspan(from, n),
+                        names.size() + 1, passes);
+        ASSERT_EQ(judged.judged, n);
+        EXPECT_EQ(judged.passed, static_cast<std::size_t>(std::count(passes.begin(), passes.begin() + n, true)));
+        passed.insert(passed.end(), passes.begin(), passes.begin() + n);
       }
-      EXPECT_TRUE(kept.text == expected) << sorvane::ToUtf8(c.list) << " together " << together;
-      EXPECT_EQ(screen->accepted(),
-                static_cast<std::uint64_t>(std::count(expected.begin(), expected.end(), '\n')));
+      EXPECT_TRUE(passed == expected) << sorvane::ToUtf8(c.list) << ", runs of " << runSize;
     }
   }
 }
@@ -743,7 +728,7 @@ TEST(filters, OnlyRefusalsInARowEndARun) {
   using namespace sorvane;
   FilterOptions options;
   options.minLength = 2;
-  NameFilter filter(options, 0);
+  NameFilter filter(options);
   // Batches of 64: one name that passes ("Abc"), then 63 of one letter that do not.
   constexpr std::size_t kBatch = 64;
   std::vector<std::array<char32_t, kMaxNameLength>> names(kBatch);
@@ -753,33 +738,28 @@ TEST(filters, OnlyRefusalsInARowEndARun) {
   const std::vector<std::array<char32_t, kMaxNameLength>> refused(kBatch, names[1]);
   const std::vector<std::uint8_t> refusedLengths(kBatch, 1);
   const std::uint64_t batches = kMaxRefusedInRow / (kBatch - 1) + 2;
-  KeptLines kept;
-  const auto screen = ScreenFor(filter, Language::English);
-  screen->Want(batches + 1);
-  for (std::uint64_t b = 0; b < batches; ++b)
-    ASSERT_TRUE(screen->Screen(names, lengths, kept).wantsMore) << "batch " << b;
-  EXPECT_FALSE(screen->Exhausted());
-  EXPECT_EQ(screen->accepted(), batches);
-  // The passing names came out, and nothing else.
-  std::string passed;
-  for (std::uint64_t b = 0; b < batches; ++b) passed += "Abc\n";
-  EXPECT_TRUE(kept.text == passed);
+  FilterJudge judge(filter, Language::English);
+  std::array<bool, kBatch> passes{};
+  for (std::uint64_t b = 0; b < batches; ++b) {
+    const FilterJudge::Judged judged = judge.Judge(names, lengths, UINT64_MAX, passes);
+    ASSERT_TRUE(judged.judged == kBatch && judged.passed == 1 && !judged.exhausted) << "batch " << b;
+    ASSERT_TRUE(passes[0] && std::count(passes.begin(), passes.end(), true) == 1) << "batch " << b;
+  }
   // 63 refused already: the run ends on the millionth in a row, part-way into a batch.
   const std::uint64_t toGo = kMaxRefusedInRow - (kBatch - 1);
   for (std::uint64_t b = 0; b < toGo / kBatch; ++b)
-    ASSERT_TRUE(screen->Screen(refused, refusedLengths, kept).wantsMore);
-  const NameScreen::Taken last = screen->Screen(refused, refusedLengths, kept);
-  EXPECT_FALSE(last.wantsMore);
-  EXPECT_EQ(last.taken, toGo % kBatch);
-  EXPECT_TRUE(screen->Exhausted());
-  EXPECT_TRUE(kept.text == passed);
+    ASSERT_FALSE(judge.Judge(refused, refusedLengths, UINT64_MAX, passes).exhausted);
+  const FilterJudge::Judged last = judge.Judge(refused, refusedLengths, UINT64_MAX, passes);
+  EXPECT_TRUE(last.exhausted);
+  EXPECT_EQ(last.judged, toGo % kBatch);
+  EXPECT_EQ(last.passed, 0u);
 }
 
 TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
-  // Room for none set aside, so the table doubles many times; every name is new once.
+  // The table starts small and doubles many times; every name is new once.
   sorvane::FilterOptions options;
   options.unique = true;
-  sorvane::NameFilter filter(options, 0);
+  sorvane::NameFilter filter(options);
   const auto name = [](int i) {
     std::u32string letters = U"B";
     for (; i > 0; i /= 26) letters += U'a' + static_cast<char32_t>(i % 26);
@@ -787,12 +767,12 @@ TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
   };
   constexpr int kNames = 200000;
   int passed = 0;
-  for (int i = 0; i < kNames; ++i) passed += sorvane::Passes(filter, sorvane::Language::English, name(i));
+  for (int i = 0; i < kNames; ++i) passed += Passes(filter, sorvane::Language::English, name(i));
   EXPECT_EQ(passed, kNames);
   int again = 0;
-  for (int i = 0; i < kNames; i += 7) again += sorvane::Passes(filter, sorvane::Language::English, name(i));
+  for (int i = 0; i < kNames; i += 7) again += Passes(filter, sorvane::Language::English, name(i));
   EXPECT_EQ(again, 0);
   // The same letters in the other language's table are another name.
-  EXPECT_TRUE(sorvane::Passes(filter, sorvane::Language::Russian, U"Ба"));
-  EXPECT_FALSE(sorvane::Passes(filter, sorvane::Language::Russian, U"Ба"));
+  EXPECT_TRUE(Passes(filter, sorvane::Language::Russian, U"Ба"));
+  EXPECT_FALSE(Passes(filter, sorvane::Language::Russian, U"Ба"));
 }

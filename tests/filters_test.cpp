@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "filters/affixes.hpp"
-#include "filters/filter_seam.hpp"
+#include "tests/judge_one.hpp"
 #include "filters/filters.hpp"
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
@@ -65,11 +65,11 @@ TEST(filters, BeginningsEndingsAndGenderEachApplyToTheirOwnLanguage) {
     options.gender = c.gender;
     sorvane::NameFilter filter(options, 0);
     for (const std::u32string& name : c.pass)
-      EXPECT_TRUE(sorvane::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+      EXPECT_TRUE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
     for (const std::u32string& name : c.fail)
-      EXPECT_FALSE(sorvane::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+      EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
     // The empty name of all-zero weights is no name: it passes.
-    EXPECT_TRUE(sorvane::Passes(filter, Language::Russian, std::u32string()));
+    EXPECT_TRUE(sorvane::testing_filters::Passes(filter, Language::Russian, std::u32string()));
   }
 }
 
@@ -99,9 +99,9 @@ TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {
   options.clean = true;
   sorvane::NameFilter filter(options, 0);
   for (const std::u32string& name : rude)
-    EXPECT_FALSE(sorvane::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+    EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
   for (const std::u32string& name : ordinary)
-    EXPECT_TRUE(sorvane::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+    EXPECT_TRUE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
   // Every root of the list is kept and goes, in either case: none is dropped as a line no
   // name could hold.
   const std::string_view list = sorvane::RudeWordList();
@@ -111,12 +111,12 @@ TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {
         sorvane::DecodeUtf8(list.substr(at, list.find('\n', at) - at)).value();
     ASSERT_FALSE(root.empty() || root[0] == U'#') << "comments and blank lines are left out";
     const std::u32string name = sorvane::UpperRusEng(root.substr(0, 1)) + root.substr(1);
-    EXPECT_FALSE(sorvane::Passes(filter, LanguageOf(root), name)) << sorvane::ToUtf8(root);
+    EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(root), name)) << sorvane::ToUtf8(root);
   }
   EXPECT_GT(roots, 100u);
   // Without --clean the same names pass.
   sorvane::NameFilter plain(sorvane::FilterOptions{}, 0);
-  EXPECT_TRUE(sorvane::Passes(plain, Language::Russian, U"Хуй"));
+  EXPECT_TRUE(sorvane::testing_filters::Passes(plain, Language::Russian, U"Хуй"));
 }
 
 TEST(filters, AFilterNoNameCanPassIsToldBeforeAnyNameIsMade) {

@@ -14,9 +14,7 @@
 
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
-#if !defined(SORVANE_PLAIN)
 #include "names/bulk_seam.hpp"
-#endif
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "tests/golden.hpp"
@@ -378,32 +376,47 @@ TEST(bulk, SkipDrawsEqualsDrawing) {
 }
 
 namespace {
-// Takes every name as a line, as the command line's output does.
-struct LineSink : NameSink {
-  std::string text;
-  std::size_t used = 0;
-  std::span<char> Room(std::size_t bytes) override {
-    text.resize(used + bytes);
-    return std::span(text).subspan(used);
-  }
-  void Filled(std::size_t bytes) override { text.resize(used += bytes); }
+// What a stream handed out, pulled to its end.
+struct Pulled {
+  std::string text;  // the lines
+  std::uint32_t seed;
+  bool impossible = false;
 };
 
-// Lets the first `left` names through, as a filter that wants that many does.
-struct TakeFirst : NameScreen {
-  Language language;
-  std::uint64_t left;
-  Taken Screen(std::span<const std::array<char32_t, kMaxNameLength>> names,
-               std::span<const std::uint8_t> lengths, NameSink& out) override {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(names.size(), left));
-    char* const room = out.Room(n * kMaxLineBytes).data();
-    std::size_t used = 0;
-    for (std::size_t k = 0; k < n; ++k) used += PutLine(language, names[k], lengths[k], room + used);
-    out.Filled(used);
-    left -= n;
-    return {n, left != 0};
+// Every name as a line, as the command line's output takes them.
+[[maybe_unused]] Pulled PullLines(const NameMaker& maker, std::uint32_t seed, std::uint64_t count,
+                 const BulkSeam& seam = {}) {
+  NameStream stream(maker, seed, count, NameStream::Form::kLines, seam);
+  Pulled pulled;
+  std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
+  for (NameRun run = stream.Next(room);; run = stream.Next(room)) {
+    pulled.text.append(room.data(), run.bytes);
+    pulled.impossible = run.impossible;
+    if (run.count == 0) break;
   }
-};
+  pulled.seed = stream.seed();
+  return pulled;
+}
+
+// The first `wanted` names as code points, as a filter that wants that many takes them,
+// the stream ended just after the last.
+[[maybe_unused]] Pulled PullTaking(const NameMaker& maker, std::uint32_t seed, std::uint64_t count,
+                  std::uint64_t wanted, const BulkSeam& seam = {}) {
+  NameStream stream(maker, seed, count, NameStream::Form::kCodePoints, seam);
+  Pulled pulled;
+  for (NameRun run = stream.Next(); wanted != 0; run = stream.Next()) {
+    pulled.impossible = run.impossible;
+    if (run.count == 0) break;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(run.count, wanted));
+    char line[kMaxLineBytes];
+    for (std::size_t k = 0; k < n; ++k)
+      pulled.text.append(line, PutLine(maker.language(), run.names[k], run.lengths[k], line));
+    wanted -= n;
+    if (wanted == 0) stream.EndAfter(n);
+  }
+  pulled.seed = stream.seed();
+  return pulled;
+}
 
 // The lines of the next `count` names of one call after another from RandSeed.
 [[maybe_unused]] std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint64_t count) {
@@ -422,8 +435,8 @@ std::jthread NoThread(std::function<void(std::stop_token)>) {
 
 // The bulk path must give exactly the names, and the final state, of one call after
 // another, whatever the weights, however the rounds fall, whether or not a second thread
-// helps, and whether the names go straight into the sink or through a screen; a screen
-// that stops early leaves the stream just after its last name.
+// helps, and whether the names come as lines or as code points; a caller that stops early
+// leaves the stream just after its last name.
 TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
   struct Case {
     const char* what;
@@ -448,17 +461,12 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
           // Every third run the screen stops part-way into a round of the second thread.
           const std::uint64_t wanted = setting % 3 == 2 && screened ? count - 700 : count;
           const std::uint32_t seed = NextRandom(state, 0xFFFFFFFFu);
-          std::uint32_t bulkEnd = seed;
-          LineSink lines;
-          TakeFirst screen;
-          screen.language = lang;
-          screen.left = wanted;
           std::uint64_t fromSecondThread = 0;
           BulkSeam options = c.options;
           options.fromSecondThread = &fromSecondThread;
-          ASSERT_TRUE(screened
-                          ? MakeNamesWithSecondThread(maker, bulkEnd, count, screen, lines, options)
-                          : MakeNamesWithSecondThread(maker, bulkEnd, count, lines, options));
+          const Pulled pulled = screened ? PullTaking(maker, seed, count, wanted, options)
+                                         : PullLines(maker, seed, count, options);
+          ASSERT_FALSE(pulled.impossible);
           if (c.secondThreadHelps)
             EXPECT_GT(fromSecondThread, count / 4) << "the second thread's names were never used";
           else
@@ -466,8 +474,8 @@ TEST(bulk, MakeNamesEqualsOneCallAfterAnother) {
           RandSeed = seed;
           const std::string want = LinesOneAfterAnother(lang, t, wanted);
           const char* how = screened ? ", screened" : ", straight";
-          EXPECT_TRUE(lines.text == want) << c.what << ", setting " << setting << how;
-          EXPECT_EQ(bulkEnd, RandSeed) << c.what << ", setting " << setting << how;
+          EXPECT_TRUE(pulled.text == want) << c.what << ", setting " << setting << how;
+          EXPECT_EQ(pulled.seed, RandSeed) << c.what << ", setting " << setting << how;
         }
       }
     }
@@ -555,52 +563,39 @@ std::jthread LateThread(std::function<void(std::stop_token)> work) {
 TEST(bulk, ALateSecondThreadLendsNoOldNames) {
   lateThreads = 0;
   const NameMaker maker(Language::English, WeightTables::Filled(10));
-  std::uint32_t seed = 5;
-  LineSink bulk;
-  ASSERT_TRUE(MakeNamesWithSecondThread(maker, seed, 4096, bulk,
-                                        {.round = 512, .cpus = 2, .startThread = LateThread}));
+  const Pulled pulled = PullLines(maker, 5, 4096, {.round = 512, .cpus = 2, .startThread = LateThread});
   RandSeed = 5;
-  EXPECT_TRUE(bulk.text == LinesOneAfterAnother(Language::English, WeightTables::Filled(10), 4096));
+  EXPECT_TRUE(pulled.text == LinesOneAfterAnother(Language::English, WeightTables::Filled(10), 4096));
 }
 
-// A sink that fails (a full disk) while the second thread runs: the failure reaches the
-// caller, and the thread is stopped rather than left running or torn down unjoined.
-TEST(bulk, AFailingSinkStopsTheSecondThread) {
-  struct FailingSink : NameSink {
-    std::uint64_t left = 1000;  // bytes
-    std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
-    std::span<char> Room(std::size_t bytes) override { return std::span(room).first(bytes); }
-    void Filled(std::size_t bytes) override {
-      if (bytes >= left) throw std::runtime_error("disk full");
-      left -= bytes;
-    }
-  };
+// A caller that gives up on a stream (its output failed) while the second thread runs: the
+// thread is stopped with the stream rather than left running or torn down unjoined.
+TEST(bulk, AStreamGivenUpStopsTheSecondThread) {
   const NameMaker maker(Language::English, WeightTables::Filled(10));
   // Names of about 8 bytes: within the first name, and in the first and second rounds.
-  for (const std::uint64_t failAt : {10ull, 8000ull, 24000ull, 40000ull}) {
-    FailingSink sink;
-    sink.left = failAt;
-    std::uint32_t seed = 5;
-    EXPECT_THROW(MakeNamesWithSecondThread(maker, seed, 1'000'000, sink, {.round = 4096, .cpus = 2}),
-                 std::runtime_error)
-        << failAt;
+  for (const std::uint64_t giveUpAt : {10ull, 8000ull, 24000ull, 40000ull}) {
+    for (const NameStream::Form form : {NameStream::Form::kLines, NameStream::Form::kCodePoints}) {
+      NameStream stream(maker, 5, 1'000'000, form, {.round = 4096, .cpus = 2});
+      std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
+      std::uint64_t bytes = 0;
+      while (bytes < giveUpAt) {
+        const NameRun run = stream.Next(room);
+        ASSERT_NE(run.count, 0u);
+        bytes += form == NameStream::Form::kLines ? run.bytes : 8 * run.count;
+      }
+    }
   }
 }
 
 TEST(bulk, ImpossibleWeightsStopTheBulkPath) {
   WeightTables t = WeightTables::Filled(0);
   t.rweiVowels[10] = 10;  // only ъ
+  const NameMaker maker(Language::Russian, t);
   for (const bool screened : {false, true}) {
-    LineSink sink;
-    TakeFirst screen;
-    screen.language = Language::Russian;
-    screen.left = 5000;
-    std::uint32_t seed = 3;
-    const NameMaker maker(Language::Russian, t);
-    EXPECT_FALSE(screened
-                     ? MakeNamesWithSecondThread(maker, seed, 5000, screen, sink, {.round = 512, .cpus = 2})
-                     : MakeNamesWithSecondThread(maker, seed, 5000, sink, {.round = 512, .cpus = 2}));
-    EXPECT_TRUE(sink.text.empty());
+    const Pulled pulled = screened ? PullTaking(maker, 3, 5000, 5000, {.round = 512, .cpus = 2})
+                                   : PullLines(maker, 3, 5000, {.round = 512, .cpus = 2});
+    EXPECT_TRUE(pulled.impossible);
+    EXPECT_TRUE(pulled.text.empty());
   }
 }
 #endif  // !SORVANE_PLAIN
