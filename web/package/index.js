@@ -288,7 +288,7 @@ function makeApi(m, randomSeed) {
 
   // The filter options of one run, checked; null when none is asked for (which makes the
   // same names faster).
-  function filterSpec(options) {
+  function checkedFilters(options) {
     const { unique = false, minLength, maxLength, exclude = [] } = options;
     if (!Array.isArray(exclude) || exclude.some((e) => typeof e !== 'string')) throw refuse(`exclude ${shown(exclude)} is not an array of strings`);
     const min = minLength === undefined ? 0 : letterLimit(minLength, 'minLength');
@@ -298,10 +298,10 @@ function makeApi(m, randomSeed) {
     return { unique, min, max, exclude: exclude.slice() };
   }
 
-  // The filter of a spec, or 0 for none.
-  function newFilter(spec) {
-    if (spec === null) return 0;
-    const { unique, min, max, exclude } = spec;
+  // The engine's filter of checked filter options, or 0 for none.
+  function newFilter(filters) {
+    if (filters === null) return 0;
+    const { unique, min, max, exclude } = filters;
     check(m._sorvane_filter_new(outAt));
     const filter = u32(outAt);
     try {
@@ -376,7 +376,7 @@ function makeApi(m, randomSeed) {
   // generator and filter are made at the first name and freed at the end, at return(), or
   // when the iterator is dropped.
   class NameIterator {
-    #stream; #lang; #values; #spec; #advance;
+    #stream; #lang; #values; #filters; #advance;
     #names = [];
     #at = 0;
     #size = FIRST_ROUND_NAMES;
@@ -384,11 +384,11 @@ function makeApi(m, randomSeed) {
     #failure = null;
     #done = false;
 
-    constructor(stream, lang, values, spec, advance) {
+    constructor(stream, lang, values, filters, advance) {
       this.#stream = stream;
       this.#lang = lang;
       this.#values = values;
-      this.#spec = spec;
+      this.#filters = filters;
       this.#advance = advance;
     }
 
@@ -435,7 +435,7 @@ function makeApi(m, randomSeed) {
         held.generator = held.filter = 0;
       };
       try {
-        held.filter = newFilter(this.#spec);
+        held.filter = newFilter(this.#filters);
         held.generator = newGenerator(this.#values, this.#lang);
       } catch (e) {
         free();
@@ -491,7 +491,7 @@ function makeApi(m, randomSeed) {
     iterNames(lang, options = {}) {
       const l = languageOf(lang);
       const values = weightsOf(options).slice();
-      return new NameIterator(this, l, values, filterSpec(options), Stream.#advance);
+      return new NameIterator(this, l, values, checkedFilters(options), Stream.#advance);
     }
 
     // Runs `make` from the stream's state and leaves the stream where it ended.
@@ -517,11 +517,11 @@ function makeApi(m, randomSeed) {
     // One filter for the whole call, as the command line keeps one for its whole run.
     #run(languages, options, body) {
       const values = weightsOf(options);
-      const spec = filterSpec(options);
+      const filters = checkedFilters(options);
       const generators = [0, 0];
       let filter = 0;
       try {
-        filter = newFilter(spec);
+        filter = newFilter(filters);
         for (const l of languages) generators[l] = newGenerator(values, l);
         return body(generators, filter);
       } finally {
