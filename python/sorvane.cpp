@@ -414,8 +414,35 @@ using FilterPtr = std::shared_ptr<sorvane_filter>;
 
 // The filters of one call, or none when nothing is asked; made with the GIL held, since
 // the exclusions are Python objects.
+// The filters of a name's ends, its gender and its words, as keyword arguments.
+struct EndFilters {
+  py::handle startsWith, endsWith, gender, clean;
+  bool Any() const {
+    return !startsWith.is_none() || !endsWith.is_none() || !gender.is_none() ||
+           PyObject_IsTrue(clean.ptr()) != 0;
+  }
+};
+
+// Beginnings or endings into the filter: a str is one, any other iterable holds several.
+void AddAffixes(sorvane_filter* filter, py::handle affixes, const char* what,
+                int (*add)(sorvane_filter*, const char*)) {
+  const auto one = [&](py::handle text) {
+    if (!PyUnicode_Check(text.ptr())) RaiseInput(std::string(what) + " must be str");
+    const std::string utf8 = text.cast<std::string>();
+    if (add(filter, utf8.c_str()) != SORVANE_OK)
+      RaiseInput(std::string(what) + " " + py::repr(text).cast<std::string>() +
+                 " is not letters of the Russian or the English alphabet alone");
+  };
+  if (affixes.is_none()) return;
+  if (PyUnicode_Check(affixes.ptr())) {
+    one(affixes);
+  } else {
+    for (const py::handle text : py::iter(affixes)) one(text);
+  }
+}
+
 FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle max_length,
-                     py::handle exclude) {
+                     py::handle exclude, const EndFilters& ends) {
   const int unique = PyObject_IsTrue(unique_arg.ptr());
   if (unique < 0) throw py::error_already_set();
   const auto min =
@@ -427,7 +454,18 @@ FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle ma
   if (max != 0 && min > max)
     RaiseInput("min_length " + std::to_string(min) + " is larger than max_length " +
                std::to_string(max));
-  if (unique == 0 && min == 0 && max == 0 && exclude.is_none()) return nullptr;
+  sorvane_gender gender = SORVANE_GENDER_ANY;
+  if (!ends.gender.is_none()) {
+    const std::string name =
+        PyUnicode_Check(ends.gender.ptr()) ? ends.gender.cast<std::string>() : std::string();
+    if (name != "female" && name != "male")
+      RaiseInput("gender " + py::repr(ends.gender).cast<std::string>() +
+                 " is not 'female' or 'male'");
+    gender = name == "female" ? SORVANE_FEMALE : SORVANE_MALE;
+  }
+  const int clean = PyObject_IsTrue(ends.clean.ptr());
+  if (clean < 0) throw py::error_already_set();
+  if (unique == 0 && min == 0 && max == 0 && exclude.is_none() && !ends.Any()) return nullptr;
 
   sorvane_filter* made = nullptr;
   if (const int status = sorvane_filter_new(&made); status != SORVANE_OK) RaiseStatus(status);
@@ -446,6 +484,10 @@ FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle ma
   } else if (!exclude.is_none()) {
     for (const py::handle line : py::iter(exclude)) add(line);
   }
+  AddAffixes(filter.get(), ends.startsWith, "starts_with", sorvane_filter_add_beginning);
+  AddAffixes(filter.get(), ends.endsWith, "ends_with", sorvane_filter_add_ending);
+  sorvane_filter_set_gender(filter.get(), gender);
+  sorvane_filter_set_clean(filter.get(), clean);
   return filter;
 }
 
@@ -1111,25 +1153,28 @@ PYBIND11_MODULE(_sorvane, m) {
   DefMethod(
       stream_class, "Stream",
       "names(self, lang, count, weights=None, *, unique=False, min_length=0, max_length=None, "
-      "exclude=None)",
+      "exclude=None, starts_with=None, ends_with=None, gender=None, clean=False)",
       "The next `count` names of `lang` ('ru' or 'en') as a list of str, from\n"
       "`weights` (None: every letter 10), passed through the filters.",
       [](py::handle self, py::handle lang, py::handle count, py::handle weights, py::handle unique,
-         py::handle min_length, py::handle max_length, py::handle exclude) {
+         py::handle min_length, py::handle max_length, py::handle exclude, py::handle starts_with,
+         py::handle ends_with, py::handle gender, py::handle clean) {
         Stream& s = StreamSelf(self);
         const sorvane_lang language = LanguageOf(lang);
         const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
         const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
-        const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
+        const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude,
+                                             {starts_with, ends_with, gender, clean});
         return s.Make(&run, 1, filter);
       },
       py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
       py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-      py::arg("exclude") = py::none());
+      py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
+      py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(
       stream_class, "Stream",
       "iter_names(self, lang, *, weights=None, unique=False, min_length=0, max_length=None, "
-      "exclude=None)",
+      "exclude=None, starts_with=None, ends_with=None, gender=None, clean=False)",
       "An endless iterator of the stream's names of `lang` ('ru' or 'en'), made as\n"
       "they are asked for, a round at a time, so memory stays flat however many are\n"
       "taken. The filters hold over the whole iteration (unique: never a name twice),\n"
@@ -1137,11 +1182,13 @@ PYBIND11_MODULE(_sorvane, m) {
       "round at a time, past names the iterator made but has not yet given; the\n"
       "weights are those of the moment the iterator is made.",
       [](py::handle self, py::handle lang, py::handle weights, py::handle unique,
-         py::handle min_length, py::handle max_length, py::handle exclude) {
+         py::handle min_length, py::handle max_length, py::handle exclude, py::handle starts_with,
+         py::handle ends_with, py::handle gender, py::handle clean) {
         StreamSelf(self);
         const sorvane_lang language = LanguageOf(lang);
         GeneratorPtr generator = WeightsOr(weights).GeneratorFor(language);
-        FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
+        FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude,
+                                             {starts_with, ends_with, gender, clean});
         const py::object chunks = py::cast(
             NameChunks(py::reinterpret_borrow<py::object>(self), std::move(generator),
                        std::move(filter)));
@@ -1149,24 +1196,29 @@ PYBIND11_MODULE(_sorvane, m) {
       },
       py::arg("lang"), py::kw_only(), py::arg("weights") = py::none(),
       py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-      py::arg("exclude") = py::none());
+      py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
+      py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(
       stream_class, "Stream",
-      "batch(self, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None)",
+      "batch(self, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None, "
+      "starts_with=None, ends_with=None, gender=None, clean=False)",
       "The next batch, as the window's button makes it: 5 Russian names, then 5\n"
       "English ones, as a list of 10 str. The filters are shared by the batch.",
       [](py::handle self, py::handle weights, py::handle unique, py::handle min_length,
-         py::handle max_length, py::handle exclude) {
+         py::handle max_length, py::handle exclude, py::handle starts_with, py::handle ends_with,
+         py::handle gender, py::handle clean) {
         Stream& s = StreamSelf(self);
         const Weights& w = WeightsOr(weights);
         const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), kBatchNames},
                                      {w.GeneratorFor(SORVANE_EN), kBatchNames}};
-        const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude);
+        const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude,
+                                             {starts_with, ends_with, gender, clean});
         return s.Make(runs, 2, filter);
       },
       py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
       py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-      py::arg("exclude") = py::none());
+      py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
+      py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(stream_class, "Stream", "__repr__(self, /)", "sorvane.Stream(seed).", [](py::handle self) {
     return "sorvane.Stream(" + std::to_string(StreamSelf(self).Seed()) + ")";
   });

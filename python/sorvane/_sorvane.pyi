@@ -5,6 +5,8 @@ Language = Literal["ru", "en"]
 Preset = Literal["equal", "names", "hiss", "lala", "zero"]
 StrPath = str | os.PathLike[str]
 Exclusions = Iterable[str | bytes] | str | bytes | None
+# Beginnings or endings: one, or several of which any one will do.
+Affixes = Iterable[str] | str | None
 
 __version__: Final[str]
 LETTERS: Final[tuple[str, ...]]
@@ -51,6 +53,10 @@ class Stream:
         min_length: SupportsIndex = 0,
         max_length: SupportsIndex | None = None,
         exclude: Exclusions = None,
+        starts_with: Affixes = None,
+        ends_with: Affixes = None,
+        gender: Literal["female", "male"] | None = None,
+        clean: bool = False,
     ) -> list[str]: ...
     def iter_names(
         self,
@@ -61,6 +67,10 @@ class Stream:
         min_length: SupportsIndex = 0,
         max_length: SupportsIndex | None = None,
         exclude: Exclusions = None,
+        starts_with: Affixes = None,
+        ends_with: Affixes = None,
+        gender: Literal["female", "male"] | None = None,
+        clean: bool = False,
     ) -> Iterator[str]: ...
     def batch(
         self,
@@ -70,6 +80,10 @@ class Stream:
         min_length: SupportsIndex = 0,
         max_length: SupportsIndex | None = None,
         exclude: Exclusions = None,
+        starts_with: Affixes = None,
+        ends_with: Affixes = None,
+        gender: Literal["female", "male"] | None = None,
+        clean: bool = False,
     ) -> list[str]: ...
     def __copy__(self) -> Stream: ...
     def __deepcopy__(self, memo: object, /) -> Stream: ...

@@ -245,5 +245,6 @@ def test_every_function_has_a_signature() -> None:
                 inspect.signature(member)
     assert str(inspect.signature(sorvane.Stream)) == "(seed=None)"
     assert str(inspect.signature(sorvane.Stream(1).names)) == \
-        "(lang, count, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None)"
+        "(lang, count, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None, " \
+        "starts_with=None, ends_with=None, gender=None, clean=False)"
     assert list(inspect.signature(sorvane.Weights.scaled).parameters) == ["self", "lang", "factor"]

@@ -45,6 +45,14 @@ def cli_filters(filters: dict, tmp_path: pathlib.Path) -> list[object]:
     if "exclude" in filters:
         (tmp_path / "exclude.txt").write_text("\n".join(filters["exclude"]), encoding="utf-8")
         args += ["--exclude", tmp_path / "exclude.txt"]
+    for option in ("starts_with", "ends_with"):
+        affixes = filters.get(option, [])
+        for affix in [affixes] if isinstance(affixes, str) else affixes:
+            args += ["--" + option.replace("_", "-"), affix]
+    if "gender" in filters:
+        args += ["--gender", filters["gender"]]
+    if filters.get("clean"):
+        args.append("--clean")
     return args
 
 
@@ -58,6 +66,14 @@ FILTER_CASES = [
     ("ru", 300, {"exclude": ["ка", "  Ю\t", ""]}),
     ("en", 20000, {"unique": True, "min_length": 4, "exclude": ["q"]}),
     (None, 0, {"unique": True, "min_length": 5, "exclude": ["a", "о"]}),
+    ("ru", 300, {"starts_with": ["к", "K"]}),
+    ("en", 300, {"starts_with": ["к", "K"]}),
+    ("ru", 300, {"ends_with": "а"}),
+    ("en", 300, {"ends_with": ("n", "SON"), "starts_with": "b"}),
+    ("ru", 300, {"gender": "female"}),
+    ("en", 300, {"gender": "male"}),
+    ("ru", 20000, {"clean": True}),
+    (None, 0, {"starts_with": "М", "gender": "male", "clean": True}),
 ]
 
 
@@ -75,6 +91,16 @@ def test_filtered_names_equal_the_command_line(lang: str | None, count: int, fil
         got, plain = s.names(lang, count, **filters), sorvane.Stream(seed).names(lang, count)
         assert got == cli(*args, "--lang", lang, "--count", count)
     assert got != plain, "the filters threw no name away, so the case shows nothing"
+
+
+@pytest.mark.parametrize("filters,message", [
+    ({"starts_with": "К1"}, "starts_with 'К1' is not letters of the Russian or the English alphabet alone"),
+    ({"ends_with": [3]}, "ends_with must be str"),
+    ({"gender": "other"}, "gender 'other' is not 'female' or 'male'"),
+])
+def test_bad_end_filters_are_refused(filters: dict, message: str) -> None:
+    with pytest.raises(ValueError, match=message):
+        sorvane.Stream(1).names("ru", 1, **filters)
 
 
 def test_exclusions_as_one_text_or_bytes_equal_the_lines() -> None:

@@ -20,7 +20,8 @@ def pet_names(samples: str, seed: int | None = None) -> list[str]:
     names += s.names("ru", 5, weights=w)
     names += s.names("en", 20, w, unique=True, min_length=5, max_length=8,
                      exclude=["dog", b"cat"])
-    names += s.batch(exclude="dog\ncat")
+    names += s.batch(exclude="dog\ncat", starts_with=("К", "K"), ends_with="a", gender="female",
+                     clean=True)
     twin = copy.deepcopy(s)
     return names + sorvane.Stream(s.seed).batch() + copy.copy(twin).batch()
 
