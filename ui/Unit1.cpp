@@ -29,6 +29,7 @@
 #include "sorvane/version.hpp"
 #include "ui/Unit2.hpp"
 #include "filters/filters.hpp"
+#include "filters/name_lines.hpp"
 #include "ui/controls.hpp"
 #include "ui/filters_dialog.hpp"
 #include "ui/fonts.hpp"
@@ -330,36 +331,30 @@ void TForm1::fillFilteredColumn(Language language, std::span<QLineEdit* const> f
   const std::string why = NoNamePasses(language, tables.vowels(language),
                                        tables.consonants(language), o.maxLength, o.startsWith,
                                        o.endsWith, o.gender);
-  // The names come as lines of UTF-8, a few at a time, each ended by a line end.
-  struct Names final : NameSink {
-    std::vector<char> scratch;
-    QStringList names;
-    std::span<char> Room(std::size_t bytes) override {
-      if (scratch.size() < bytes) scratch.resize(bytes);
-      return scratch;
-    }
-    void Filled(std::size_t bytes) override {
-      QStringList lines =
-          QString::fromUtf8(scratch.data(), static_cast<qsizetype>(bytes)).split(QLatin1Char('\n'));
-      lines.removeLast();  // what follows the last line end: nothing
-      names += lines;
-    }
-  } lines;
-  const FilteredRun run =
-      why.empty() ? MakeFilteredNames(NameMaker(language, tables), RandSeed, fields.size(),
-                                      *filter_, lines)
-                  : FilteredRun::kExhausted;
-  if (run != FilteredRun::kDone) {
+  // The names come as lines of UTF-8, each ended by a line end, into room for them all.
+  NameLines::End end = NameLines::End::kExhausted;
+  QStringList names;
+  if (why.empty()) {
+    const NameMaker maker(language, tables);
+    NameLines lines(maker, RandSeed, fields.size(), filter_.get());
+    std::vector<char> text((fields.size() + 1) * kMaxLineBytes);
+    const NameLines::Filled filled = lines.Fill(text);
+    RandSeed = lines.seed();
+    end = lines.end();
+    names = QString::fromUtf8(text.data(), static_cast<qsizetype>(filled.bytes)).split(QLatin1Char('\n'));
+    names.removeLast();  // what follows the last line end: nothing
+  }
+  if (end != NameLines::End::kDone) {
     for (QLineEdit* emptied : fields) emptied->clear();
     failures << QString::fromStdString(
         !why.empty() ? why
-        : run == FilteredRun::kNoName
+        : end == NameLines::End::kNoName
             ? NoNameMessage(language)
             : std::to_string(kMaxRefusedInRow) + " names in a row failed the filters");
     return;
   }
   for (std::size_t i = 0; i < fields.size(); ++i)
-    fields[i]->setText(lines.names[static_cast<qsizetype>(i)]);
+    fields[i]->setText(names[static_cast<qsizetype>(i)]);
 }
 
 void TForm1::BitBtn1Click() {
