@@ -1,9 +1,12 @@
 #include "cli/writer.hpp"
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +19,9 @@
 
 namespace sorvane::cli {
 namespace {
+
+// How long a run asked to stop may still spend finishing its last line.
+constexpr int kLastLineMs = 20;
 
 // The signal that asked a run writing names to stop, 0 while none has.
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -44,7 +50,14 @@ extern "C" void OnStopSignal(int signal) {
   }
   if (gStopSignal != 0) EndBySignal(signal);
   gStopSignal = signal;
+  // Whatever the output does from here (a reader that has stopped reading, a write that
+  // began just before this), the run ends within a short, fixed time.
+  itimerval deadline{};
+  deadline.it_value.tv_usec = kLastLineMs * 1000;
+  ::setitimer(ITIMER_REAL, &deadline, nullptr);
 }
+
+extern "C" void OnStopDeadline(int) { EndBySignal(gStopSignal != 0 ? gStopSignal : SIGTERM); }
 
 // A write that fails after a stop signal (a terminal hung up) ends by the signal.
 [[noreturn]] void WriteFailed() {
@@ -65,9 +78,14 @@ StopSignals::StopSignals() {
     // An ignored signal stays ignored, as `nohup` wants.
     if (old_[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &action, nullptr);
   }
+  action.sa_handler = OnStopDeadline;
+  ::sigaction(SIGALRM, &action, &oldDeadline_);
 }
 
 StopSignals::~StopSignals() {
+  const itimerval none{};
+  ::setitimer(ITIMER_REAL, &none, nullptr);
+  ::sigaction(SIGALRM, &oldDeadline_, nullptr);
   for (std::size_t i = 0; i < kStopSignals.size(); ++i)
     ::sigaction(kStopSignals[i], &old_[i], nullptr);
 }
@@ -99,24 +117,38 @@ void NameWriter::Finish() {
 }
 
 // The buffer through write(2). A stop signal that cuts a write short leaves the output
-// inside a line, which is then written to its end.
+// inside a line, which is then written to its end where that takes no waiting. Output
+// left non-blocking by whoever started the run is waited for, as a blocking one would be.
 void NameWriter::WriteLines() {
   for (std::size_t done = 0; done < used_;) {
-    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-    if (n < 0 && errno != EINTR) WriteFailed();
-    if (n > 0) done += static_cast<std::size_t>(n);
-    if (gStopSignal != 0 && done < used_) {
+    if (gStopSignal != 0) {
       const std::string_view rest(buffer_.get() + done, used_ - done);
       if (done != 0 && buffer_[done - 1] != '\n') WriteWhole(rest.substr(0, rest.find('\n') + 1));
       EndBySignal(gStopSignal);
     }
+    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd writable{fd_, POLLOUT, 0};
+      ::poll(&writable, 1, -1);  // a stop signal cuts it short
+    } else if (n < 0 && errno != EINTR) {
+      WriteFailed();
+    }
   }
 }
 
+// The rest of the last line, as far as the output takes it within a few milliseconds: a
+// reader that has stopped reading gets the line cut.
 void NameWriter::WriteWhole(std::string_view bytes) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLastLineMs / 2);
   while (!bytes.empty()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    pollfd writable{fd_, POLLOUT, 0};
+    if (left.count() <= 0 || ::poll(&writable, 1, static_cast<int>(left.count())) <= 0) return;
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno != EINTR) return;  // the run ends anyway
+    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
     if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }

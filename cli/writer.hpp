@@ -19,7 +19,8 @@ inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // While names are written: stop signals go to the writer, without restarting the system
 // call they interrupt. The first one is only noted: the writer ends the output on a whole
-// line and then ends the process by it. A second one ends it at once.
+// line and then ends the process by it, within a few milliseconds whatever the output does
+// (SIGALRM's timer sees to that). A second one ends it at once.
 class StopSignals {
  public:
   StopSignals();
@@ -29,6 +30,7 @@ class StopSignals {
 
  private:
   std::array<struct sigaction, kStopSignals.size()> old_{};
+  struct sigaction oldDeadline_ {};
 };
 
 // Names are written through a large buffer: at tens of millions of names per second, a

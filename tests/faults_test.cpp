@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
+#include <utility>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -119,22 +121,38 @@ struct Child {
   }
 };
 
-// Starts sorvane-cli with `args`, its output into `outPath`, `env` added to the environment
-// and `stackBytes` as its stack limit where not 0.
-void Start(Child& child, const std::vector<std::string>& args, const std::string& outPath,
-           const std::vector<std::string>& env = {}, rlim_t stackBytes = 0) {
+// Where a child's output goes: a file by its path, or a descriptor (a pipe's end) of the
+// test's.
+struct Output {
+  std::string path;
+  int fd = -1;
+  std::string errPath;  // where its standard error goes, if not the test's
+  Output(std::string p) : path(std::move(p)) {}  // NOLINT: a path reads as the output
+  Output(const char* p) : path(p) {}             // NOLINT
+  explicit Output(int descriptor) : fd(descriptor) {}
+};
+
+// Starts sorvane-cli with `args`, its output into `out`, `env` added to the environment,
+// `stackBytes` as its stack limit and `addressBytes` as its address space where not 0.
+void Start(Child& child, const std::vector<std::string>& args, const Output& out,
+           const std::vector<std::string>& env = {}, rlim_t stackBytes = 0,
+           rlim_t addressBytes = 0) {
   std::vector<std::string> all = {SORVANE_CLI};
   all.insert(all.end(), args.begin(), args.end());
   std::fflush(nullptr);
   child.pid = ::fork();
   ASSERT_GE(child.pid, 0);
   if (child.pid != 0) return;
-  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (out < 0 || ::dup2(out, 1) < 0) ::_exit(125);
+  const int fd = out.fd >= 0 ? out.fd : ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(125);
+  if (!out.errPath.empty()) {
+    const int err = ::open(out.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0) ::_exit(125);
+  }
   for (const std::string& setting : env) ::putenv(const_cast<char*>(setting.c_str()));
-  if (stackBytes != 0) {
-    const rlimit limit{stackBytes, stackBytes};
-    if (::setrlimit(RLIMIT_STACK, &limit) != 0) ::_exit(125);
+  for (const auto& [resource, bytes] : {std::pair{RLIMIT_STACK, stackBytes}, std::pair{RLIMIT_AS, addressBytes}}) {
+    const rlimit limit{bytes, bytes};
+    if (bytes != 0 && ::setrlimit(resource, &limit) != 0) ::_exit(125);
   }
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
@@ -163,38 +181,152 @@ std::string Describe(int status) {
   return "exit " + std::to_string(WEXITSTATUS(status));
 }
 
+// Waits, up to `limit`, until the child ends; its raw wait status, or -1 if it has not.
+int WaitUpTo(Child& child, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  do {
+    int status = 0;
+    if (::waitpid(child.pid, &status, WNOHANG) == child.pid) {
+      child.pid = -1;
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+  return -1;
+}
+
+// A pipe whose two ends close with it.
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0); }
+  ~Pipe() {
+    for (const int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+  int reader() const { return fds[0]; }
+  int writer() const { return fds[1]; }
+  void CloseWriter() {
+    ::close(fds[1]);
+    fds[1] = -1;
+  }
+  // Reads up to `bytes` (all to the end where 0).
+  std::string Read(std::size_t bytes = 0) const {
+    std::string text;
+    char piece[1 << 16];
+    while (bytes == 0 || text.size() < bytes) {
+      const ssize_t n = ::read(fds[0], piece, bytes == 0 ? sizeof piece : std::min(sizeof piece, bytes - text.size()));
+      if (n <= 0) break;
+      text.append(piece, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+};
+
 // A run without end, interrupted once its output has started (and again, further on), ends
-// its output on a whole line and ends by the signal that stopped it.
-TEST(interrupted, ARunEndsOnAWholeLineAndByTheSignal) {
+// by the signal that stopped it, within a short time whatever its reader does. Into a file
+// its output ends on a whole line; a reader that has stopped reading without closing the
+// pipe gets no more than what fitted in it.
+TEST(interrupted, ARunEndsSoonOnAWholeLineAndByTheSignal) {
   const TempDir dir;
-  const std::vector<std::vector<std::string>> runs = {
-      {"--lang", "ru", "--count", "1000000000000"},
-      {"--lang", "en", "--count", "1000000000000"},
-      {"--batches", "1000000000000"},
-      {"--lang", "ru", "--count", "1000000000000", "--exclude", "$LIST"},
-  };
   const fs::path list = dir / "list.txt";
   WriteBytes(list, "\xD0\xB0\xD0\xB1\nzz\n");
-  for (const int signal : {SIGINT, SIGTERM})
-    for (const std::vector<std::string>& run : runs)
+  struct Run {
+    std::vector<std::string> args;
+    bool stalledReader;  // output to a pipe whose reader stops after 100 KB
+  };
+  const std::vector<Run> runs = {
+      {{"--lang", "ru", "--count", "1000000000000"}, false},
+      {{"--lang", "en", "--count", "1000000000000"}, false},
+      {{"--batches", "1000000000000"}, false},
+      {{"--lang", "ru", "--count", "1000000000000", "--exclude", "$LIST"}, false},
+      {{"--lang", "en", "--count", "1000000000"}, true},
+      {{"--batches", "1000000000000"}, true},
+      {{"--lang", "ru", "--count", "1000000000", "--unique"}, true},
+  };
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const Run& run : runs)
       for (const std::uintmax_t after : {std::uintmax_t{1}, std::uintmax_t{1} << 20}) {
+        if (run.stalledReader && after != 1) continue;  // the reader sets when it stalls
+        if (!run.stalledReader && signal == SIGHUP) continue;
         std::vector<std::string> args = {"--seed", "1"};
-        for (const std::string& arg : run) args.push_back(arg == "$LIST" ? list.string() : arg);
+        for (const std::string& arg : run.args) args.push_back(arg == "$LIST" ? list.string() : arg);
         const fs::path out = dir / "names.txt";
-        const std::string what = run[1] + " " + run.back() + ", signal " + std::to_string(signal) +
-                                 " after " + std::to_string(after) + " bytes";
+        const std::string what = run.args[1] + " " + run.args.back() + ", signal " +
+                                 std::to_string(signal) + (run.stalledReader ? ", stalled reader" : " after " + std::to_string(after) + " bytes");
         Child child;
-        Start(child, args, out.string());
-        ASSERT_TRUE(WaitFor([&] { return SizeOf(out) >= after; })) << what;
+        Pipe pipe;
+        std::string names;
+        if (run.stalledReader) {
+          Start(child, args, Output(pipe.writer()));
+          names = pipe.Read(100 << 10);
+          // Long enough for the run to fill the pipe and wait on it.
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+          Start(child, args, out.string());
+          ASSERT_TRUE(WaitFor([&] { return SizeOf(out) >= after; })) << what;
+        }
         ASSERT_EQ(::kill(child.pid, signal), 0);
-        const int status = child.Wait();
+        const int status = WaitUpTo(child, std::chrono::seconds(3));
+        ASSERT_NE(status, -1) << what << ": still running 3 s after the signal";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
             << what << ": " << Describe(status);
-        const std::string names = ReadBytes(out);
+        if (run.stalledReader) {
+          pipe.CloseWriter();
+          names += pipe.Read();
+          // The last line is cut where the pipe was full.
+          names.erase(names.rfind('\n') + 1);
+        } else {
+          names = ReadBytes(out);
+        }
         ASSERT_FALSE(names.empty()) << what;
         EXPECT_EQ(names.back(), '\n') << what;
         EXPECT_TRUE(sorvane::DecodeUtf8(names).has_value()) << what << ": not UTF-8";
       }
+}
+
+// Runs that meet a hard output or too little memory: output left non-blocking by a parent
+// (a slow reader) is waited for, every byte arrives; --unique under a memory limit prints
+// the names its table has room for, then says it ran out of memory.
+TEST(limits, ARunGoesAsFarAsItsOutputAndMemoryLet) {
+  const TempDir dir;
+  const std::vector<std::string> names = {"--seed", "3", "--lang", "en", "--count", "300000"};
+  {
+    Child child;
+    Start(child, names, (dir / "expected.txt").string());
+    ASSERT_EQ(child.Wait(), 0);
+    Pipe pipe;
+    ASSERT_EQ(::fcntl(pipe.writer(), F_SETFL, O_NONBLOCK), 0);
+    Start(child, names, Output(pipe.writer()));
+    pipe.CloseWriter();
+    // The pipe fills before anything is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string got = pipe.Read();
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "non-blocking: " << Describe(status);
+    EXPECT_TRUE(got == ReadBytes(dir / "expected.txt")) << "non-blocking: " << got.size() << " bytes";
+  }
+  {
+    Child child;
+    Output out((dir / "unique.txt").string());
+    out.errPath = (dir / "unique.err").string();
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves far more address space than any limit leaves; a limit
+    // on each allocation stands in for it.
+    Start(child, {"--seed", "1", "--lang", "en", "--count", "10000000", "--unique"}, out,
+          {"ASAN_OPTIONS=max_allocation_size_mb=20:allocator_may_return_null=1"});
+#else
+    Start(child, {"--seed", "1", "--lang", "en", "--count", "10000000", "--unique"}, out, {}, 0,
+          rlim_t{100000} << 10);
+#endif
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "--unique: " << Describe(status);
+    EXPECT_NE(ReadBytes(dir / "unique.err").find("out of memory"), std::string::npos)
+        << ReadBytes(dir / "unique.err");
+    const std::vector<std::string> printed = SplitLines(ReadBytes(dir / "unique.txt"));
+    EXPECT_GT(printed.size(), 100000u) << "--unique printed too few names before running out";
+    EXPECT_LT(printed.size(), 10000000u);
+    EXPECT_EQ(std::set<std::string>(printed.begin(), printed.end()).size(), printed.size());
+  }
 }
 
 // A save held inside its work (its fsync made to wait) and interrupted leaves the old file
