@@ -57,40 +57,40 @@ FiltersDialog::FiltersDialog(QWidget* parent) : QDialog(parent) {
   };
   unique_ = new QCheckBox(this);
   row(unique_, "filterUnique", QStringLiteral("Без повторов"), QStringLiteral("No repeats"),
-      QStringLiteral("&Unique / без повторов"));
+      QStringLiteral("Без повторов / &Unique"));
   minLength_ = new QSpinBox(this);
   minLength_->setRange(0, static_cast<int>(kMaxNameLength));
   minLength_->setSpecialValueText(Bilingual(QStringLiteral("любая"), QStringLiteral("any")));
   row(minLength_, "filterMinLength", QStringLiteral("Не короче, букв"),
-      QStringLiteral("Shortest, letters"), QStringLiteral("Mi&n. length / не короче"));
+      QStringLiteral("Shortest, letters"), QStringLiteral("Не короче / Mi&n. length"));
   maxLength_ = new QSpinBox(this);
   maxLength_->setRange(0, static_cast<int>(kMaxNameLength));
   maxLength_->setSpecialValueText(Bilingual(QStringLiteral("любая"), QStringLiteral("any")));
   row(maxLength_, "filterMaxLength", QStringLiteral("Не длиннее, букв"),
-      QStringLiteral("Longest, letters"), QStringLiteral("Ma&x. length / не длиннее"));
+      QStringLiteral("Longest, letters"), QStringLiteral("Не длиннее / Ma&x. length"));
   startsWith_ = new QLineEdit(this);
   startsWith_->setPlaceholderText(QStringLiteral("К, K"));
   row(startsWith_, "filterStartsWith", QStringLiteral("Начало имени (одно из)"),
-      QStringLiteral("Starts with (any of)"), QStringLiteral("&Starts with / начало"));
+      QStringLiteral("Starts with (any of)"), QStringLiteral("Начало / &Starts with"));
   endsWith_ = new QLineEdit(this);
   endsWith_->setPlaceholderText(QStringLiteral("на, son"));
   row(endsWith_, "filterEndsWith", QStringLiteral("Конец имени (один из)"),
-      QStringLiteral("Ends with (any of)"), QStringLiteral("&Ends with / конец"));
+      QStringLiteral("Ends with (any of)"), QStringLiteral("Конец / &Ends with"));
   gender_ = new QComboBox(this);
   gender_->addItem(Bilingual(QStringLiteral("любые"), QStringLiteral("any")));
   gender_->addItem(Bilingual(QStringLiteral("женские"), QStringLiteral("female")));
   gender_->addItem(Bilingual(QStringLiteral("мужские"), QStringLiteral("male")));
   row(gender_, "filterGender", QStringLiteral("Женские или мужские"),
-      QStringLiteral("Female or male"), QStringLiteral("&Gender / род"));
+      QStringLiteral("Female or male"), QStringLiteral("Род / &Gender"));
   clean_ = new QCheckBox(this);
   row(clean_, "filterClean", QStringLiteral("Без грубых слов"), QStringLiteral("No rude words"),
-      QStringLiteral("No &rude words / без грубых слов"));
+      QStringLiteral("Без грубых слов / No &rude words"));
   excluded_ = new QPlainTextEdit(this);
   excluded_->setTabChangesFocus(true);  // Tab leaves the list, as in the sample lists
   excluded_->setMinimumHeight(80);
   row(excluded_, "filterExcluded", QStringLiteral("Исключить имена, содержащие строку"),
       QStringLiteral("Leave out names holding a line"),
-      QStringLiteral("Exclude &lines / исключить"));
+      QStringLiteral("Исключить / Exclude &lines"));
   auto* open = new QPushButton(Bilingual(QStringLiteral("Открыть…"), QStringLiteral("&Open…")), this);
   open->setObjectName(QStringLiteral("filterOpenExcluded"));
   Describe(open, Bilingual(QStringLiteral("Открыть список исключений"),

@@ -152,6 +152,16 @@ def extents(node):
     return box.x, box.y, box.width, box.height
 
 
+def open_by_keys(app, keys, shown_keys, what, title, tree):
+    """The dialog `title` that `keys` open from the active window, or None."""
+    key(keys)
+    dialog = until(lambda: window(app, "dialog", title))
+    check(dialog is not None, f"{shown_keys} opens {what} '{title}'")
+    if dialog is not None and tree:
+        print_tree(dialog)
+    return dialog
+
+
 def main():
     version = sys.argv[1]
     tree = "--tree" in sys.argv[2:]
@@ -192,13 +202,10 @@ def main():
     before = text_of(fields[0])
     key("Return")
     check(until(lambda: text_of(fields[0]) != before) is not None, "Enter on it makes a new batch")
-    key("ctrl+comma")
-    dialog = until(lambda: window(app, "dialog", "Настройки/Settings"))
-    check(dialog is not None, "Ctrl+, opens the settings window 'Настройки/Settings'")
+    dialog = open_by_keys(app, "ctrl+comma", "Ctrl+,", "the settings window", "Настройки/Settings",
+                          tree)
     if dialog is None:
         return 1
-    if tree:
-        print_tree(dialog)
     nodes = walk(dialog)
     first = until(lambda: focused(nodes))
     check(first is not None and first.getRoleName() == "page tab",
@@ -257,6 +264,28 @@ def main():
     check(len(pictures) == 9 and all(len(p.description.split("\n")) == 2 for p in pictures),
           f"nine picture buttons, each with a two-line tooltip ({len(pictures)} found)")
     key("Escape")
+    until(lambda: not showing(dialog))
+
+    # The filters dialog, by its shortcut from the main window: every control named in both
+    # languages, or, as the desktop's combo boxes are read, by its label.
+    filters = open_by_keys(app, "ctrl+shift+f", "Ctrl+Shift+F", "the filters dialog",
+                           "Фильтры / Filters", tree)
+    if filters is None:
+        return 1
+    nodes = walk(filters)
+    check_all_named(nodes, "filters dialog")
+    for role, name in (("check box", "Без повторов / No repeats"),
+                       ("text", "Начало имени (одно из) / Starts with (any of)"),
+                       ("text", "Конец имени (один из) / Ends with (any of)"),
+                       ("label", "Род / Gender"),
+                       ("check box", "Без грубых слов / No rude words"),
+                       ("push button", "Открыть список исключений / Open a list of exclusions")):
+        check(named(nodes, role, name) is not None, f"the filters dialog has a {role} '{name}'")
+    genders = [n.name for n in nodes if n.role == "list item"]
+    check(genders == ["любые / any", "женские / female", "мужские / male"],
+          f"the gender box offers any, female and male: {genders}")
+    key("Escape")
+    check(until(lambda: not showing(filters)) is not None, "Escape closes it")
     return 1 if failures else 0
 
 
