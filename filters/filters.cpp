@@ -40,6 +40,7 @@ struct NameFilter::PerLanguage {
   ExcludedWords excluded;
   std::optional<SeenNames> seen;  // with --unique only
   Affixes affixes;
+  bool affixed;  // affixes.Any(), looked up once rather than for each name
 
   PerLanguage(Language language, const FilterOptions& options, std::uint64_t expectedNames)
       : unique(options.unique),
@@ -47,18 +48,19 @@ struct NameFilter::PerLanguage {
         maxLength(options.maxLength),
         numbers(language),
         excluded(numbers, ExcludedLines(options, language)),
-        affixes(language, options.startsWith, options.endsWith, options.gender) {
+        affixes(language, options.startsWith, options.endsWith, options.gender),
+        affixed(affixes.Any()) {
     if (unique) seen.emplace(expectedNames);
   }
 
   // Whether a rule beyond length and exclusion lines judges each name.
-  bool JudgesEveryName() const { return unique || affixes.Any(); }
+  bool JudgesEveryName() const { return unique || affixed; }
 
   bool Passes(std::span<const char32_t> name) {
     const std::size_t size = name.size();
     if (size == 0) return true;
     if (size < minLength || size > maxLength) return false;
-    if (!affixes.Passes(name)) return false;
+    if (affixed && !affixes.Passes(name)) return false;
     if (size >= excluded.shortest() && excluded.MayHold(name.data(), size) &&
         excluded.FoundIn(name))
       return false;
