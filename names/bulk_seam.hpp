@@ -5,16 +5,22 @@
 
 #include <cstdint>
 #include <functional>
-#include <stop_token>
-#include <thread>
 
 #include "names/bulk.hpp"
 
+// A plain build has no second thread, and some of the compilers it serves no <thread>.
+#if !defined(SORVANE_PLAIN)
+#include <stop_token>
+#include <thread>
+#endif
+
 namespace sorvane {
 
+#if !defined(SORVANE_PLAIN)
 // Starts the second thread on `work`; a test puts in one that fails, as a system out of
 // threads does.
 using ThreadStarter = std::jthread (*)(std::function<void(std::stop_token)> work);
+#endif
 
 struct BulkSeam {
   // Names per round; each round is split between two threads. Two rounds' names for the
@@ -25,11 +31,12 @@ struct BulkSeam {
   bool secondThreadFirst = false;
   // How many CPUs the process may run on; 0 asks the system. Below 2 no thread is started.
   unsigned cpus = 0;
+#if !defined(SORVANE_PLAIN)
   // Starts the second thread; empty means std::jthread itself.
   ThreadStarter startThread = nullptr;
+#endif
   // When given, receives how many of the names the second thread made.
   std::uint64_t* fromSecondThread = nullptr;
 };
-
 
 }  // namespace sorvane
