@@ -21,6 +21,7 @@
 #include "filters/name_lines.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
+#include "platform/system.hpp"
 #include "names/utf8.hpp"
 #include "sorvane/version.hpp"
 #include "weights/weights.hpp"
@@ -68,34 +69,24 @@ void Store(const WeightTables& t, sorvane_weights& w) {
 
 bool IsLanguage(sorvane_lang lang) { return lang == SORVANE_RU || lang == SORVANE_EN; }
 
+// A status with no fault of its own where the rule broken is the caller's (a NULL pointer).
+constexpr int kBadArgument = SORVANE_ERR_ARGUMENT;
+const int kNoSuchLanguage = StatusOf(Fault::kUnknownLanguage);
+const int kNoSuchPreset = StatusOf(Fault::kUnknownPreset);
+
 Language LanguageOf(sorvane_lang lang) {
   return lang == SORVANE_RU ? Language::Russian : Language::English;
 }
 
-// The status of a failure the core reports: by its message, or for a file by the system's
-// error number, which is left in errno for the caller.
-int StatusOf(const WeightError& e) {
-  const std::string_view message = e.what();
-  if (message == kNotATextFile) return SORVANE_ERR_NOT_TEXT;
-  if (message == "Invalid numeric input") return SORVANE_ERR_NOT_WEIGHTS;
-  if (message.starts_with("Not a weight file")) return SORVANE_ERR_WEIGHTS_SIZE;
-  if (message.ends_with("is not a valid floating point value")) return SORVANE_ERR_FACTOR;
-  // Every other failure is a file's. The one the program finds without a system call, an
-  // empty name, is the one the system would report as EINVAL.
-  errno = e.systemError() != 0 ? e.systemError() : EINVAL;
-  switch (FileFaultOf(errno)) {
-    case FileFault::kNotFound:
-      return SORVANE_ERR_NOT_FOUND;
-    case FileFault::kAccessDenied:
-      return SORVANE_ERR_ACCESS;
-    case FileFault::kDiskFull:
-      return SORVANE_ERR_DISK_FULL;
-    case FileFault::kBadName:
-      return SORVANE_ERR_FILENAME;
-    case FileFault::kOther:
-      break;
-  }
-  return SORVANE_ERR_IO;
+// The status of a failure the core reports, by its fault. A file's leaves the system's error
+// number in errno for the caller; the one the program finds without a system call, an empty
+// name, is the one the system would report as EINVAL.
+int StatusOfError(const FaultError& e) {
+  if (e.systemError() != 0)
+    errno = e.systemError();
+  else if (e.fault() == Fault::kBadFilename)
+    errno = EINVAL;
+  return StatusOf(e.fault());
 }
 
 // Runs `f`, turning whatever it throws into a status.
@@ -103,8 +94,8 @@ template <class F>
 int Guarded(F&& f) noexcept {
   try {
     return f();
-  } catch (const WeightError& e) {
-    return StatusOf(e);
+  } catch (const FaultError& e) {
+    return StatusOfError(e);
   } catch (const std::bad_alloc&) {
     return SORVANE_ERR_MEMORY;
   } catch (const std::length_error&) {
@@ -117,10 +108,11 @@ int Guarded(F&& f) noexcept {
 // Where a call of lines ends before it makes any: the status, with nothing written.
 std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* state,
                                   std::size_t count, const char* buf, std::size_t cap,
-                                  std::size_t* bytes, std::size_t* names) {
+                                  std::size_t* bytes, std::size_t* names, bool haveFilter) {
   if (bytes != nullptr) *bytes = 0;
   if (names != nullptr) *names = 0;
-  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0)) return SORVANE_ERR_ARGUMENT;
+  if (g == nullptr || state == nullptr || (buf == nullptr && cap != 0) || !haveFilter)
+    return SORVANE_ERR_ARGUMENT;
   if (count == 0) return SORVANE_OK;
   if (cap < g->maxLineBytes) return SORVANE_ERR_BUFFER;
   return std::nullopt;
@@ -139,21 +131,20 @@ int AddAffix(sorvane_filter* f, const char* text, std::vector<std::u32string> Fi
   });
 }
 
-// The toolbar's presets by the names callers give them, in toolbar order.
-constexpr std::array<std::pair<std::string_view, PresetId>, 5> kPresetNames = {{
-    {"equal", PresetId::Equal},
-    {"names", PresetId::Names},
-    {"hiss", PresetId::Hiss},
-    {"lala", PresetId::Lala},
-    {"zero", PresetId::Zero},
-}};
-
-std::optional<PresetId> PresetNamed(const char* name) {
+std::optional<PresetId> PresetOf(const char* name) {
   if (name == nullptr) return std::nullopt;
-  const auto found = std::find_if(kPresetNames.begin(), kPresetNames.end(),
-                                  [&](const auto& entry) { return entry.first == name; });
-  if (found == kPresetNames.end()) return std::nullopt;
-  return found->second;
+  return PresetNamed(std::string_view(name));
+}
+
+// Both length limits, the library's one rule for them checked before either is kept.
+int SetLengthLimits(sorvane_filter* f, std::size_t minLetters, std::size_t maxLetters) {
+  if (f == nullptr || f->filter) return kBadArgument;
+  return Guarded([&] {
+    CheckLengthLimits(minLetters, maxLetters);
+    f->options.minLength = minLetters;
+    f->options.maxLength = maxLetters;
+    return SORVANE_OK;
+  });
 }
 
 }  // namespace
@@ -166,44 +157,25 @@ extern "C" {
 const char* sorvane_version(void) { return sorvane::kVersionText; }
 
 const char* sorvane_strerror(int status) {
-  switch (status) {
-    case SORVANE_OK:
-      return "OK";
-    case SORVANE_ERR_ARGUMENT:
-      return "Invalid argument";
-    case SORVANE_ERR_BUFFER:
-      return "Buffer too small";
-    case SORVANE_ERR_NO_NAME:
-      return "Из текущих весов нельзя составить имя/No name can be made from the current weights";
-    case SORVANE_ERR_NOT_WEIGHTS:
-      return "Invalid numeric input";
-    case SORVANE_ERR_NOT_TEXT:
-      return sorvane::kNotATextFile;
-    case SORVANE_ERR_FACTOR:
-      return "Not a valid floating point value";
-    case SORVANE_ERR_NOT_FOUND:
-      return "File not found";
-    case SORVANE_ERR_ACCESS:
-      return "File access denied";
-    case SORVANE_ERR_IO:
-      return "I/O error";
-    case SORVANE_ERR_MEMORY:
-      return "Out of memory";
-    case SORVANE_ERR_FILTERED:
-      return "1000000 names in a row failed the filters";
-    case SORVANE_ERR_UNPASSABLE:
-      return "No name can pass the filter with these weights";
-    case SORVANE_ERR_WEIGHT_RANGE:
-      return "A weight lies outside 0..100";
-    case SORVANE_ERR_DISK_FULL:
-      return "Disk full";
-    case SORVANE_ERR_FILENAME:
-      return "Invalid filename";
-    case SORVANE_ERR_WEIGHTS_SIZE:
-      return "Not a weight file: no 59 values in its first 1 MiB";
-    default:
-      return "Unknown status";
-  }
+  if (status == SORVANE_OK) return "OK";
+  const std::optional<sorvane::Fault> fault = sorvane::FaultOfStatus(status);
+  return fault ? sorvane::MessageOf(*fault) : "Unknown status";
+}
+
+size_t sorvane_batch_names(void) { return sorvane::kBatchNames; }
+
+const char* sorvane_preset_name(size_t index) {
+  const auto presets = sorvane::Presets();
+  // Each name is a literal of the table, so the view is a C string.
+  return index < presets.size() ? presets[index].name.data() : nullptr;
+}
+
+int sorvane_random_seed(uint32_t* seed) {
+  if (seed == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    *seed = sorvane::SystemRandomSeed();
+    return SORVANE_OK;
+  });
 }
 
 const char* sorvane_letter(size_t index) {
@@ -225,8 +197,9 @@ void sorvane_weights_fill(sorvane_weights* w, int32_t value) {
 }
 
 int sorvane_weights_preset(sorvane_weights* w, const char* name) {
-  const std::optional<sorvane::PresetId> id = sorvane::PresetNamed(name);
-  if (w == nullptr || !id) return SORVANE_ERR_ARGUMENT;
+  if (w == nullptr || name == nullptr) return SORVANE_ERR_ARGUMENT;
+  const std::optional<sorvane::PresetId> id = sorvane::PresetOf(name);
+  if (!id) return sorvane::kNoSuchPreset;
   return Guarded([&] {
     sorvane::WeightTables t = sorvane::TablesOf(*w);
     const sorvane::Preset& preset = sorvane::GetPreset(*id);
@@ -238,18 +211,15 @@ int sorvane_weights_preset(sorvane_weights* w, const char* name) {
 }
 
 const char* sorvane_preset_samples(const char* name, sorvane_lang lang) {
-  const std::optional<sorvane::PresetId> id = sorvane::PresetNamed(name);
+  const std::optional<sorvane::PresetId> id = sorvane::PresetOf(name);
   if (!id || !sorvane::IsLanguage(lang)) return nullptr;
   try {
     // Encoded at the first call, once for every thread, and kept while the library is
     // loaded, so callers may hold the pointers without freeing them.
     static const auto kTexts = [] {
-      std::array<std::array<std::string, 2>, sorvane::kPresetNames.size()> texts;
-      for (const auto& entry : sorvane::kPresetNames) {
-        const sorvane::Preset& preset = sorvane::GetPreset(entry.second);
-        texts[static_cast<std::size_t>(entry.second)] = {sorvane::ToUtf8(preset.russian),
-                                                         sorvane::ToUtf8(preset.english)};
-      }
+      std::vector<std::array<std::string, 2>> texts;
+      for (const sorvane::Preset& preset : sorvane::Presets())
+        texts.push_back({sorvane::ToUtf8(preset.russian), sorvane::ToUtf8(preset.english)});
       return texts;
     }();
     return kTexts[static_cast<std::size_t>(*id)][lang == SORVANE_RU ? 0 : 1].c_str();
@@ -260,8 +230,8 @@ const char* sorvane_preset_samples(const char* name, sorvane_lang lang) {
 
 int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang, const char* text,
                                  size_t size) {
-  if (w == nullptr || (text == nullptr && size != 0) || !sorvane::IsLanguage(lang))
-    return SORVANE_ERR_ARGUMENT;
+  if (w == nullptr || (text == nullptr && size != 0)) return SORVANE_ERR_ARGUMENT;
+  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
   return Guarded([&] {
     sorvane::WeightTables t = sorvane::TablesOf(*w);
     sorvane::WeightsFromSampleBytes(std::string_view(text == nullptr ? "" : text, size),
@@ -272,7 +242,8 @@ int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang, const ch
 }
 
 int sorvane_weights_scale(sorvane_weights* w, sorvane_lang lang, const char* factor) {
-  if (w == nullptr || factor == nullptr || !sorvane::IsLanguage(lang)) return SORVANE_ERR_ARGUMENT;
+  if (w == nullptr || factor == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
   return Guarded([&] {
     sorvane::WeightTables t = sorvane::TablesOf(*w);
     sorvane::ScaleWeights(sorvane::LanguageOf(lang), sorvane::ReadFactor(factor), t);
@@ -321,7 +292,8 @@ int sorvane_weights_save(const sorvane_weights* w, const char* path) {
 
 int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang, sorvane_generator** out) {
   if (out != nullptr) *out = nullptr;
-  if (w == nullptr || out == nullptr || !sorvane::IsLanguage(lang)) return SORVANE_ERR_ARGUMENT;
+  if (w == nullptr || out == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
   const sorvane::WeightTables t = sorvane::TablesOf(*w);
   const sorvane::Language language = sorvane::LanguageOf(lang);
   for (const auto table : {t.vowels(language), t.consonants(language)})
@@ -340,49 +312,57 @@ void sorvane_generator_free(sorvane_generator* g) { delete g; }
 
 int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name, size_t cap,
                      size_t* length) {
+  // What a failed call leaves, as the header says: an empty string and a length of 0.
+  if (length != nullptr) *length = 0;
+  if (name != nullptr && cap != 0) name[0] = '\0';
   if (g == nullptr || state == nullptr || (name == nullptr && cap != 0))
     return SORVANE_ERR_ARGUMENT;
-  // Made as a line straight into the caller's buffer where any line fits there, else beside
-  // it and copied; the line end becomes the NUL.
-  std::array<char, sorvane::kMaxLineBytes> spare;
-  const std::span<char> line =
-      cap >= g->maxLineBytes ? std::span<char>(name, cap) : std::span<char>(spare);
-  std::uint32_t seed = *state;
-  const sorvane::NameMaker::Lines made = g->maker.MakeLines(seed, 1, line);
-  if (made.impossible) return SORVANE_ERR_NO_NAME;
-  const std::size_t bytes = made.bytes - 1;  // without its line end
-  if (bytes + 1 > cap) return SORVANE_ERR_BUFFER;
-  if (line.data() != name) std::memcpy(name, line.data(), bytes);
-  name[bytes] = '\0';
-  if (length != nullptr) *length = bytes;
-  *state = seed;
-  return SORVANE_OK;
+  return Guarded([&] {
+    // Made as a line straight into the caller's buffer where any line fits there, else
+    // beside it and copied; the line end becomes the NUL.
+    std::array<char, sorvane::kMaxLineBytes> spare;
+    const std::span<char> line =
+        cap >= g->maxLineBytes ? std::span<char>(name, cap) : std::span<char>(spare);
+    std::uint32_t seed = *state;
+    const sorvane::NameMaker::Lines made = g->maker.MakeLines(seed, 1, line);
+    const std::size_t bytes = made.impossible ? 0 : made.bytes - 1;  // without its line end
+    if (made.impossible || bytes + 1 > cap) {
+      if (cap != 0) name[0] = '\0';
+      return made.impossible ? SORVANE_ERR_NO_NAME : SORVANE_ERR_BUFFER;
+    }
+    if (line.data() != name) std::memcpy(name, line.data(), bytes);
+    name[bytes] = '\0';
+    if (length != nullptr) *length = bytes;
+    *state = seed;
+    return SORVANE_OK;
+  });
 }
 
 int sorvane_generate_lines(const sorvane_generator* g, uint32_t* state, size_t count, char* buf,
                            size_t cap, size_t* bytes, size_t* names) {
   if (const std::optional<int> end =
-          sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names))
+          sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names, true))
     return *end;
   std::size_t used = 0, made = 0;
   std::uint32_t seed = *state;
-  int status = SORVANE_OK;
-  while (made < count && cap - used >= g->maxLineBytes) {
-    const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
-    const std::uint32_t before = seed;
-    const sorvane::NameMaker::Lines lines =
-        g->maker.MakeLines(seed, want, std::span(buf + used, cap - used));
-    used += lines.bytes;
-    made += lines.names;
-    if (lines.impossible) {
-      // Back to just after the last name made: the same names again, no further.
-      seed = before;
-      std::vector<char> again(lines.names * g->maxLineBytes + 1);
-      (void)g->maker.MakeLines(seed, lines.names, again);
-      status = SORVANE_ERR_NO_NAME;
-      break;
+  const int status = Guarded([&] {
+    while (made < count && cap - used >= g->maxLineBytes) {
+      const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
+      const std::uint32_t before = seed;
+      const sorvane::NameMaker::Lines lines =
+          g->maker.MakeLines(seed, want, std::span(buf + used, cap - used));
+      used += lines.bytes;
+      made += lines.names;
+      if (lines.impossible) {
+        // Back to just after the last name made: the same names again, no further.
+        seed = before;
+        std::vector<char> again(lines.names * g->maxLineBytes + 1);
+        (void)g->maker.MakeLines(seed, lines.names, again);
+        return SORVANE_ERR_NO_NAME;
+      }
     }
-  }
+    return SORVANE_OK;
+  });
   *state = seed;
   if (bytes != nullptr) *bytes = used;
   if (names != nullptr) *names = made;
@@ -407,12 +387,12 @@ int sorvane_filter_set_unique(sorvane_filter* f, int unique) {
 }
 
 int sorvane_filter_set_length(sorvane_filter* f, size_t min_letters, size_t max_letters) {
-  if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
-  if (max_letters == 0) max_letters = sorvane::kMaxNameLength;
-  if (min_letters > max_letters) return SORVANE_ERR_ARGUMENT;
-  f->options.minLength = min_letters;
-  f->options.maxLength = max_letters;
-  return SORVANE_OK;
+  return sorvane::SetLengthLimits(f, min_letters,
+                                  max_letters == 0 ? sorvane::kMaxNameLength : max_letters);
+}
+
+int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_letters, size_t max_letters) {
+  return sorvane::SetLengthLimits(f, min_letters, max_letters);
 }
 
 int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size) {
@@ -452,19 +432,19 @@ int sorvane_filter_set_clean(sorvane_filter* f, int clean) {
 int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
                                     uint32_t* state, size_t count, char* buf, size_t cap,
                                     size_t* bytes, size_t* names) {
-  if (f == nullptr) return SORVANE_ERR_ARGUMENT;
   if (const std::optional<int> end =
-          sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names))
+          sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names, f != nullptr))
     return *end;
-  const sorvane::FilterOptions& o = f->options;
-  const sorvane::Language language = g->maker.language();
-  if (!sorvane::NoNamePasses(language, g->tables.vowels(language), g->tables.consonants(language),
-                             o.maxLength, o.startsWith, o.endsWith, o.gender)
-           .empty())
-    return SORVANE_ERR_UNPASSABLE;
   std::size_t used = 0, made = 0;
   std::uint32_t seed = *state;
   const int status = Guarded([&] {
+    const sorvane::FilterOptions& o = f->options;
+    const sorvane::Language language = g->maker.language();
+    if (!sorvane::NoNamePasses(language, g->tables.vowels(language),
+                               g->tables.consonants(language), o.maxLength, o.startsWith,
+                               o.endsWith, o.gender)
+             .empty())
+      return SORVANE_ERR_UNPASSABLE;
     if (!f->filter) f->filter.emplace(f->options);
     while (made < count && cap - used >= g->maxLineBytes) {
       const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);

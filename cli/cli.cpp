@@ -17,7 +17,7 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   if (const std::optional<int> status = ParseOptions(argc, argv, options, out, err)) return *status;
   if (!options.seed) {
     // Reported so that any run can be repeated with --seed.
-    options.seed = TickCount();
+    options.seed = SystemRandomSeed();
     std::fprintf(err, "seed: %u\n", static_cast<unsigned>(*options.seed));
   }
   try {
@@ -40,7 +40,7 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   try {
     return cli::Run(argc, argv, out, err);
   } catch (const std::bad_alloc&) {
-    std::fprintf(err, "%s: out of memory\n", cli::kProgram);
+    std::fprintf(err, "%s: %s\n", cli::kProgram, MessageOf(Fault::kMemory));
     return cli::kExitBadInput;
   }
 }

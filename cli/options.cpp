@@ -14,21 +14,6 @@
 
 namespace sorvane::cli {
 
-const std::vector<std::pair<std::string, PresetId>> kPresetNames = {
-    {"equal", PresetId::Equal}, {"names", PresetId::Names}, {"hiss", PresetId::Hiss},
-    {"lala", PresetId::Lala},   {"zero", PresetId::Zero},
-};
-
-PresetId PresetNamed(const std::string& name) {
-  const auto found = std::find_if(kPresetNames.begin(), kPresetNames.end(),
-                                  [&](const auto& entry) { return entry.first == name; });
-  return found->second;
-}
-
-const char* LanguageName(Language language) {
-  return language == Language::Russian ? "Russian" : "English";
-}
-
 namespace {
 
 // The weight steps in the order given: each option keeps all its values, taken in turn.
@@ -78,7 +63,9 @@ CLI::Validator OneOf(std::vector<std::string> names) {
 // Help and version text fail as loudly as names do when the output cannot take them.
 int PrintText(const std::string& text, const char* what, std::FILE* out, std::FILE* err) {
   if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
-    std::fprintf(err, "%s: cannot write the %s: %s\n", kProgram, what, std::strerror(errno));
+    const std::string reason = SystemErrorText(errno);
+    std::fprintf(err, "%s: cannot write the %s to %s: %s\n", kProgram, what,
+                 DescriptorName(::fileno(out)).c_str(), reason.c_str());
     return kExitBadInput;
   }
   return kExitOk;
@@ -110,7 +97,7 @@ class CommandLine {
     app_.allow_extras();
     seed_ = AddNumber("--seed", seedValue_,
                       "Seed the random source (0..4294967295); default: "
-                      "milliseconds since boot, printed to stderr",
+                      "drawn from the system's random source, printed to stderr",
                       UINT32_MAX);
     auto* batches =
         AddNumber("--batches", options.batches, "Number of batches (default 1)", UINT64_MAX);
@@ -124,9 +111,11 @@ class CommandLine {
     FilterOptions& filters = options.filters;
     unique_ = app_.add_flag("--unique", filters.unique,
                             "Filter: never print the same name twice in one run");
-    min_ = AddNumber("--min-length", filters.minLength, "Filter: only names of at least N letters",
+    min_ = AddNumber("--min-length", filters.minLength,
+                     "Filter: only names of at least N letters (0..24)",
                      UINT64_MAX);
-    max_ = AddNumber("--max-length", filters.maxLength, "Filter: only names of at most N letters",
+    max_ = AddNumber("--max-length", filters.maxLength,
+                     "Filter: only names of at most N letters (1..24)",
                      UINT64_MAX);
     exclude_ = app_.add_option("--exclude", options.excludeFiles,
                                "Filter: never print a name that contains a line of FILE, in any "
@@ -159,6 +148,7 @@ class CommandLine {
   // The exit status of a run that ends with parsing (help, version, bad usage), or none.
   std::optional<int> Parse(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     try {
+      CheckValues(argc, argv);
       app_.parse(argc, argv);
       for (const std::string& extra : app_.remaining())
         if (extra != "--")  // the end of the options, which none follows here
@@ -166,9 +156,7 @@ class CommandLine {
                            (extra.starts_with("-") ? ": no such option" : ": not an option"));
       for (const CLI::Option* option : once_)
         if (option->count() > 1) throw UsageError(option->get_name() + ": given more than once");
-      const FilterOptions& filters = options_.filters;
-      if (*min_ && *max_ && filters.minLength > filters.maxLength)
-        throw UsageError("--min-length: larger than --max-length");
+      CheckLengths();
       for (const auto& [option, texts, affixes] :
            {std::tuple(starts_, &startsWith_, &options_.filters.startsWith),
             std::tuple(ends_, &endsWith_, &options_.filters.endsWith)})
@@ -226,6 +214,43 @@ class CommandLine {
   }
 
  private:
+  // What the parser would take silently: an option's value that is the next option (`--load
+  // --seed 1` would load a file "--seed"), and a value given to --unique that reads as false
+  // (`--unique=0`), which would turn the filter off.
+  void CheckValues(int argc, const char* const* argv) const {
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view arg = argv[i];
+      if (arg == "--") return;
+      if (arg.starts_with("--unique=")) throw UsageError("--unique: takes no value");
+      const CLI::Option* option = app_.get_option_no_throw(std::string(arg));
+      if (option == nullptr || option->get_expected_max() == 0 || i + 1 >= argc) continue;
+      const std::string_view next = argv[i + 1];
+      if (next.starts_with("-") &&
+          app_.get_option_no_throw(std::string(next.substr(0, next.find('=')))) != nullptr)
+        throw UsageError(std::string(arg) + ": needs a value");
+    }
+  }
+
+  // The library's rule for length limits, each limit named by its option.
+  void CheckLengths() const {
+    const FilterOptions& filters = options_.filters;
+    const auto check = [](const CLI::Option* option, std::uint64_t letters, bool longest) {
+      try {
+        if (*option) CheckLengthLimit(letters, longest);
+      } catch (const FaultError& e) {
+        throw UsageError(option->get_name() + " " + std::to_string(letters) + ": " + e.what());
+      }
+    };
+    check(min_, filters.minLength, false);
+    check(max_, filters.maxLength, true);
+    try {
+      CheckLengthLimits(filters.minLength, filters.maxLength);
+    } catch (const FaultError& e) {
+      throw UsageError("--min-length " + std::to_string(filters.minLength) + ": " + e.what() +
+                       " (--max-length " + std::to_string(filters.maxLength) + ")");
+    }
+  }
+
   // Digits only, up to `max`, shown as N in the help.
   template <class Value>
   CLI::Option* AddNumber(const char* name, Value& value, const char* help, std::uint64_t max) {
@@ -250,7 +275,7 @@ class CommandLine {
     AddStep("--save", "Save the current weights to FILE, exactly that path", Kind::Save)
         ->type_name("FILE");
     std::vector<std::string> presets;
-    for (const auto& entry : kPresetNames) presets.push_back(entry.first);
+    for (const Preset& preset : Presets()) presets.emplace_back(preset.name);
     AddStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
         ->type_name("NAME")
         ->check(OneOf(presets));

@@ -38,14 +38,6 @@ struct Options {
   std::array<std::string, 2> weightSource{"the starting weights", "the starting weights"};
 };
 
-// The toolbar presets by their option names, in toolbar order.
-extern const std::vector<std::pair<std::string, PresetId>> kPresetNames;
-
-// The preset of one of kPresetNames' names, which the option's check lets through alone.
-PresetId PresetNamed(const std::string& name);
-
-const char* LanguageName(Language language);
-
 // The options as given, and the steps they ask for, or the exit status of a run that ends
 // with parsing (help, version, bad usage).
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options, std::FILE* out,

@@ -14,8 +14,8 @@ namespace {
 
 // Weights that make no name came from the step that last set the language's weights.
 std::string NoNameError(const Options& options, Language language) {
-  return options.weightSource[static_cast<std::size_t>(language)] + ": no " +
-         LanguageName(language) + " name can be made from the weights it gives";
+  return options.weightSource[static_cast<std::size_t>(language)] + ": " +
+         NoNameMessage(language);
 }
 
 // The next `count` names of `maker` that pass `filter` (every name where it is null), pulled
@@ -33,8 +33,9 @@ void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language, st
       throw RunError(NoNameError(options, language));
     case NameLines::End::kExhausted:
       writer.Flush();  // the names that passed are kept
-      throw RunError(std::to_string(kMaxRefusedInRow) + " " + LanguageName(language) +
-                     " names in a row failed the filters (" + options.filterOptions + ")");
+      throw RunError(FaultError(Fault::kFiltered, {},
+                                std::string(LanguageName(language)) + ": " + options.filterOptions)
+                         .what());
   }
 }
 
@@ -69,8 +70,8 @@ void Generate(const Options& options, const WeightTables& tables, NameFilter* fi
       NameMaker rus(Language::Russian, tables);
       NameMaker eng(Language::English, tables);
       for (std::uint64_t b = 0; b < options.batches; ++b) {
-        put(rus, Language::Russian, 5);
-        put(eng, Language::English, 5);
+        put(rus, Language::Russian, kBatchNames);
+        put(eng, Language::English, kBatchNames);
       }
     }
   } catch (const std::bad_alloc&) {

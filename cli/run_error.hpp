@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace sorvane::cli {
 
@@ -14,5 +15,9 @@ inline constexpr int kExitUsage = 2;
 struct RunError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// How the messages name a descriptor of this process: "standard output", or the file it
+// has open.
+std::string DescriptorName(int fd);
 
 }  // namespace sorvane::cli

@@ -1,8 +1,12 @@
 #include "cli/steps.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -10,27 +14,45 @@
 #include <string_view>
 
 #include "cli/run_error.hpp"
+#include "names/generators.hpp"
 
 namespace sorvane::cli {
 namespace {
 
-// A file name as the messages show it: in quotes where it is empty or has blanks, which
+// A file name as the messages show it: control characters escaped, so that the message
+// stays one line, and in quotes where it is empty, has blanks or had anything escaped, which
 // would otherwise hide where it starts and ends.
 std::string Quoted(const std::string& path) {
-  if (!path.empty() && path.find_first_of(" \t\n") == std::string::npos) return path;
+  const std::string shown = Printable(path);
+  if (!shown.empty() && shown == path && path.find(' ') == std::string::npos) return path;
   std::string quoted = "'";
-  for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (const char c : shown) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-// "<file>: <message>", with the system's own reason where the program's message is one of
+// "<file>: <message>"; the message has the system's own words where the program's is one of
 // several it shares (a folder and a read-only disk are both "File access denied").
-std::string FileMessage(const std::string& path, const WeightError& error) {
-  std::string message = Quoted(path) + ": " + error.what();
-  const int code = error.systemError();
-  if (code != 0 && code != ENOENT && code != EACCES && code != ENOSPC)
-    message += std::string(" (") + std::strerror(code) + ")";
-  return message;
+std::string FileMessage(const std::string& path, const FaultError& error) {
+  return Quoted(path) + ": " + error.what();
+}
+
+// The descriptor a path such as /dev/stdout or /proc/self/fd/1 stands for, followed through
+// its links; none for any other path.
+std::optional<int> DescriptorNamed(std::string path) {
+  for (int hops = 0; hops < 8; ++hops) {
+    for (const std::string_view folder : {"/proc/self/fd/", "/dev/fd/"})
+      if (path.starts_with(folder)) {
+        int fd = -1;
+        const char* digits = path.c_str() + folder.size();
+        const auto [end, error] = std::from_chars(digits, path.c_str() + path.size(), fd);
+        if (error == std::errc() && *end == '\0' && end != digits) return fd;
+      }
+    std::array<char, 256> link{};
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
+    if (n <= 0) return std::nullopt;
+    path.assign(link.data(), static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
 }
 
 // The one of `streams` whose file `path` names, by device and inode, so that /dev/stdout,
@@ -49,6 +71,9 @@ std::FILE* StreamBehind(const std::string& path, std::initializer_list<std::FILE
 
 void Save(const std::string& path, const WeightTables& tables, std::FILE* out, std::FILE* err) {
   std::FILE* stream = StreamBehind(path, {out, err});
+  // A closed descriptor's name (--save /dev/stdout >&-) is no folder to make a file in.
+  if (const std::optional<int> fd = DescriptorNamed(path); fd && ::fcntl(*fd, F_GETFD) < 0)
+    throw RunError(Quoted(path) + ": " + DescriptorName(*fd) + " is closed");
   if (stream == nullptr) return SaveWeightFile(path, tables);
   // Replacing the file behind an open stream would send all that follows to a file no
   // longer there (`--save /dev/stdout >out.txt` would lose the names), so the weights go
@@ -56,7 +81,7 @@ void Save(const std::string& path, const WeightTables& tables, std::FILE* out, s
   const std::string bytes = FormatWeightFile(tables);
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
       std::fflush(stream) != 0)
-    throw RunError(Quoted(path) + ": " + std::strerror(errno));
+    throw RunError(Quoted(path) + ": " + SystemErrorText(errno));
 }
 
 void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std::FILE* err) {
@@ -68,7 +93,7 @@ void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* ou
       Save(step.argument, tables, out, err);
       break;
     case WeightStep::Kind::Preset: {
-      const Preset& preset = GetPreset(PresetNamed(step.argument));
+      const Preset& preset = GetPreset(*PresetNamed(step.argument));  // the option checks
       WeightsFromSamples(preset.russian, Language::Russian, tables);
       WeightsFromSamples(preset.english, Language::English, tables);
       break;
@@ -103,12 +128,27 @@ std::string OptionOf(const WeightStep& step) {
 void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std::FILE* err) {
   try {
     ApplyWeightStep(step, tables, out, err);
-  } catch (const WeightError& e) {
+  } catch (const FaultError& e) {
     const bool namesAFile = step.kind == WeightStep::Kind::Load ||
                             step.kind == WeightStep::Kind::Save ||
                             step.kind == WeightStep::Kind::Samples;
     throw RunError(namesAFile ? FileMessage(step.argument, e) : OptionOf(step) + ": " + e.what());
   }
+}
+
+// Every exclusion file, for a message about the lists as a whole.
+std::string ExclusionFiles(const Options& options) {
+  std::string files;
+  for (const std::string& file : options.excludeFiles)
+    files += (files.empty() ? "" : ", ") + Quoted(file);
+  return files;
+}
+
+bool MakesNoName(Language language, const WeightTables& tables) {
+  const NameMaker maker(language, tables);
+  std::uint32_t seed = 0;
+  std::array<char32_t, kMaxNameLength> name{};
+  return maker.MakeFrom(seed, name).outcome == NameMaker::Outcome::Impossible;
 }
 
 }  // namespace
@@ -119,28 +159,44 @@ std::optional<NameFilter> ReadExclusionFiles(Options& options) {
       ReadTextFilePieces(file,
                          [&](std::string_view piece) { options.filters.excluded.Read(piece); });
       options.filters.excluded.EndList();
-    } catch (const WeightError& e) {
+    } catch (const FaultError& e) {
       throw RunError(FileMessage(file, e));
     } catch (const std::bad_alloc&) {
-      throw RunError(Quoted(file) + ": too large for --exclude");
+      throw RunError(Quoted(file) + ": " + MessageOf(Fault::kMemory) + " (--exclude)");
     }
   }
   if (!options.filters.Any()) return std::nullopt;
+  const std::uint64_t expected = options.language ? options.count : options.batches * kBatchNames;
   try {
-    return std::optional<NameFilter>(std::in_place, options.filters,
-                                     options.language ? options.count : options.batches * 5);
+    return std::optional<NameFilter>(std::in_place, options.filters, expected);
   } catch (const std::bad_alloc&) {
+    // The lists are blamed only when they alone do not fit: the room --unique sets aside
+    // for the names it must remember may be what ran out.
+    if (options.filters.unique && !options.filters.excluded.Empty()) {
+      options.filters.unique = false;
+      try {
+        const NameFilter listsAlone(options.filters, expected);
+      } catch (const std::bad_alloc&) {
+        throw RunError(ExclusionFiles(options) + ": " + MessageOf(Fault::kMemory) + " (--exclude)");
+      }
+      options.filters.unique = true;
+    }
+    if (options.filters.unique)
+      throw RunError(std::string("--unique: ") + MessageOf(Fault::kMemory));
     if (options.filters.excluded.Empty()) throw;
-    std::string files;
-    for (const std::string& file : options.excludeFiles)
-      files += (files.empty() ? "" : ", ") + Quoted(file);
-    throw RunError(files + ": too large for --exclude");
+    throw RunError(ExclusionFiles(options) + ": " + MessageOf(Fault::kMemory) + " (--exclude)");
   }
 }
 
 WeightTables ApplyWeightSteps(Options& options, std::FILE* out, std::FILE* err) {
   WeightTables tables = WeightTables::Filled(kInitialWeight);
   for (const WeightStep& step : options.steps) {
+    // Scaling weights that already make no name does not make it so: the step that gave
+    // them stays the one to blame.
+    if (step.kind == WeightStep::Kind::Scale && MakesNoName(step.language, tables)) {
+      ApplyStep(step, tables, out, err);
+      continue;
+    }
     ApplyStep(step, tables, out, err);
     const std::string source =
         step.kind == WeightStep::Kind::Load || step.kind == WeightStep::Kind::Samples

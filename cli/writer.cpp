@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include "cli/run_error.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
+#include "faults/faults.hpp"
 
 namespace sorvane::cli {
 namespace {
@@ -60,12 +62,31 @@ extern "C" void OnStopSignal(int signal) {
 extern "C" void OnStopDeadline(int) { EndBySignal(gStopSignal != 0 ? gStopSignal : SIGTERM); }
 
 // A write that fails after a stop signal (a terminal hung up) ends by the signal.
-[[noreturn]] void WriteFailed() {
+[[noreturn]] void WriteFailed(int fd) {
   if (gStopSignal != 0) EndBySignal(gStopSignal);
-  throw RunError(std::string("cannot write the names: ") + std::strerror(errno));
+  throw RunError("cannot write the names to " + DescriptorName(fd) + ": " + SystemErrorText(errno));
 }
 
 }  // namespace
+
+std::string DescriptorName(int fd) {
+  switch (fd) {
+    case 0:
+      return "standard input";
+    case 1:
+      return "standard output";
+    case 2:
+      return "standard error";
+    default:
+      break;
+  }
+  if (fd < 0) return "the output";
+  std::array<char, 4096> path{};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), path.data(), path.size() - 1);
+  if (n <= 0) return "descriptor " + std::to_string(fd);
+  return Printable(std::string(path.data(), static_cast<std::size_t>(n)));
+}
 
 StopSignals::StopSignals() {
   gStopSignal = 0;
@@ -92,7 +113,7 @@ StopSignals::~StopSignals() {
 
 NameWriter::NameWriter(std::FILE* out) : out_(out), fd_(::fileno(out)) {
   // Whatever stdio holds (weights saved through the same stream) goes first.
-  if (std::fflush(out_) != 0) WriteFailed();
+  if (std::fflush(out_) != 0) WriteFailed(::fileno(out_));
 }
 
 std::span<char> NameWriter::Room() {
@@ -103,7 +124,7 @@ std::span<char> NameWriter::Room() {
 
 void NameWriter::Flush() {
   if (fd_ < 0) {
-    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, out_) != used_) WriteFailed();
+    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, out_) != used_) WriteFailed(fd_);
   } else {
     WriteLines();
   }
@@ -113,7 +134,7 @@ void NameWriter::Flush() {
 
 void NameWriter::Finish() {
   Flush();
-  if (std::fflush(out_) != 0) WriteFailed();
+  if (std::fflush(out_) != 0) WriteFailed(::fileno(out_));
 }
 
 // The buffer through write(2). A stop signal that cuts a write short leaves the output
@@ -133,7 +154,7 @@ void NameWriter::WriteLines() {
       pollfd writable{fd_, POLLOUT, 0};
       ::poll(&writable, 1, -1);  // a stop signal cuts it short
     } else if (n < 0 && errno != EINTR) {
-      WriteFailed();
+      WriteFailed(fd_);
     }
   }
 }

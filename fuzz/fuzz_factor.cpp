@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   double factor = 0;
   try {
     factor = sorvane::ReadFactor(text);
-  } catch (const sorvane::WeightError& e) {
+  } catch (const sorvane::FaultError& e) {
     // what() is a C string: a text with a NUL byte shows up to the NUL.
     const std::string message = "'" + std::string(text) + "' is not a valid floating point value";
     if (std::string_view(e.what()) != std::string_view(message).substr(0, message.find('\0')))

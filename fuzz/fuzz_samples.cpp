@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sorvane::WeightTables tables;
     try {
       sorvane::WeightsFromSampleBytes(bytes, sorvane::Language::Russian, tables, 7);
-    } catch (const sorvane::WeightError& e) {
-      if (std::string_view(e.what()) != "Not a text file" || tables != sorvane::WeightTables{})
+    } catch (const sorvane::FaultError& e) {
+      if (e.fault() != sorvane::Fault::kNotText || tables != sorvane::WeightTables{})
         std::abort();
       return 0;
     }

@@ -12,10 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sorvane::WeightTables tables;
   try {
     tables = sorvane::ParseWeightFile(bytes);
-  } catch (const sorvane::WeightError& e) {
-    const std::string_view message = e.what();
-    if (message != "Invalid numeric input" &&
-        message != "Not a weight file: no 59 values in its first 1 MiB")
+  } catch (const sorvane::FaultError& e) {
+    if (e.fault() != sorvane::Fault::kNotWeights && e.fault() != sorvane::Fault::kNotAWeightFile)
       std::abort();
     return 0;
   }

@@ -23,4 +23,8 @@ std::u32string UpperRusEng(std::u32string_view text) {
   return out;
 }
 
+const char* LanguageName(Language language) {
+  return language == Language::Russian ? "Russian" : "English";
+}
+
 }  // namespace sorvane

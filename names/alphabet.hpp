@@ -36,6 +36,12 @@ using EngConsonantTable = std::array<std::int32_t, kEngConsonantCount>;
 
 enum class Language { Russian, English };
 
+// A batch: this many Russian names, then as many English ones.
+inline constexpr std::size_t kBatchNames = 5;
+
+// "Russian" or "English", as messages name a language.
+const char* LanguageName(Language language);
+
 // One language's letters, each string in the index order of its table.
 struct Alphabet {
   std::u32string_view vowels;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "faults/faults.hpp"
 #include "names/random.hpp"
 #include "names/utf8.hpp"
 
@@ -489,11 +490,7 @@ GeneratedName MakeRusName(std::span<const std::int32_t, kRusVowelCount> vowels,
 }
 
 std::string NoNameMessage(Language language) {
-  return language == Language::Russian
-             ? "Из текущих русских весов нельзя составить имя/"
-               "No name can be made from the current Russian weights"
-             : "Из текущих английских весов нельзя составить имя/"
-               "No name can be made from the current English weights";
+  return FaultError(Fault::kNoName, {}, LanguageName(language)).what();
 }
 
 }  // namespace sorvane

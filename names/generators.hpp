@@ -107,7 +107,8 @@ class NameMaker {
   std::unique_ptr<Impl> impl_;
 };
 
-// The program's message for weights of `language` from which no name can be made.
+// The program's message for weights of `language` from which no name can be made, the
+// library's with the language after it.
 std::string NoNameMessage(Language language);
 
 }  // namespace sorvane

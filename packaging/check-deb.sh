@@ -102,11 +102,14 @@ for component in "$@"; do
       has "$lib/libsorvane.so.$abi"
       # dpkg-shlibdeps learns from shlibs which package a program linked with the library
       # needs; the ldconfig trigger replaces maintainer scripts that would call it.
-      dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$out" ./shlibs ./triggers 2>/dev/null || true
+      dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$out" ./shlibs ./symbols ./triggers 2>/dev/null || true
       [ "$(cat "$out/shlibs" 2>/dev/null)" = "libsorvane $abi $libpkg (>= $version)" ] \
         || fail "$libpkg's shlibs: $(cat "$out/shlibs" 2>/dev/null || echo missing)"
       grep -qx 'activate-noawait ldconfig' "$out/triggers" 2>/dev/null \
         || fail "$libpkg has no ldconfig trigger"
+      # Which version brought each function, for programs that use only older ones.
+      head -n 1 "$out/symbols" 2>/dev/null | grep -qx "libsorvane.so.$abi $libpkg #MINVER#" \
+        || fail "$libpkg has no symbols file for libsorvane.so.$abi"
       ;;
     dev)
       expect Section '^libdevel$'
@@ -147,13 +150,15 @@ for component in "$@"; do
 done
 
 # A user's program linked with the library gets "Depends: libsorvane1 (>= VERSION)" from
-# dpkg-shlibdeps, which finds the library in the package being built beside it.
+# dpkg-shlibdeps, which finds the library in the package being built beside it: VERSION is
+# the one that brought the newest function it calls, by the symbols file (this one's, for a
+# function new in it).
 user=$out/user
 if [ -d "$out/root-$libpkg" ]; then
   mkdir -p "$user/debian"
   : >"$user/debian/control"
   dpkg-deb -R "$out/${libpkg}_${version}_$arch.deb" "$user/debian/$libpkg"
-  printf 'const char *sorvane_version(void);\nint main(void) { return !sorvane_version(); }\n' \
+  printf '#include <stddef.h>\nsize_t sorvane_batch_names(void);\nint main(void) { return !sorvane_batch_names(); }\n' \
     | cc -o "$user/program" -x c - -x none "$user/debian/$libpkg/$lib/libsorvane.so.$abi"
   depends=$(cd "$user" && dpkg-shlibdeps -O program 2>&1) || true
   echo "$depends" | grep -q "$libpkg (>= $version_re)" \

@@ -41,19 +41,26 @@ cmake -S "$work/src" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUIL
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
 cp "$work/cmake/names" "$work/names-cmake"
 
-# The static library brings its private libraries through --static; the shared one stays out.
+# The static library as sorvane(3) says to link it, through pkg-config and through CMake;
+# the shared one stays out.
 # shellcheck disable=SC2046
-cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/names-static" "$work/src/names.c" $(pkg-config --cflags sorvane) \
-  $(pkg-config --static --libs sorvane | sed 's/-lsorvane/-Wl,-Bstatic -lsorvane -Wl,-Bdynamic/')
+cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/names-static" "$work/src/names.c" \
+  $(pkg-config --cflags --libs sorvane-static)
+cmake -S "$work/src" -B "$work/cmake-static" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS=-Werror -DSORVANE_EXAMPLE_STATIC=ON >"$work/cmake.log" 2>&1 \
+  && cmake --build "$work/cmake-static" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
+cp "$work/cmake-static/names" "$work/names-cmake-static"
 
 status=0
-if readelf -d "$work/names-static" | grep -q 'libsorvane'; then
-  echo "names-static needs libsorvane.so"
-  status=1
-fi
+for program in names-static names-cmake-static; do
+  if readelf -d "$work/$program" | grep -q 'libsorvane'; then
+    echo "$program needs libsorvane.so"
+    status=1
+  fi
+done
 
 export LD_LIBRARY_PATH="$libdir"
-for program in names-pkg-config names-cmake names-static; do
+for program in names-pkg-config names-cmake names-static names-cmake-static; do
   for args in "2" "2 names" "4294967295 hiss"; do
     # shellcheck disable=SC2086
     set -- $args
@@ -72,10 +79,10 @@ for program in names-pkg-config names-cmake names-static; do
   if message=$("$work/$program" 2 nosuch 2>&1); then
     echo "$program 2 nosuch succeeded"
     status=1
-  elif [ "$message" != "names: nosuch: Invalid argument" ]; then
+  elif [ "$message" != "names: nosuch: No such preset: equal, names, hiss, lala or zero" ]; then
     echo "$program 2 nosuch said: $message"
     status=1
   fi
 done
-[ "$status" -ne 0 ] || echo "the example, built three ways against the installed library, prints sorvane-cli's names"
+[ "$status" -ne 0 ] || echo "the example, built four ways against the installed library, prints sorvane-cli's names"
 exit "$status"

@@ -962,7 +962,7 @@ PYBIND11_MODULE(_sorvane, m) {
             [](py::handle name) {
               Weights w;
               const int status = sorvane_weights_preset(&w.values, PresetName(name).c_str());
-              if (status == SORVANE_ERR_ARGUMENT) RaiseNoPreset(name);
+              if (status == SORVANE_ERR_ARGUMENT || status == SORVANE_ERR_PRESET) RaiseNoPreset(name);
               if (status != SORVANE_OK) RaiseStatus(status);
               return w;
             },

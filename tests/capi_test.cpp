@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "cli/cli.hpp"
+#include "faults/faults.hpp"
+#include "weights/weights.hpp"
 #include "tests/golden.hpp"
 #include "tests/temp_dir.hpp"
 
@@ -37,8 +40,7 @@ std::vector<int32_t> Values(const sorvane_weights& w) {
 }
 
 // A language number a C caller may pass, which no enumerator names.
-sorvane_lang BadLanguage() {
-  const int number = 7;
+sorvane_lang BadLanguage(int number = 7) {
   sorvane_lang lang;
   std::memcpy(&lang, &number, sizeof lang);
   return lang;
@@ -316,14 +318,22 @@ TEST(capi, PresetSamplesGetThePresetsWeights) {
 TEST(capi, BadCallsFailWithoutHarm) {
   const sorvane_weights ten = Filled(10);
   sorvane_weights w = ten;
-  EXPECT_EQ(sorvane_weights_preset(&w, "loud"), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_preset(&w, "loud"), SORVANE_ERR_PRESET);
   EXPECT_EQ(sorvane_weights_preset(&w, nullptr), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(sorvane_weights_preset(nullptr, "names"), SORVANE_ERR_ARGUMENT);
   for (const char* name : {"loud", "Names", "names ", "", static_cast<const char*>(nullptr)})
     EXPECT_EQ(sorvane_preset_samples(name, SORVANE_EN), nullptr) << (name ? name : "NULL");
-  EXPECT_EQ(sorvane_preset_samples("names", BadLanguage()), nullptr);
   EXPECT_EQ(sorvane_weights_scale(&w, SORVANE_EN, "0,5"), SORVANE_ERR_FACTOR);
-  EXPECT_EQ(sorvane_weights_scale(&w, BadLanguage(), "1"), SORVANE_ERR_ARGUMENT);
+  // Any int may arrive as a language, negative ones too, and is refused as such.
+  sorvane_generator* g = nullptr;
+  for (const int number : {2, 7, -1, INT_MIN, INT_MAX}) {
+    const sorvane_lang bad = BadLanguage(number);
+    EXPECT_EQ(sorvane_preset_samples("names", bad), nullptr) << number;
+    EXPECT_EQ(sorvane_weights_scale(&w, bad, "1"), SORVANE_ERR_LANGUAGE) << number;
+    EXPECT_EQ(sorvane_weights_from_samples(&w, bad, "a", 1), SORVANE_ERR_LANGUAGE) << number;
+    EXPECT_EQ(sorvane_generator_new(&ten, bad, &g), SORVANE_ERR_LANGUAGE) << number;
+    EXPECT_EQ(g, nullptr);
+  }
   EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, "a\0b", 3), SORVANE_ERR_NOT_TEXT);
   EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, nullptr, 4), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(sorvane_weights_parse(&w, "10\r\nten\r\n", 10), SORVANE_ERR_NOT_WEIGHTS);
@@ -343,7 +353,6 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(sorvane_weights_load(&w, nullptr), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(Values(w), Values(ten));
 
-  sorvane_generator* g = nullptr;
   for (const int32_t bad : {101, -1}) {
     sorvane_weights range = ten;
     range.en_vowels[3] = bad;
@@ -353,7 +362,6 @@ TEST(capi, BadCallsFailWithoutHarm) {
     ASSERT_EQ(sorvane_generator_new(&range, SORVANE_RU, &g), SORVANE_OK);
     sorvane_generator_free(g);
   }
-  EXPECT_EQ(sorvane_generator_new(&ten, BadLanguage(), &g), SORVANE_ERR_ARGUMENT);
   EXPECT_EQ(sorvane_generator_new(nullptr, SORVANE_EN, &g), SORVANE_ERR_ARGUMENT);
   sorvane_generator_free(nullptr);
   sorvane_filter_free(nullptr);
@@ -362,8 +370,11 @@ TEST(capi, BadCallsFailWithoutHarm) {
   uint32_t state = 2;
   std::array<char, 8> small{};
   small.fill('#');
-  EXPECT_EQ(sorvane_generate(ru.g, &state, small.data(), 2, nullptr), SORVANE_ERR_BUFFER);
+  std::size_t length = 9;
+  EXPECT_EQ(sorvane_generate(ru.g, &state, small.data(), 2, &length), SORVANE_ERR_BUFFER);
   EXPECT_EQ(state, 2u);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(small[0], '\0');  // the empty string the header promises
   EXPECT_EQ(std::string(small.data() + 2, 6), "######");
   std::size_t bytes = 9, names = 9;
   EXPECT_EQ(sorvane_generate_lines(ru.g, &state, 5, small.data(), 2, &bytes, &names),
@@ -379,19 +390,42 @@ TEST(capi, BadCallsFailWithoutHarm) {
   signs.ru_vowels[10] = signs.ru_vowels[11] = 10;  // only ъ and ь
   Generator impossible(signs, SORVANE_RU);
   std::array<char, 4096> buf{};
-  EXPECT_EQ(sorvane_generate(impossible.g, &state, buf.data(), buf.size(), nullptr),
+  buf.fill('#');
+  length = 9;
+  EXPECT_EQ(sorvane_generate(impossible.g, &state, buf.data(), buf.size(), &length),
             SORVANE_ERR_NO_NAME);
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(buf[0], '\0');
   EXPECT_EQ(sorvane_generate_lines(impossible.g, &state, 3, buf.data(), buf.size(), &bytes,
                                    &names),
             SORVANE_ERR_NO_NAME);
   EXPECT_EQ(bytes + names + state, 2u);
 
-  // A filter no name passes ends after its budget of refusals, keeping the names before.
+  // Length limits no name can meet are refused at once, with the limits left as they were.
   sorvane_filter* f = nullptr;
   ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
-  EXPECT_EQ(sorvane_filter_set_length(f, 5, 4), SORVANE_ERR_ARGUMENT);
+  struct Limits {
+    std::size_t min, max;
+    int status, statusOfLimits;  // by sorvane_filter_set_length, by ..._set_length_limits
+  };
+  for (const Limits& l : {Limits{5, 4, SORVANE_ERR_LENGTH_ORDER, SORVANE_ERR_LENGTH_ORDER},
+                          Limits{25, 30, SORVANE_ERR_LENGTH_RANGE, SORVANE_ERR_LENGTH_RANGE},
+                          Limits{25, 0, SORVANE_ERR_LENGTH_RANGE, SORVANE_ERR_LENGTH_RANGE},
+                          Limits{0, 25, SORVANE_ERR_LENGTH_RANGE, SORVANE_ERR_LENGTH_RANGE},
+                          Limits{0, 0, SORVANE_OK, SORVANE_ERR_LENGTH_RANGE},
+                          Limits{3, 0, SORVANE_OK, SORVANE_ERR_LENGTH_RANGE},
+                          Limits{24, 24, SORVANE_OK, SORVANE_OK}}) {
+    EXPECT_EQ(sorvane_filter_set_length(f, l.min, l.max), l.status) << l.min << ".." << l.max;
+    EXPECT_EQ(sorvane_filter_set_length_limits(f, l.min, l.max), l.statusOfLimits)
+        << l.min << ".." << l.max;
+  }
+  ASSERT_EQ(sorvane_filter_set_length(f, 0, 0), SORVANE_OK);
   EXPECT_EQ(sorvane_filter_add_exclusions(f, "a\0", 2), SORVANE_ERR_NOT_TEXT);
-  ASSERT_EQ(sorvane_filter_set_length(f, SORVANE_MAX_NAME_LETTERS + 1, 30), SORVANE_OK);
+  // A filter no name passes ends after its budget of refusals, keeping the names before.
+  const std::string everyLetter =
+      "а\nб\nв\nг\nд\nе\nё\nж\nз\nи\nй\nк\nл\nм\nн\nо\nп\nр\nс\nт\nу\nф\nх\nц\nч\nш\nщ\nъ"
+      "\nы\nь\nэ\nю\nя";
+  ASSERT_EQ(sorvane_filter_add_exclusions(f, everyLetter.data(), everyLetter.size()), SORVANE_OK);
   ASSERT_EQ(sorvane_filter_set_unique(f, 1), SORVANE_OK);
   EXPECT_EQ(sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes,
                                             &names),
@@ -409,7 +443,11 @@ TEST(capi, BadCallsFailWithoutHarm) {
   for (const char* bad : {"", "К1", "Кk", "-"})
     EXPECT_EQ(sorvane_filter_add_beginning(f, bad), SORVANE_ERR_ARGUMENT) << bad;
   EXPECT_EQ(sorvane_filter_add_ending(f, nullptr), SORVANE_ERR_ARGUMENT);
-  EXPECT_EQ(sorvane_filter_set_gender(f, static_cast<sorvane_gender>(3)), SORVANE_ERR_ARGUMENT);
+  for (const int number : {3, -1, INT_MIN}) {
+    sorvane_gender gender;
+    std::memcpy(&gender, &number, sizeof gender);
+    EXPECT_EQ(sorvane_filter_set_gender(f, gender), SORVANE_ERR_ARGUMENT) << number;
+  }
   ASSERT_EQ(sorvane_filter_add_beginning(f, "ъ"), SORVANE_OK);
   Generator en(ten, SORVANE_EN);
   EXPECT_EQ(sorvane_generate_lines_filtered(en.g, f, &state, 1, buf.data(), buf.size(), &bytes,
@@ -423,14 +461,57 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(state, before);
   sorvane_filter_free(f);
 
-  // Every status has a message of its own, the program's words.
+  EXPECT_EQ(sorvane_random_seed(nullptr), SORVANE_ERR_ARGUMENT);
+}
+
+// Every fault has one status and one message of its own, and every status its fault back:
+// what the core throws, the library returns and sorvane_strerror says are one table.
+TEST(capi, EveryFaultHasOneStatusAndOneMessage) {
+  std::set<int> statuses;
   std::set<std::string> messages;
-  for (int status = SORVANE_OK; status >= SORVANE_ERR_UNPASSABLE; --status)
-    messages.insert(sorvane_strerror(status));
-  EXPECT_EQ(messages.size(), 17u);
-  EXPECT_STREQ(sorvane_strerror(SORVANE_ERR_NOT_FOUND), "File not found");
-  EXPECT_STREQ(sorvane_strerror(SORVANE_ERR_NOT_WEIGHTS), "Invalid numeric input");
-  EXPECT_STREQ(sorvane_strerror(12345), "Unknown status");
+  std::size_t row = 0;
+  for (const sorvane::FaultEntry& entry : sorvane::FaultTable()) {
+    EXPECT_EQ(static_cast<std::size_t>(entry.fault), row++);
+    EXPECT_LT(entry.status, SORVANE_OK);
+    EXPECT_TRUE(statuses.insert(entry.status).second) << entry.message;
+    EXPECT_TRUE(messages.insert(entry.message).second) << entry.message;
+    EXPECT_EQ(sorvane::FaultOfStatus(entry.status), entry.fault) << entry.message;
+    EXPECT_STREQ(sorvane_strerror(entry.status), entry.message);
+  }
+  // The statuses run from -1 with no gap, so a caller's table of them has no hole either.
+  EXPECT_EQ(*statuses.begin(), -static_cast<int>(statuses.size()));
+  EXPECT_EQ(*statuses.begin(), SORVANE_ERR_LANGUAGE);
+  EXPECT_STREQ(sorvane_strerror(SORVANE_OK), "OK");
+  for (const int unknown : {1, SORVANE_ERR_LANGUAGE - 1, INT_MIN})
+    EXPECT_STREQ(sorvane_strerror(unknown), "Unknown status") << unknown;
+  EXPECT_EQ(sorvane::FaultOfStatus(SORVANE_OK), std::nullopt);
+  // The C++ side throws what the C side returns.
+  EXPECT_EQ(sorvane_weights_parse(nullptr, "", 0), SORVANE_ERR_ARGUMENT);
+  try {
+    sorvane::ParseWeightFile("10\r\nten\r\n");
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const sorvane::FaultError& e) {
+    EXPECT_EQ(sorvane::StatusOf(e.fault()), SORVANE_ERR_NOT_WEIGHTS);
+    EXPECT_STREQ(e.what(), sorvane_strerror(SORVANE_ERR_NOT_WEIGHTS));
+  }
+}
+
+// What a caller that keeps no table of its own asks the library for.
+TEST(capi, ListsTheBindingsTakeFromTheLibrary) {
+  EXPECT_EQ(sorvane_batch_names(), std::size_t{SORVANE_BATCH_NAMES});
+  std::string presets;
+  for (std::size_t i = 0; sorvane_preset_name(i) != nullptr; ++i)
+    presets += std::string(sorvane_preset_name(i)) + " ";
+  EXPECT_EQ(presets, "equal names hiss lala zero ");
+  for (std::size_t i = 0; i < 5; ++i) {
+    sorvane_weights w;
+    EXPECT_EQ(sorvane_weights_preset(&w, sorvane_preset_name(i)), SORVANE_OK) << i;
+  }
+  // Two seeds drawn from the system's random source: 32 bits each, equal once in 2^32.
+  uint32_t a = 0, b = 0;
+  ASSERT_EQ(sorvane_random_seed(&a), SORVANE_OK);
+  ASSERT_EQ(sorvane_random_seed(&b), SORVANE_OK);
+  EXPECT_NE(a, b);
 }
 
 // Nothing in the library is shared: threads with their own states, one generator among

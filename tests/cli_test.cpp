@@ -80,7 +80,7 @@ TEST(output, AWriteErrorEndsTheRunWithAMessage) {
     const char* args[] = {"sorvane-cli", "--seed", "1", "--lang", "en", "--count", count};
     EXPECT_EQ(sorvane::RunCli(7, args, full, err), 1) << count;
     std::fclose(full);
-    EXPECT_EQ(ReadAll(err), "sorvane-cli: cannot write the names: No space left on device\n")
+    EXPECT_EQ(ReadAll(err), "sorvane-cli: cannot write the names to /dev/full: Disk full\n")
         << count;
   }
 }
@@ -286,10 +286,21 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--lang", "ru", "--count", ""}, 2, "--count: '' is not a whole number"},
       {{"--lang", "en", "--count", "abc"}, 2, "--count: 'abc' is not a whole number"},
       {{"--lang", "en", "--count", "+5"}, 2, "--count: '+5' is not a whole number"},
-      {{"--min-length", "5", "--max-length", "3"}, 2, "--min-length: larger than --max-length"},
+      {{"--min-length", "5", "--max-length", "3"}, 2,
+       "--min-length 5: The shortest length is larger than the longest (--max-length 3)"},
       {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number"},
       {{"--max-length", ""}, 2, "--max-length: '' is not a whole number"},
       {{"--exclude"}, 2, "--exclude: needs a value"},
+      {{"--load", "--seed", "1"}, 2, "--load: needs a value"},  // never a file named --seed
+      {{"--load", "--seed"}, 2, "--load: needs a value"},
+      {{"--exclude", "--unique", "--seed", "1"}, 2, "--exclude: needs a value"},
+      {{"--scale-en", "--lang=en"}, 2, "--scale-en: needs a value"},
+      {{"--unique=0"}, 2, "--unique: takes no value"},  // never read as "off"
+      {{"--unique=false"}, 2, "--unique: takes no value"},
+      {{"--unique=-1"}, 2, "--unique: takes no value"},
+      {{"--unique="}, 2, "--unique: takes no value"},
+      {{"--max-length", "0"}, 2, "--max-length 0: A length limit lies outside 1..24 letters"},
+      {{"--min-length", "25"}, 2, "--min-length 25: A length limit lies outside 1..24 letters"},
       // Bad input: exit 1, the file and the reason.
       {{"--load", "$D/missing"}, 1, "$D/missing: File not found"},
       {{"--samples-ru", "$D/missing"}, 1, "$D/missing: File not found"},
@@ -306,18 +317,20 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--save", "$D/no/x.svs"}, 1, "$D/no/x.svs: File not found"},
       {{"--save", ""}, 1, "'': Invalid filename"},
       {{"--load", "$D/no such.svs"}, 1, "'$D/no such.svs': File not found"},
-      {{"--save", "/proc/version"}, 1, "/proc/version: No temporary file can be made in /proc"},
+      {{"--load", "$D/two\nlines\x1b"}, 1, "'$D/two\\nlines\\x1B': File not found"},
+      {{"--save", "/proc/version"}, 1,
+       "/proc/version: No temporary file can be made in /proc: File access denied"},
       {{"--scale-en", "x"}, 1, "--scale-en: 'x' is not a valid floating point value"},
       {{"--samples-ru", "$D/text.txt", "--samples-en", "$D/text.txt", "--samples-ru", "$D/signs.txt"}, 1,
-       "$D/signs.txt: no Russian name can be made from the weights it gives"},
+       "$D/signs.txt: No name can be made from the current weights (Russian)"},
       {{"--samples-en", "$D/signs.txt", "--scale-en", "0.5", "--lang", "en"}, 1,
-       "--scale-en 0.5: no English name can be made from the weights it gives"},
+       "$D/signs.txt: No name can be made from the current weights (English)"},
       {{"--exclude", "$D/missing", "--save", "$D/saved"}, 1, "$D/missing: File not found"},
       {{"--exclude", "$D/text.txt", "--exclude", "$D/binary"}, 1, "$D/binary: Not a text file"},
       // Output that cannot be written: exit 1.
-      {{"--lang", "en"}, 1, "cannot write the names: No space left on device", "/dev/full"},
-      {{"--help"}, 1, "cannot write the help: No space left on device", "/dev/full"},
-      {{"--version"}, 1, "cannot write the version: No space left on device", "/dev/full"},
+      {{"--lang", "en"}, 1, "cannot write the names to /dev/full: Disk full", "/dev/full"},
+      {{"--help"}, 1, "cannot write the help to /dev/full: Disk full", "/dev/full"},
+      {{"--version"}, 1, "cannot write the version to /dev/full: Disk full", "/dev/full"},
   };
   const std::string folder = dir.path().string();
   for (const FaultCase& c : cases) {
@@ -390,7 +403,7 @@ TEST(weights, PermissionsAreRespected) {
     r = Steps({"--save", target.c_str()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "sorvane-cli: " + target + ": No temporary file can be made in " +
-                         dir.path().string() + "\n");
+                         dir.path().string() + ": File access denied\n");
     // A file that may be written, in a folder that may not: no temporary file can be made.
     const std::string open = (dir / "open.svs").string();
     fs::permissions(dir.path(), fs::perms::owner_all);
@@ -398,7 +411,8 @@ TEST(weights, PermissionsAreRespected) {
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     r = Steps({"--save", open.c_str()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "sorvane-cli: " + open + ": No temporary file can be made in " + dir.path().string() + "\n");
+    EXPECT_EQ(r.err, "sorvane-cli: " + open + ": No temporary file can be made in " +
+                         dir.path().string() + ": File access denied\n");
     EXPECT_EQ(ReadBytes(open), "old");
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"open.svs", "secret.svs"}));
@@ -412,7 +426,7 @@ TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
   const CliRun r = Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sorvane-cli: " + signs + ": no Russian name can be made from the weights it gives\n");
+  EXPECT_EQ(r.err, "sorvane-cli: " + signs + ": " + sorvane::NoNameMessage(sorvane::Language::Russian) + "\n");
   // The English names alone can still be made: they are all empty.
   EXPECT_EQ(Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str(), "--lang",
                  "en"})
@@ -581,19 +595,13 @@ TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
                         "--max-length", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "sorvane-cli: 1000000 English names in a row failed the filters "
-            "(--unique --max-length 2)\n");
+            "sorvane-cli: 1000000 names in a row failed the filters "
+            "(English: --unique --max-length 2)\n");
   const std::vector<std::string> names = SplitLines(r.out);
   EXPECT_GT(names.size(), 20u);
   EXPECT_LT(names.size(), 27u * 27u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   for (const std::string& name : names) EXPECT_EQ(name.size(), 2u) << name;
-  // A length no name has.
-  const CliRun none = Cli({"--seed", "1", "--lang", "ru", "--min-length", "25"});
-  EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err,
-            "sorvane-cli: 1000000 Russian names in a row failed the filters (--min-length 25)\n");
 }
 
 TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {

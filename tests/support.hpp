@@ -47,11 +47,11 @@ inline std::vector<std::string> SplitLines(std::string_view text) {
   return out;
 }
 
-// The message of the WeightError `f` throws, or "<nothing thrown>".
+// The message of the FaultError `f` throws, or "<nothing thrown>".
 inline std::string ThrownMessage(const std::function<void()>& f) {
   try {
     f();
-  } catch (const WeightError& e) {
+  } catch (const FaultError& e) {
     return e.what();
   }
   return "<nothing thrown>";

@@ -471,14 +471,14 @@ TEST(file, FailedSaveLeavesEverythingAsItWas) {
   // A folder where the file should go.
   fs::create_directory(dir / "taken.svs");
   EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "taken.svs", WeightTables{}); }),
-            "File access denied");
+            "File access denied (Is a directory)");
   EXPECT_TRUE(fs::is_empty(dir / "taken.svs"));
   // A folder that does not exist.
   EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "missing" / "x.svs", WeightTables{}); }),
             "File not found");
   EXPECT_EQ(ThrownMessage([&] { SaveWeightFile("", WeightTables{}); }), "Invalid filename");
   EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / std::string(300, 'n'), WeightTables{}); }),
-            "Invalid filename");
+            "Invalid filename (File name too long)");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.svs"});
 }
 
@@ -496,7 +496,7 @@ TEST(file, SaveThatFailsWhileWritingKeepsTheOldFile) {
   const std::string message = ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); });
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previousHandler);
-  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(message, "Disk full (File too large)");
   EXPECT_EQ(ReadBytes(file), "42\r\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.svs"});
 }
@@ -513,7 +513,8 @@ TEST(file, SaveRefusedByPermissionsKeepsTheOldFile) {
     // A read-only folder takes no temporary file, even beside a file that may be written.
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string noTemporary = "No temporary file can be made in " + dir.path().string();
+    const std::string noTemporary =
+        "No temporary file can be made in " + dir.path().string() + ": File access denied";
     EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(file, WeightTables{}); }), noTemporary);
     EXPECT_EQ(ThrownMessage([&] { SaveWeightFile(dir / "new.svs", WeightTables{}); }), noTemporary);
     fs::permissions(dir.path(), fs::perms::owner_all);
@@ -526,10 +527,11 @@ TEST(file, LoadErrors) {
   const TempDir dir;
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "missing.svs"); }), "File not found");
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / "missing" / "x.svs"); }), "File not found");
-  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir.path()); }), "File access denied");
+  EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir.path()); }),
+            "File access denied (Is a directory)");
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(""); }), "Invalid filename");
   EXPECT_EQ(ThrownMessage([&] { LoadWeightFile(dir / std::string(300, 'n')); }),
-            "Invalid filename");
+            "Invalid filename (File name too long)");
   WriteBytes(dir / "binary.svs", std::string("\x7F"
                                              "ELF\x02\x01\x01\0\0\0",
                                              10));
@@ -693,7 +695,7 @@ TEST(text, SampleFiles) {
   };
   EXPECT_EQ(failure(dir / "binary"), "Not a text file");
   EXPECT_EQ(failure(dir / "missing"), "File not found");
-  EXPECT_EQ(failure(dir.path()), "File access denied");
+  EXPECT_EQ(failure(dir.path()), "File access denied (Is a directory)");
   EXPECT_EQ(t, WeightTables::Filled(10));  // nothing changed
 }
 

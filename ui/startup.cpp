@@ -4,13 +4,18 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "faults/faults.hpp"
 
 namespace sorvane {
 
@@ -61,6 +66,7 @@ std::vector<HeldMessage> gHeld;
 QtMessageHandler gQtHandler = nullptr;
 std::string gPlatform;        // the platform asked for; empty where Qt chooses
 std::string gPlatformOption;  // "-platform NAME" or "QT_QPA_PLATFORM=NAME", as given
+std::optional<std::string> gDisplayArgument;  // "-display NAME", which Qt takes over DISPLAY
 
 HeldStderr* gHeldStderr = nullptr;
 
@@ -69,17 +75,30 @@ std::string Variable(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// The platform asked for, on the command line as Qt reads it, or else in the environment.
+// Qt takes its own options with one dash or two.
+bool IsQtOption(const char* arg, const char* name) {
+  if (arg[0] == '-' && arg[1] == '-') ++arg;
+  return arg[0] == '-' && std::strcmp(arg + 1, name) == 0;
+}
+
+// The platform and the display asked for, on the command line as Qt reads them (the last
+// one given counts), or else in the environment.
 void NotePlatformAsked(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "-platform") == 0) {
-      gPlatform = argv[i + 1];
-      gPlatformOption = "-platform " + gPlatform;
-      return;
-    }
   gPlatform = Variable("QT_QPA_PLATFORM");
   gPlatformOption = "QT_QPA_PLATFORM=" + gPlatform;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (IsQtOption(argv[i], "platform")) {
+      gPlatform = argv[i + 1];
+      gPlatformOption = "-platform " + gPlatform;
+    } else if (IsQtOption(argv[i], "display")) {
+      gDisplayArgument = argv[i + 1];
+    }
+  }
 }
+
+// A name as the messages show it, in quotes, with control characters escaped so that the
+// message stays one line.
+std::string Quoted(const std::string& name) { return "\"" + Printable(name) + "\""; }
 
 // The platforms Qt lists in its fatal message, or empty.
 std::string AvailablePlatforms(const QString& fatal) {
@@ -95,15 +114,21 @@ std::string AvailablePlatforms(const QString& fatal) {
 std::string WhyNoWindow(const QString& fatal) {
   // The first of a list of platforms to try, without its options.
   const std::string first = gPlatform.substr(0, gPlatform.find_first_of(";:"));
-  const std::string display = Variable("DISPLAY"), wayland = Variable("WAYLAND_DISPLAY");
+  const std::string display = gDisplayArgument.value_or(Variable("DISPLAY"));
+  const std::string wayland = Variable("WAYLAND_DISPLAY");
+  // The display as the user gave it: an argument, or the variable.
+  const auto shown = [&](const char* what) {
+    return (gDisplayArgument ? std::string("-display ") : what) + Quoted(display);
+  };
   if (first.empty()) {
     if (display.empty() && wayland.empty())
       return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return "display \"" + (display.empty() ? wayland : display) + "\": cannot be opened";
+    return (display.empty() ? "display " + Quoted(wayland) : shown("display ")) +
+           ": cannot be opened";
   }
   if (first == "xcb")
     return display.empty() ? "no X display: DISPLAY is not set"
-                           : "X display \"" + display + "\": cannot be opened";
+                           : shown("X display ") + ": cannot be opened";
   if (first.starts_with("wayland")) {
     if (Variable("XDG_RUNTIME_DIR").empty())
       return "no Wayland display: XDG_RUNTIME_DIR is not set";
@@ -118,16 +143,18 @@ std::string WhyNoWindow(const QString& fatal) {
   return gPlatformOption + ": the platform cannot be started";
 }
 
+// Ends the program as one that finds no display should: status 1, one line of its own saying
+// what stands in the way, and no core dump.
+[[noreturn]] void EndWithoutWindow(const std::string& why) {
+  const std::string message = "sorvane: " + why + " (sorvane-cli makes names without a display)\n";
+  const int fd = gHeldStderr != nullptr ? gHeldStderr->Real() : STDERR_FILENO;
+  if (::write(fd, message.data(), message.size()) < 0) std::_Exit(1);
+  std::_Exit(1);
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) {
-    // The fatal message would end in abort(): the program ends here instead, as a program
-    // that finds no display should, with status 1 and no core dump.
-    const std::string message =
-        "sorvane: " + WhyNoWindow(text) + " (sorvane-cli makes names without a display)\n";
-    const int fd = gHeldStderr != nullptr ? gHeldStderr->Real() : STDERR_FILENO;
-    if (::write(fd, message.data(), message.size()) < 0) std::_Exit(1);
-    std::_Exit(1);
-  }
+  // The fatal message would end in abort().
+  if (type == QtFatalMsg) EndWithoutWindow(WhyNoWindow(text));
   gHeld.push_back({type, context.file, context.function, context.category, context.line, text});
 }
 
@@ -156,6 +183,15 @@ DisplayStart::~DisplayStart() { Started(); }
 
 void DisplayStart::Started() {
   if (!heldStderr_) return;
+  // A platform that starts with no screen at all (linuxfb without a framebuffer) would abort
+  // at the first window.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+      QGuiApplication::primaryScreen() == nullptr) {
+    const std::string platform = gPlatform.empty()
+                                     ? "platform " + QGuiApplication::platformName().toStdString()
+                                     : gPlatformOption;
+    EndWithoutWindow(platform + ": the platform has no screen");
+  }
   heldStderr_->PassOn();
   gHeldStderr = nullptr;
   heldStderr_.reset();

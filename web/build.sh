@@ -22,7 +22,7 @@ emcmake cmake -S "$root" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSO
 nice -n 10 cmake --build "$out/wasm" --target sorvane_wasm -j2
 
 # --- the npm package ------------------------------------------------------------------------
-# npm takes three numbers; the program's fourth is folded into the third (1.2.0.7 is 1.2.7,
+# npm takes three numbers; the program's fourth is folded into the third (1.2.0.8 is 1.2.8,
 # 1.2.1.0 would be 1.2.1000), which keeps the order of releases and makes none a prerelease.
 version=$(sed -n 's/^project(Sorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 npm_version=$(echo "$version" | awk -F. '{ print $1 "." $2 "." ($3 * 1000 + $4) }')

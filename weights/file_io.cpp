@@ -23,26 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's message for a failed file operation, from the system's error number.
-std::string FileErrorMessage(int error) {
-  switch (FileFaultOf(error)) {
-    case FileFault::kNotFound:
-      return "File not found";
-    case FileFault::kAccessDenied:
-      return "File access denied";
-    case FileFault::kDiskFull:
-      return "Disk full";
-    case FileFault::kBadName:
-      return "Invalid filename";
-    case FileFault::kOther:
-      break;
-  }
-  return "I/O error " + std::to_string(error);
-}
-
-[[noreturn]] void ThrowFileError(int error) {
-  throw WeightError(FileErrorMessage(error), error);
-}
+[[noreturn]] void ThrowFileError(int error) { ThrowSystemError(error); }
 
 // Closes on every path out, so an exception never leaks the descriptor.
 class Fd {
@@ -66,7 +47,7 @@ class Fd {
 };
 
 void CheckName(const fs::path& path) {
-  if (path.empty()) throw WeightError(FileErrorMessage(EINVAL));
+  if (path.empty()) throw FaultError(Fault::kBadFilename);
 }
 
 // A file read in pieces of a fixed size into one buffer, so reading costs the same memory
@@ -225,7 +206,9 @@ class TemporaryGuard {
 [[noreturn]] void ThrowNoTemporary(const fs::path& folder, int error) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) ThrowFileError(errno);
-  throw WeightError("No temporary file can be made in " + folder.string(), error);
+  // A folder that is there but takes no new file (/proc) reports the file as not found.
+  ThrowSystemError(error == ENOENT ? EACCES : error,
+                   "No temporary file can be made in " + Printable(folder.string()));
 }
 
 // Writes `bytes` to a new temporary file in the target's folder and renames it over the
@@ -312,7 +295,7 @@ void ReadTextFilePieces(const fs::path& path, const std::function<void(std::stri
   CheckName(path);
   PieceReader file(path);
   for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
-    if (piece.find('\0') != std::string_view::npos) throw WeightError(kNotATextFile);
+    if (piece.find('\0') != std::string_view::npos) throw FaultError(Fault::kNotText);
     take(piece);
   }
 }

@@ -1,5 +1,8 @@
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "weights/weights.hpp"
 
@@ -45,19 +48,28 @@ constexpr std::u32string_view kEnglishNames =
     U"Serenity\r\nSkylar\r\nSofia\r\nSophie\r\nStella\r\nTheodore\r\nThomas\r\nValentina\r\n"
     U"Victoria\r\nViolet\r\nVivian\r\nWilliam\r\nWillow\r\nWyatt\r\nXavier\r\nZoe\r\n";
 
-// In toolbar order, indexed by PresetId.
+// In toolbar order, indexed by PresetId, with the names the command line and the library
+// give them.
 constexpr std::array<Preset, 5> kPresets = {{
-    {U"аеёиоуыэюя\r\nъь\r\nбвгджзйклм\r\nнпрстфхцчшщ", U"aeiouy\r\nbcdfghjklm\r\nnpqrstvwxz"},
-    {kRussianNames, kEnglishNames},
-    {U"аеёиоуыэюя\r\nъь\r\nвжзйпстфхц\r\nчшщ", U"aeiouy\r\ncfhjpstvwz"},
-    {U"аеёиоуыэюя\r\nл", U"aeiouy\r\nl"},
-    {U"", U""},
+    {"equal", U"аеёиоуыэюя\r\nъь\r\nбвгджзйклм\r\nнпрстфхцчшщ", U"aeiouy\r\nbcdfghjklm\r\nnpqrstvwxz"},
+    {"names", kRussianNames, kEnglishNames},
+    {"hiss", U"аеёиоуыэюя\r\nъь\r\nвжзйпстфхц\r\nчшщ", U"aeiouy\r\ncfhjpstvwz"},
+    {"lala", U"аеёиоуыэюя\r\nл", U"aeiouy\r\nl"},
+    {"zero", U"", U""},
 }};
 
 }  // namespace
 
 const Preset& GetPreset(PresetId id) {
   return kPresets.at(static_cast<std::size_t>(id));
+}
+
+std::span<const Preset> Presets() { return kPresets; }
+
+std::optional<PresetId> PresetNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kPresets.size(); ++i)
+    if (kPresets[i].name == name) return static_cast<PresetId>(i);
+  return std::nullopt;
 }
 
 }  // namespace sorvane

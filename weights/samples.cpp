@@ -327,7 +327,7 @@ class SampleBytesCounter {
   explicit SampleBytesCounter(Language language) : language_(language) {}
 
   void Add(std::string_view piece) {
-    if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) throw WeightError(kNotATextFile);
+    if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) throw FaultError(Fault::kNotText);
     // A byte order mark is no part of the text, in either encoding: the first bytes are held
     // back until it is known whether they are one, and the rest never sees it.
     if (!headDone_) {

@@ -15,7 +15,7 @@ namespace sorvane {
 namespace {
 
 [[noreturn]] void ThrowNotAFactor(std::string_view text) {
-  throw WeightError("'" + std::string(text) + "' is not a valid floating point value");
+  ThrowBadFactor(std::string(text));
 }
 
 bool IsDigit(char c) {

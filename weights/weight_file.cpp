@@ -16,10 +16,9 @@ constexpr std::size_t kMaxHexDigits = 8;
 constexpr char kEndOfFile = '\x1A';
 
 static_assert(kWeightCount == 59 && kMaxWeightFileBytes == 1 << 20, "the message names both");
-constexpr const char* kNotAWeightFile = "Not a weight file: no 59 values in its first 1 MiB";
 
 [[noreturn]] void ThrowInvalidNumber() {
-  throw WeightError("Invalid numeric input");
+  throw FaultError(Fault::kNotWeights);
 }
 
 bool IsBlankOrControl(char c) {
@@ -99,7 +98,7 @@ class WeightFileParser {
         wordLength_ = 1;
         state_ = State::Word;
       }
-      if (bytesSeen_ > kMaxWeightFileBytes) throw WeightError(kNotAWeightFile);
+      if (bytesSeen_ > kMaxWeightFileBytes) throw FaultError(Fault::kNotAWeightFile);
     }
     return false;
   }

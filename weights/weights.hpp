@@ -5,61 +5,24 @@
 // tool pass their tables in and store the results themselves.
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "faults/faults.hpp"
 #include "names/alphabet.hpp"
 
 namespace sorvane {
 
-// A failure the user must be told about; what() is the program's message, shown as it is
-// (the window's error box adds the full stop).
-class WeightError : public std::runtime_error {
- public:
-  // `systemError` is the errno of a failed system call, 0 for the program's own findings.
-  explicit WeightError(const std::string& message, int systemError = 0)
-      : std::runtime_error(message), systemError_(systemError) {}
-  int systemError() const { return systemError_; }
-
- private:
-  int systemError_;
-};
-
-// Neither UTF-8 nor Windows-1251 text holds a NUL byte: a file with one is a program, an
-// image or UTF-16 text, whose letters would only give nonsense.
-inline constexpr const char* kNotATextFile = "Not a text file";
-
-// How the program sorts the error number of a failed system call on a file; each kind has its
-// own message, and the library its own status.
-enum class FileFault { kNotFound, kAccessDenied, kDiskFull, kBadName, kOther };
-inline FileFault FileFaultOf(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return FileFault::kNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-    case EISDIR:  // a folder where a file belongs, as Windows reports it
-      return FileFault::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return FileFault::kDiskFull;
-    case ENAMETOOLONG:
-    case EINVAL:
-      return FileFault::kBadName;
-    default:
-      return FileFault::kOther;
-  }
-}
+// Every failure the user must be told about is a FaultError, whose what() is the message
+// shown as it is (the window's error box adds the full stop). Neither UTF-8 nor Windows-1251
+// text holds a NUL byte: a file with one is a program, an image or UTF-16 text, whose letters
+// would only give nonsense (Fault::kNotText).
 
 // Hands out the bytes of an input piece by piece and an empty piece at its end; a piece
 // stays valid until the next call. The readers below take only what they need and hold no
@@ -79,7 +42,7 @@ void WeightsFromSamples(std::u32string_view text, Language language, WeightTable
 // One language's weights from the bytes of a sample file: UTF-8, or Windows-1251 when the
 // bytes are not valid UTF-8 (the text DecodeSampleText gives; a UTF-8 byte order mark at the
 // start is never counted). Both counts are kept side by side while the pieces pass, and the
-// choice is made at the end. Throws WeightError("Not a text file") at the first NUL byte,
+// choice is made at the end. Throws FaultError(Fault::kNotText) at the first NUL byte,
 // which neither encoding holds (a program, an image, UTF-16 text); `tables` is then unchanged.
 void WeightsFromSamplePieces(const PieceSource& next, Language language, WeightTables& tables);
 
@@ -89,17 +52,23 @@ inline constexpr std::size_t kSamplePieceBytes = 1 << 16;
 void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTables& tables,
                             std::size_t pieceBytes = kSamplePieceBytes);
 
-// The five toolbar presets, in toolbar order: the two sample texts each one puts into
-// the sample lists (lines separated by CR LF).
+// The five toolbar presets, in toolbar order: the name the command line and the library
+// know each by, and the two sample texts each one puts into the sample lists (lines
+// separated by CR LF).
 enum class PresetId { Equal, Names, Hiss, Lala, Zero };
 struct Preset {
+  std::string_view name;
   std::u32string_view russian;
   std::u32string_view english;
 };
 const Preset& GetPreset(PresetId id);
+// All five, indexed by PresetId.
+std::span<const Preset> Presets();
+// The preset of a name ("names"), none for any other text.
+std::optional<PresetId> PresetNamed(std::string_view name);
 
 // Reads a scaling factor written with "." as decimal point, whatever the locale; throws
-// WeightError "'<text>' is not a valid floating point value" for anything else.
+// FaultError "'<text>' is not a valid floating point value" for anything else.
 double ReadFactor(std::string_view text);
 
 // round_half_even(exact weight * factor), clamped to 0..100; the product is not rounded
@@ -113,7 +82,7 @@ void ScaleWeights(Language language, double factor, WeightTables& tables);
 std::string FormatWeightFile(const WeightTables& tables);
 
 // Reads the 59 values and stops; values are returned as read, not clamped. Throws
-// WeightError("Invalid numeric input") for a word that is no number, and refuses an input
+// FaultError("Invalid numeric input") for a word that is no number, and refuses an input
 // that runs past kMaxWeightFileBytes before its last value (a real file has under 400 bytes).
 inline constexpr std::size_t kMaxWeightFileBytes = 1 << 20;
 WeightTables ReadWeightFile(const PieceSource& next);
@@ -121,21 +90,21 @@ WeightTables ParseWeightFile(std::string_view bytes);
 
 // Writes atomically: a temporary file in the target's folder renamed over the target, so a
 // failure leaves the old file as it was and no temporary behind (a device or a pipe, which
-// cannot be replaced, is written in place). Throws WeightError.
+// cannot be replaced, is written in place). Throws FaultError.
 void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables);
 
-// Reads and parses the file before returning; throws WeightError ("File not found",
+// Reads and parses the file before returning; throws FaultError ("File not found",
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.
 WeightTables LoadWeightFile(const std::filesystem::path& path);
 
 // One language's weights from a file of sample names, read in pieces as
-// WeightsFromSamplePieces reads them. Throws WeightError with the file messages above, or
+// WeightsFromSamplePieces reads them. Throws FaultError with the file messages above, or
 // "Not a text file"; on an error `tables` is unchanged.
 void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
                            WeightTables& tables);
 
 // Hands the bytes of a text file to `take` in pieces as they are read, so that a caller
-// keeping only part of a large file never holds all of it. Throws WeightError with the file
+// keeping only part of a large file never holds all of it. Throws FaultError with the file
 // messages above, or "Not a text file" at the first NUL byte.
 void ReadTextFilePieces(const std::filesystem::path& path,
                         const std::function<void(std::string_view)>& take);

@@ -7,8 +7,15 @@
  * once, each with its own state (and a filter of its own, which is not read-only).
  *
  * Every function returning int returns a status: SORVANE_OK or a negative SORVANE_ERR_
- * constant; sorvane_strerror gives its message. A call that fails changes nothing that
- * it was handed, unless its description says otherwise.
+ * constant; sorvane_strerror gives its message, the same words the window and sorvane-cli
+ * use for the same fault. A call that fails changes nothing that it was handed, unless its
+ * description says otherwise: every call that writes a count, a length or an object through
+ * a pointer sets it to 0 or NULL when it fails.
+ *
+ * Strings the library returns (sorvane_version, sorvane_strerror, sorvane_letter,
+ * sorvane_preset_name, sorvane_preset_samples) are static and shared: never free them.
+ * Only sorvane_generate_lines and sorvane_generate_lines_filtered may start a helper thread,
+ * which ends before they return.
  */
 #ifndef SORVANE_SORVANE_H
 #define SORVANE_SORVANE_H
@@ -33,7 +40,7 @@ extern "C" {
 
 enum {
   SORVANE_OK = 0,
-  SORVANE_ERR_ARGUMENT = -1,      /* a NULL pointer, an unknown name or language, a bad value */
+  SORVANE_ERR_ARGUMENT = -1,      /* a NULL pointer, a filter already in use, a bad value */
   SORVANE_ERR_BUFFER = -2,        /* the buffer is too small for what must be written */
   SORVANE_ERR_NO_NAME = -3,       /* weights from which no name can be made */
   SORVANE_ERR_NOT_WEIGHTS = -4,   /* a word of a weight file that is no number */
@@ -48,15 +55,21 @@ enum {
   SORVANE_ERR_DISK_FULL = -13,    /* no room left on the disk */
   SORVANE_ERR_FILENAME = -14,     /* a file name the system refuses */
   SORVANE_ERR_WEIGHTS_SIZE = -15, /* no 59 values in the first 1 MiB: not a weight file */
-  SORVANE_ERR_UNPASSABLE = -16    /* a filter that no name of these weights can pass */
+  SORVANE_ERR_UNPASSABLE = -16,  /* a filter that no name of these weights can pass */
+  /* Since 1.2.0.8; these were SORVANE_ERR_ARGUMENT before. */
+  SORVANE_ERR_LENGTH_RANGE = -17, /* a length limit outside 1..24 letters */
+  SORVANE_ERR_LENGTH_ORDER = -18, /* a shortest length larger than the longest */
+  SORVANE_ERR_PRESET = -19,       /* a name that is none of the presets */
+  SORVANE_ERR_LANGUAGE = -20      /* a language that is neither SORVANE_RU nor SORVANE_EN */
 };
 
-/* The last value only keeps the type as wide as an int in every compiler, so that any
-   number a caller passes is one the library may refuse. */
+/* The last two values only make the type hold every int in every compiler, so that any
+   number a caller passes (-1 too) is one the library may refuse. */
 typedef enum sorvane_lang {
   SORVANE_RU = 0,
   SORVANE_EN = 1,
-  SORVANE_LANG_RESERVED_ = 0x7FFFFFFF
+  SORVANE_LANG_RESERVED_ = 0x7FFFFFFF,
+  SORVANE_LANG_RESERVED_NEGATIVE_ = -0x7FFFFFFF - 1
 } sorvane_lang;
 
 /* The 59 weights in weight-file order, each 0..100. */
@@ -81,12 +94,22 @@ typedef struct sorvane_weights {
 #define SORVANE_MAX_LINE_BYTES (2 * SORVANE_MAX_NAME_LETTERS + 1)
 /* A filtered call gives up after this many names of a row fail its filter. */
 #define SORVANE_MAX_REFUSED_IN_ROW 1000000
+/* A batch, as the window shows it and sorvane-cli prints it: this many Russian names, then
+   as many English ones. */
+#define SORVANE_BATCH_NAMES 5
 
-/* "1.2.0.7": the program's version. */
+/* "1.2.0.8": the program's version. */
 SORVANE_API const char *sorvane_version(void);
 
 /* The program's own message for a status ("File not found", ...); never NULL. */
 SORVANE_API const char *sorvane_strerror(int status);
+
+/* SORVANE_BATCH_NAMES, for callers that cannot read the header's macros. Since 1.2.0.8. */
+SORVANE_API size_t sorvane_batch_names(void);
+
+/* A seed for a caller that has none, from the system's random source, as sorvane-cli
+   draws it without --seed. Since 1.2.0.8. */
+SORVANE_API int sorvane_random_seed(uint32_t *seed);
 
 /* The letter of index 0..58 in weight-file order, as UTF-8 ("а" .. "z"); NULL past them. */
 SORVANE_API const char *sorvane_letter(size_t index);
@@ -95,8 +118,12 @@ SORVANE_API const char *sorvane_letter(size_t index);
 SORVANE_API void sorvane_weights_fill(sorvane_weights *w, int32_t value);
 
 /* The toolbar's presets, "equal", "names", "hiss", "lala" or "zero": both languages set as
-   the settings window's button sets them. */
+   the settings window's button sets them. SORVANE_ERR_PRESET for any other name. */
 SORVANE_API int sorvane_weights_preset(sorvane_weights *w, const char *name);
+
+/* The name of preset 0..4 in toolbar order ("equal" .. "zero"); NULL past them. Since
+   1.2.0.8. */
+SORVANE_API const char *sorvane_preset_name(size_t index);
 
 /* A preset's sample names for one language, the text its button puts into that sample
    list: UTF-8 lines separated by CR LF ("" for "zero"), whose "Get" gives the preset's
@@ -131,7 +158,8 @@ SORVANE_API int sorvane_weights_load(sorvane_weights *w, const char *path);
 SORVANE_API int sorvane_weights_save(const sorvane_weights *w, const char *path);
 
 /* A generator of one language's names from a copy of its weights. It refuses a weight
-   outside 0..100 (SORVANE_ERR_WEIGHT_RANGE); all-zero weights make empty names. */
+   outside 0..100 (SORVANE_ERR_WEIGHT_RANGE); all-zero weights make empty names. `*out` is
+   NULL after a failed call. */
 typedef struct sorvane_generator sorvane_generator;
 SORVANE_API int sorvane_generator_new(const sorvane_weights *w, sorvane_lang lang,
                                       sorvane_generator **out);
@@ -139,10 +167,10 @@ SORVANE_API void sorvane_generator_free(sorvane_generator *g); /* NULL is fine *
 
 /* One name in UTF-8 and a NUL; `length` (may be NULL) excludes the NUL. `*state` is the
    stream's state, as sorvane-cli --seed starts it, advanced past the name. An empty name
-   when every weight of the language is 0. On SORVANE_ERR_NO_NAME (weights that can make no
-   name) and SORVANE_ERR_BUFFER (the name and its NUL do not fit in `cap`;
-   SORVANE_NAME_BUFFER_SIZE always does) `name` holds no name, nothing is written past
-   `cap`, and `*state` is unchanged. */
+   when every weight of the language is 0. On any failure, such as SORVANE_ERR_NO_NAME
+   (weights that can make no name) and SORVANE_ERR_BUFFER (the name and its NUL do not fit
+   in `cap`; SORVANE_NAME_BUFFER_SIZE always does), `name` holds the empty string when `cap`
+   is not 0, `*length` is 0, nothing is written past `cap`, and `*state` is unchanged. */
 SORVANE_API int sorvane_generate(const sorvane_generator *g, uint32_t *state, char *name,
                                  size_t cap, size_t *length);
 
@@ -167,7 +195,13 @@ SORVANE_API int sorvane_filter_new(sorvane_filter **out);
 SORVANE_API void sorvane_filter_free(sorvane_filter *f); /* NULL is fine */
 /* Never the same name twice (non-zero) or no such rule (0). */
 SORVANE_API int sorvane_filter_set_unique(sorvane_filter *f, int unique);
-/* Only names of min..max letters; max 0 means no upper limit. min > max is an error. */
+/* Only names of min..max letters: min 0..SORVANE_MAX_NAME_LETTERS (0 sets no lower
+   limit), max 1..SORVANE_MAX_NAME_LETTERS (SORVANE_MAX_NAME_LETTERS sets no upper limit).
+   A limit no name can meet is refused at once (SORVANE_ERR_LENGTH_RANGE), as is min > max
+   (SORVANE_ERR_LENGTH_ORDER). Since 1.2.0.8. */
+SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter *f, size_t min_letters,
+                                                 size_t max_letters);
+/* The same, but max 0 sets no upper limit. */
 SORVANE_API int sorvane_filter_set_length(sorvane_filter *f, size_t min_letters,
                                           size_t max_letters);
 /* Never a name that contains, in any case, a line of `text` (UTF-8 or Windows-1251, as an
@@ -191,7 +225,8 @@ typedef enum sorvane_gender {
   SORVANE_GENDER_ANY = 0,
   SORVANE_FEMALE = 1,
   SORVANE_MALE = 2,
-  SORVANE_GENDER_RESERVED_ = 0x7FFFFFFF
+  SORVANE_GENDER_RESERVED_ = 0x7FFFFFFF,
+  SORVANE_GENDER_RESERVED_NEGATIVE_ = -0x7FFFFFFF - 1 /* as sorvane_lang's */
 } sorvane_gender;
 /* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. */
 SORVANE_API int sorvane_filter_set_gender(sorvane_filter *f, sorvane_gender gender);

@@ -192,7 +192,7 @@ def test_a_failed_call_leaves_the_stream_where_it_was() -> None:
     s = sorvane.Stream(1)
     s.names("en", 3)
     seed = s.seed
-    no_name = "Из текущих весов нельзя составить имя/No name can be made from the current weights"
+    no_name = "No name can be made from the current weights"
     with pytest.raises(sorvane.InputError, match=no_name):
         s.batch(no_english_name())  # the Russian half is made before the English fails
     with pytest.raises(sorvane.InputError, match="1000000 names in a row failed the filters"):

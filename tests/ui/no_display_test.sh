@@ -23,9 +23,17 @@ expect() {
 
 expect "sorvane: no display: neither DISPLAY nor WAYLAND_DISPLAY is set$tail" "$sorvane"
 expect "sorvane: display \":97\": cannot be opened$tail" DISPLAY=:97 "$sorvane"
+# The display given as an argument is the one Qt tries, and the one named.
+expect "sorvane: -display \":98\": cannot be opened$tail" DISPLAY=:97 "$sorvane" -display :98
+expect "sorvane: -display \":98\": cannot be opened$tail" DISPLAY=:97 "$sorvane" --display :98
 expect "sorvane: -platform nosuch: no such platform (there are *xcb*)$tail" "$sorvane" -platform nosuch
 expect "sorvane: QT_QPA_PLATFORM=nosuch: no such platform (there are *)$tail" QT_QPA_PLATFORM=nosuch "$sorvane"
 expect "sorvane: no X display: DISPLAY is not set$tail" "$sorvane" -platform xcb
+# A platform that starts without a screen (a framebuffer that is no framebuffer).
+expect "sorvane: QT_QPA_PLATFORM=linuxfb:fb=/dev/null: the platform has no screen$tail" \
+  QT_QPA_PLATFORM=linuxfb:fb=/dev/null "$sorvane"
+expect "sorvane: -platform linuxfb:fb=/dev/null: the platform has no screen$tail" \
+  "$sorvane" -platform linuxfb:fb=/dev/null
 # Wayland's own library would add a line of its own here.
 expect "sorvane: no Wayland display: XDG_RUNTIME_DIR is not set$tail" \
   -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=wayland "$sorvane"

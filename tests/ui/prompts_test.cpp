@@ -77,7 +77,7 @@ class PromptsTest : public QObject {
     QPushButton button;
     int runs = 0;
     ConnectGuarded(&button, &QPushButton::clicked, &button, [&] {
-      if (++runs == 1) throw WeightError("Invalid numeric input");
+      if (++runs == 1) throw FaultError(Fault::kNotWeights);
     });
     button.click();
     button.click();
@@ -90,12 +90,12 @@ class PromptsTest : public QObject {
   }
 
   void realErrorBox() {
-    SetApplicationTitle(QStringLiteral("Sorvane 1.2.0.7"));
+    SetApplicationTitle(QStringLiteral("Sorvane 1.2.0.8"));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool seen = false;
-    WithModal<QMessageBox>([] { RunGuarded(nullptr, [] { throw WeightError("File not found"); }); },
+    WithModal<QMessageBox>([] { RunGuarded(nullptr, [] { throw FaultError(Fault::kNotFound); }); },
                            [&](QMessageBox* box) {
                              title = box->windowTitle();
                              text = box->text();
@@ -104,7 +104,7 @@ class PromptsTest : public QObject {
                            },
                            seen);
     QVERIFY(seen);
-    QCOMPARE(title, QStringLiteral("Sorvane 1.2.0.7"));
+    QCOMPARE(title, QStringLiteral("Sorvane 1.2.0.8"));
     QCOMPARE(text, QStringLiteral("File not found."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -102,7 +102,7 @@ export interface StreamConstructor {
 }
 
 export interface Sorvane {
-  /** The program's version, "1.2.0.7". */
+  /** The program's version, "1.2.0.8". */
   readonly version: string;
   /** The 59 letters in weight-file order: а … щ, then a … z. */
   readonly letters: readonly string[];

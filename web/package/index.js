@@ -16,6 +16,7 @@ const MAX_SEED = 0xffffffff;
 // The C API's statuses that this side raises itself.
 const ERR_ARGUMENT = -1;
 const ERR_FACTOR = -6;
+const ERR_PRESET = -18;
 const ERR_MEMORY = -10;
 const ERR_WEIGHT_RANGE = -12;
 
@@ -199,7 +200,7 @@ function makeApi(m, randomSeed) {
     static preset(name) {
       return new Weights().#changed((at) => withPresetName(name, (p) => {
         const status = m._sorvane_weights_preset(at, p);
-        if (status === ERR_ARGUMENT) throw noPreset(name);
+        if (status === ERR_ARGUMENT || status === ERR_PRESET) throw noPreset(name);
         return status;
       }));
     }
@@ -306,11 +307,8 @@ function makeApi(m, randomSeed) {
     const filter = u32(outAt);
     try {
       check(m._sorvane_filter_set_unique(filter, unique ? 1 : 0));
-      // The engine reads a maximum of 0 as no limit, so a maximum of 0 becomes a minimum past
-      // the longest name: both refuse every name but the empty ones of all-zero weights,
-      // which this refuses too.
-      if (max === 0) check(m._sorvane_filter_set_length(filter, MAX_NAME_LETTERS + 1, MAX_NAME_LETTERS + 1));
-      else check(m._sorvane_filter_set_length(filter, min, max ?? MAX_NAME_LETTERS + 1));
+      // The library's rule for length limits: one no name can meet is refused at once.
+      check(m._sorvane_filter_set_length_limits(filter, min, max ?? MAX_NAME_LETTERS));
       if (exclude.length !== 0)
         withBytes(encoder.encode(exclude.join('\n')), (p, n) => check(m._sorvane_filter_add_exclusions(filter, p, n)));
       return filter;

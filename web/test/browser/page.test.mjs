@@ -414,7 +414,7 @@ describe('errors', () => {
     // Only Ь: every draw is a sign, and no name is two letters with a vowel.
     const onlySoftSign = [...Array(11).fill(0), 100, ...Array(21).fill(0), ...Array(26).fill(10)];
     const page = await openPage(`?seed=5&w=${onlySoftSign.join(',')}`);
-    assert.match(await errorBoxText(page), /^Из текущих весов нельзя составить имя\/No name can be made from the current weights\.$/);
+    assert.match(await errorBoxText(page), /^No name can be made from the current weights\.$/);
     await page.keyboard.press('Enter');
     const names = await shownNames(page);
     assert.deepEqual(names.slice(0, 5), Array(5).fill(''));

@@ -12,7 +12,7 @@ before(async () => {
   sv = await pkg.loadSorvane();
 });
 
-const NO_NAME = 'Из текущих весов нельзя составить имя/No name can be made from the current weights';
+const NO_NAME = 'No name can be made from the current weights';
 
 // Weights whose Russian names cannot be made: only the two signs have weight.
 const signsOnly = () => new sv.Weights(0).set(10, 10).set(11, 10);
@@ -76,7 +76,8 @@ describe('errors', () => {
     ['exclusions that are no list', () => new sv.Stream(1).names('en', 1, { exclude: 'dog' }), -1, /^Invalid argument/],
     ['weights that make no Russian name', () => new sv.Stream(1).names('ru', 5, { weights: signsOnly() }), -3, NO_NAME],
     ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
-    ['filters no name passes', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -11, /^1000000 names in a row failed the filters/],
+    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -16, /^A length limit lies outside 1\.\.24 letters/],
+    ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
   ];
   for (const [what, call, status, message] of cases) test(what, () => throwsSorvane(call, status, message));
 
@@ -94,9 +95,10 @@ describe('errors', () => {
     const binary = fixture('edited.svs.gz');
     const samples = runCli(['--samples-ru', binary, '--seed', '1']);
     assert.throws(() => new sv.Weights().fromSamples('ru', readFileSync(binary)), { message: samples.message.replace(`${binary}: `, '') });
+    // A length no name has is refused at once, by the one rule of the library.
     const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
-    assert.match(empty.message, /failed the filters/);
-    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -11, /failed the filters/);
+    assert.match(empty.message, /A length limit lies outside 1\.\.24 letters/);
+    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -16, /^A length limit lies outside 1\.\.24 letters/);
   });
 
   test('a count past what one call makes throws a RangeError at once, and the stream stays', () => {
