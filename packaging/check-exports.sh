@@ -38,7 +38,7 @@ if [ -n "$others" ]; then
 fi
 
 if [ -n "$symbols_file" ]; then
-  listed=$(sed -n 's/^ \(sorvane_[a-z_0-9]*\)@SORVANE_[0-9]* .*/\1/p' "$symbols_file" | sort)
+  listed=$(sed -n 's/^ \(sorvane_[a-z_0-9]*\)@SORVANE_[0-9.]* .*/\1/p' "$symbols_file" | sort)
   exported=$(printf '%s\n' "$symbols" | sort)
   if [ "$listed" != "$exported" ]; then
     echo "$symbols_file does not list what the library exports:"

@@ -648,7 +648,7 @@ TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {
                         "--max-length", "2", "--gender", "male", "--clean"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "sorvane-cli: 1000000 Russian names in a row failed the filters (--max-length 2 "
+            "sorvane-cli: 1000000 names in a row failed the filters (Russian: --max-length 2 "
             "--starts-with Ёё --ends-with ёё --gender male --clean)\n");
 }
 
