@@ -52,8 +52,8 @@ std::string Compose(const std::string& context, const std::string& reason) {
 std::string Reason(Fault fault, const std::string& detail, int systemError) {
   std::string reason = MessageOf(fault);
   // Kept as the window has always shown it, with the system's words after the number.
-  if (fault == Fault::kIo && systemError != 0) reason += " " + std::to_string(systemError);
-  if (!detail.empty()) reason += " (" + detail + ")";
+  if (fault == Fault::kIo && systemError != 0) reason.append(" ").append(std::to_string(systemError));
+  if (!detail.empty()) reason.append(" (").append(detail).append(")");
   return reason;
 }
 

@@ -352,6 +352,41 @@ TEST(interrupted, ASaveLeavesNoTemporaryFile) {
   }
 }
 
+// With standard output closed (`>&-`), a save to /dev/stdout and the names themselves say
+// that the output is closed, naming it, rather than blaming a folder or giving a number.
+TEST(closedOutput, EachMessageNamesTheOutput) {
+  const TempDir dir;
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--save", "/dev/stdout"}, "sorvane-cli: /dev/stdout: standard output is closed\n"},
+      {{"--lang", "en"},
+       "sorvane-cli: cannot write the names to standard output: I/O error 9 (Bad file "
+       "descriptor)\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const fs::path err = dir / "err.txt";
+    std::vector<std::string> all = {SORVANE_CLI, "--seed", "1"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::fflush(nullptr);
+    Child child;
+    child.pid = ::fork();
+    ASSERT_GE(child.pid, 0);
+    if (child.pid == 0) {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(125);
+      ::close(fd);
+      ::close(1);
+      std::vector<char*> argv;
+      for (std::string& arg : all) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args[0] << ": " << Describe(status);
+    EXPECT_EQ(ReadBytes(err), message);
+  }
+}
+
 // The output buffer is no burden on the stack: a 64 KiB stack runs the bulk path.
 TEST(smallStack, ARunNeedsNoLargeStack) {
 #if defined(__SANITIZE_ADDRESS__)

@@ -258,8 +258,10 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
   if (exists) {
     // Best effort, as a copy would: a user may give a file only a group of their own.
     constexpr auto kKeepOwner = static_cast<uid_t>(-1);
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-      (void)::fchown(fd.get(), kKeepOwner, old.st_gid);
+    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd.get(), kKeepOwner, old.st_gid) != 0) {
+      // Neither: the new file is the user's own, as a file they make is.
+    }
     ::fchmod(fd.get(), old.st_mode & 01777);
   }
   if (!WriteAll(fd.get(), bytes)) fail(errno);
