@@ -320,7 +320,7 @@ TEST(limits, ARunGoesAsFarAsItsOutputAndMemoryLet) {
 #endif
     const int status = child.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "--unique: " << Describe(status);
-    EXPECT_NE(ReadBytes(dir / "unique.err").find("out of memory"), std::string::npos)
+    EXPECT_NE(ReadBytes(dir / "unique.err").find("Out of memory"), std::string::npos)
         << ReadBytes(dir / "unique.err");
     const std::vector<std::string> printed = SplitLines(ReadBytes(dir / "unique.txt"));
     EXPECT_GT(printed.size(), 100000u) << "--unique printed too few names before running out";
