@@ -213,7 +213,7 @@ def test_an_iterator_whose_filter_gives_up_ends_with_its_error(tmp_path: pathlib
     run = subprocess.run([CLI, "--seed", "3", "--load", tmp_path / "ab.svs", "--unique",
                           "--max-length", "2", "--lang", "en", "--count", "100"],
                          capture_output=True, text=True)
-    assert run.returncode == 1 and "1000000 English names in a row" in run.stderr
+    assert run.returncode == 1 and "1000000 names in a row failed the filters (English:" in run.stderr
     names = sorvane.Stream(3).iter_names("en", weights=w, unique=True, max_length=2)
     got = []
     with pytest.raises(sorvane.InputError, match="1000000 names in a row failed the filters"):
