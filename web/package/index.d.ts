@@ -58,6 +58,20 @@ export interface Filters {
   maxLength?: number;
   /** Never a name that contains one of these, in any case. */
   exclude?: readonly string[];
+  /**
+   * Only names that start with this, or with any one of these, in any case; each applies to
+   * the names of its own alphabet only (`['К', 'K']`: Russian names with К, English with K).
+   */
+  startsWith?: string | readonly string[];
+  /** Only names that end with this, or with any one of these, as `startsWith`. */
+  endsWith?: string | readonly string[];
+  /**
+   * Only names of one gender, by the last letter: Russian female а я, male any consonant;
+   * English female a e i, male any consonant and o.
+   */
+  gender?: 'female' | 'male';
+  /** Never a name holding a common rude word of either language. */
+  clean?: boolean;
 }
 
 export interface NameOptions extends Filters {

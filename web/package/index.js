@@ -290,19 +290,29 @@ function makeApi(m, randomSeed) {
   // The filter options of one run, checked; null when none is asked for (which makes the
   // same names faster).
   function checkedFilters(options) {
-    const { unique = false, minLength, maxLength, exclude = [] } = options;
+    const { unique = false, minLength, maxLength, exclude = [], gender, clean = false } = options;
     if (!Array.isArray(exclude) || exclude.some((e) => typeof e !== 'string')) throw refuse(`exclude ${shown(exclude)} is not an array of strings`);
+    // One beginning or ending as a string, or several in an array, any one of which will do.
+    const affixes = (what) => {
+      const given = options[what] ?? [];
+      const list = typeof given === 'string' ? [given] : given;
+      if (!Array.isArray(list) || list.some((e) => typeof e !== 'string')) throw refuse(`${what} ${shown(given)} is not a string or an array of strings`);
+      return list.slice();
+    };
+    const startsWith = affixes('startsWith'), endsWith = affixes('endsWith');
+    if (gender !== undefined && gender !== 'female' && gender !== 'male') throw refuse(`gender ${shown(gender)} is neither 'female' nor 'male'`);
     const min = minLength === undefined ? 0 : letterLimit(minLength, 'minLength');
     const max = maxLength === undefined ? undefined : letterLimit(maxLength, 'maxLength');
     if (max !== undefined && min > max) throw refuse(`minLength ${min} is larger than maxLength ${max}`);
-    if (!unique && minLength === undefined && maxLength === undefined && exclude.length === 0) return null;
-    return { unique, min, max, exclude: exclude.slice() };
+    if (!unique && minLength === undefined && maxLength === undefined && exclude.length === 0 &&
+        startsWith.length === 0 && endsWith.length === 0 && gender === undefined && !clean) return null;
+    return { unique, min, max, exclude: exclude.slice(), startsWith, endsWith, gender, clean };
   }
 
   // The engine's filter of checked filter options, or 0 for none.
   function newFilter(filters) {
     if (filters === null) return 0;
-    const { unique, min, max, exclude } = filters;
+    const { unique, min, max, exclude, startsWith, endsWith, gender, clean } = filters;
     check(m._sorvane_filter_new(outAt));
     const filter = u32(outAt);
     try {
@@ -311,6 +321,14 @@ function makeApi(m, randomSeed) {
       check(m._sorvane_filter_set_length_limits(filter, min, max ?? MAX_NAME_LETTERS));
       if (exclude.length !== 0)
         withBytes(encoder.encode(exclude.join('\n')), (p, n) => check(m._sorvane_filter_add_exclusions(filter, p, n)));
+      for (const [what, list, add] of [['startsWith', startsWith, m._sorvane_filter_add_beginning],
+                                       ['endsWith', endsWith, m._sorvane_filter_add_ending]])
+        for (const text of list)
+          withBytes(encoder.encode(text), (p) => {
+            if (text.includes('\0') || add(filter, p) !== 0) throw refuse(`${what} ${shown(text)} is not letters of the Russian or the English alphabet alone`);
+          });
+      check(m._sorvane_filter_set_gender(filter, gender === 'female' ? 1 : gender === 'male' ? 2 : 0));
+      check(m._sorvane_filter_set_clean(filter, clean ? 1 : 0));
       return filter;
     } catch (e) {
       m._sorvane_filter_free(filter);

@@ -30,6 +30,10 @@ function cliFilters(filters = {}, name) {
     writeFileSync(file, filters.exclude.join('\n'));
     args.push('--exclude', file);
   }
+  for (const [key, option] of [['startsWith', '--starts-with'], ['endsWith', '--ends-with']])
+    for (const text of [filters[key] ?? []].flat()) args.push(option, text);
+  if (filters.gender) args.push('--gender', filters.gender);
+  if (filters.clean) args.push('--clean');
   return args;
 }
 
@@ -57,6 +61,12 @@ describe('names', () => {
     { seed: 14, lang: 'ru', count: 2000, steps: [['preset', 'hiss']], filters: { unique: true } },
     { seed: 11, batches: 1, filters: { unique: true, minLength: 6 } },
     { seed: 15, batches: 1, steps: [['preset', 'names']], filters: { maxLength: 4, exclude: ['а', 'e'] } },
+    { seed: 16, lang: 'ru', count: 300, filters: { startsWith: ['к', 'K'] } },
+    { seed: 16, lang: 'en', count: 300, filters: { startsWith: ['к', 'K'], endsWith: 'A' } },
+    { seed: 17, lang: 'ru', count: 300, filters: { gender: 'female', endsWith: ['я', 'на'] } },
+    { seed: 17, lang: 'en', count: 300, filters: { gender: 'male' } },
+    { seed: 18, lang: 'ru', count: 3000, filters: { clean: true } },
+    { seed: 19, batches: 1, filters: { startsWith: 'М', gender: 'male', clean: true } },
   ];
   for (const [i, c] of cases.entries()) {
     const what = c.lang ? `${c.count} ${c.lang}` : `${c.batches} batches`;
