@@ -31,7 +31,7 @@ function throwsSorvane(f, status, message) {
 describe('errors', () => {
   // [what, call, status, message]
   const cases = [
-    ['an unknown preset', () => sv.Weights.preset('loud'), -1, /^Invalid argument: .*"loud"/],
+    ['an unknown preset', () => sv.Weights.preset('loud'), -19, /^No such preset: equal, names, hiss, lala or zero/],
     ['a preset name with a NUL inside', () => sv.Weights.preset('names\0x'), -1, /^Invalid argument: .*"names\\u0000x"/],
     ['the samples of an unknown preset', () => sv.Weights.presetSamples('Names', 'en'), -1, /^Invalid argument: .*"Names"/],
     ['the samples of a preset name with a NUL inside', () => sv.Weights.presetSamples('names\0', 'en'), -1, /^Invalid argument: .*"names\\u0000"/],
@@ -76,7 +76,7 @@ describe('errors', () => {
     ['exclusions that are no list', () => new sv.Stream(1).names('en', 1, { exclude: 'dog' }), -1, /^Invalid argument/],
     ['weights that make no Russian name', () => new sv.Stream(1).names('ru', 5, { weights: signsOnly() }), -3, NO_NAME],
     ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
-    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -16, /^A length limit lies outside 1\.\.24 letters/],
+    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 1\.\.24 letters/],
     ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
   ];
   for (const [what, call, status, message] of cases) test(what, () => throwsSorvane(call, status, message));
@@ -97,8 +97,9 @@ describe('errors', () => {
     assert.throws(() => new sv.Weights().fromSamples('ru', readFileSync(binary)), { message: samples.message.replace(`${binary}: `, '') });
     // A length no name has is refused at once, by the one rule of the library.
     const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
+    assert.equal(empty.status, 2);
     assert.match(empty.message, /A length limit lies outside 1\.\.24 letters/);
-    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -16, /^A length limit lies outside 1\.\.24 letters/);
+    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, /^A length limit lies outside 1\.\.24 letters/);
   });
 
   test('a count past what one call makes throws a RangeError at once, and the stream stays', () => {

@@ -170,7 +170,7 @@ describe('an iterator', () => {
     const file = join(scratch, 'ab.svs');
     writeFileSync(file, w.format());
     const expected = runCli(['--seed', '3', '--load', file, '--unique', '--max-length', '2', '--lang', 'en', '--count', '100']);
-    assert.match(expected.message, /1000000 English names in a row failed the filters/);
+    assert.match(expected.message, /1000000 names in a row failed the filters \(English/);
     const names = [];
     const iterator = new sv.Stream(3).iterNames('en', { weights: w, unique: true, maxLength: 2 });
     assert.throws(() => { for (const name of iterator) names.push(name); },

@@ -39,14 +39,15 @@ export async function importPackage(dir) {
   return import(pathToFileURL(entry).href);
 }
 
-// sorvane-cli's names (one a line), or its message when it fails.
+// sorvane-cli's names (one a line), or its message and status when it fails (1 for bad input,
+// 2 for bad usage).
 export function runCli(args) {
   try {
     const out = execFileSync(cli, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 28 });
     return { ok: true, names: out.split('\n').slice(0, -1) };
   } catch (e) {
-    if (e.status !== 1) throw e;
-    return { ok: false, message: e.stderr.trim().replace(/^sorvane-cli: /, '') };
+    if (e.status !== 1 && e.status !== 2) throw e;
+    return { ok: false, status: e.status, message: e.stderr.trim().replace(/^sorvane-cli: /, '') };
   }
 }
 
