@@ -56,7 +56,7 @@ void CheckPassable(const Options& options, const WeightTables& tables) {
 void Generate(const Options& options, const WeightTables& tables, NameFilter* filter,
               std::FILE* out) {
   if (filter) CheckPassable(options, tables);
-  std::uint32_t seed = *options.seed;  // RunCli has filled it in from the tick count
+  std::uint32_t seed = *options.seed;  // RunCli has drawn one from the system where none was given
   const StopSignals stopSignals;
   NameWriter writer(out);
   const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
