@@ -277,7 +277,7 @@ size_t sorvane_weights_format(const sorvane_weights* w, char* buf, size_t cap) {
 int sorvane_weights_load(sorvane_weights* w, const char* path) {
   if (w == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
   return Guarded([&] {
-    sorvane::Store(sorvane::ClampedWeights(sorvane::LoadWeightFile(path)), *w);
+    sorvane::Store(sorvane::ClampedWeights(sorvane::LoadWeightFile(sorvane::PathFromUtf8(path))), *w);
     return SORVANE_OK;
   });
 }
@@ -285,7 +285,7 @@ int sorvane_weights_load(sorvane_weights* w, const char* path) {
 int sorvane_weights_save(const sorvane_weights* w, const char* path) {
   if (w == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
   return Guarded([&] {
-    sorvane::SaveWeightFile(path, sorvane::TablesOf(*w));
+    sorvane::SaveWeightFile(sorvane::PathFromUtf8(path), sorvane::TablesOf(*w));
     return SORVANE_OK;
   });
 }

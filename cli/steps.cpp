@@ -1,12 +1,7 @@
 #include "cli/steps.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 #include <cerrno>
-#include <charconv>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -14,7 +9,9 @@
 #include <string_view>
 
 #include "cli/run_error.hpp"
+#include "cli/stop.hpp"
 #include "names/generators.hpp"
+#include "platform/files.hpp"
 
 namespace sorvane::cli {
 namespace {
@@ -36,45 +33,24 @@ std::string FileMessage(const std::string& path, const FaultError& error) {
   return Quoted(path) + ": " + error.what();
 }
 
-// The descriptor a path such as /dev/stdout or /proc/self/fd/1 stands for, followed through
-// its links; none for any other path.
-std::optional<int> DescriptorNamed(std::string path) {
-  for (int hops = 0; hops < 8; ++hops) {
-    for (const std::string_view folder : {"/proc/self/fd/", "/dev/fd/"})
-      if (path.starts_with(folder)) {
-        int fd = -1;
-        const char* digits = path.c_str() + folder.size();
-        const auto [end, error] = std::from_chars(digits, path.c_str() + path.size(), fd);
-        if (error == std::errc() && *end == '\0' && end != digits) return fd;
-      }
-    std::array<char, 256> link{};
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size() - 1);
-    if (n <= 0) return std::nullopt;
-    path.assign(link.data(), static_cast<std::size_t>(n));
-  }
-  return std::nullopt;
-}
-
-// The one of `streams` whose file `path` names, by device and inode, so that /dev/stdout,
-// /proc/self/fd/1 and the file's own name are all found.
+// The one of `streams` open on the file `path` names, so that /dev/stdout, /proc/self/fd/1
+// and the file's own name are all found.
 std::FILE* StreamBehind(const std::string& path, std::initializer_list<std::FILE*> streams) {
-  struct stat target {};
-  if (::stat(path.c_str(), &target) != 0) return nullptr;
-  for (std::FILE* stream : streams) {
-    struct stat st {};
-    if (::fstat(::fileno(stream), &st) == 0 && st.st_dev == target.st_dev &&
-        st.st_ino == target.st_ino)
-      return stream;
-  }
+  const std::filesystem::path file = PathFromUtf8(path);
+  for (std::FILE* stream : streams)
+    if (IsSameFile(stream, file)) return stream;
   return nullptr;
 }
 
 void Save(const std::string& path, const WeightTables& tables, std::FILE* out, std::FILE* err) {
   std::FILE* stream = StreamBehind(path, {out, err});
   // A closed descriptor's name (--save /dev/stdout >&-) is no folder to make a file in.
-  if (const std::optional<int> fd = DescriptorNamed(path); fd && ::fcntl(*fd, F_GETFD) < 0)
+  if (const std::optional<int> fd = ClosedDescriptorNamed(path))
     throw RunError(Quoted(path) + ": " + DescriptorName(*fd) + " is closed");
-  if (stream == nullptr) return SaveWeightFile(path, tables);
+  if (stream == nullptr) {
+    SaveGuard guard;
+    return SaveWeightFile(PathFromUtf8(path), tables, &guard);
+  }
   // Replacing the file behind an open stream would send all that follows to a file no
   // longer there (`--save /dev/stdout >out.txt` would lose the names), so the weights go
   // through the stream, in order with the rest.
@@ -87,7 +63,7 @@ void Save(const std::string& path, const WeightTables& tables, std::FILE* out, s
 void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std::FILE* err) {
   switch (step.kind) {
     case WeightStep::Kind::Load:
-      tables = ClampedWeights(LoadWeightFile(step.argument));
+      tables = ClampedWeights(LoadWeightFile(PathFromUtf8(step.argument)));
       break;
     case WeightStep::Kind::Save:
       Save(step.argument, tables, out, err);
@@ -99,7 +75,7 @@ void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* ou
       break;
     }
     case WeightStep::Kind::Samples:
-      WeightsFromSampleFile(step.argument, step.language, tables);
+      WeightsFromSampleFile(PathFromUtf8(step.argument), step.language, tables);
       break;
     case WeightStep::Kind::Scale:
       ScaleWeights(step.language, ReadFactor(step.argument), tables);
@@ -156,7 +132,7 @@ bool MakesNoName(Language language, const WeightTables& tables) {
 std::optional<NameFilter> ReadExclusionFiles(Options& options) {
   for (const std::string& file : options.excludeFiles) {
     try {
-      ReadTextFilePieces(file,
+      ReadTextFilePieces(PathFromUtf8(file),
                          [&](std::string_view piece) { options.filters.excluded.Read(piece); });
       options.filters.excluded.EndList();
     } catch (const FaultError& e) {

@@ -3,7 +3,9 @@
 // The output of names: a buffer of whole lines, and the stop signals that end a run on a
 // line end.
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <array>
 #include <cstddef>
@@ -15,7 +17,9 @@
 
 namespace sorvane::cli {
 
+#ifndef _WIN32
 inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+#endif
 
 // While names are written: stop signals go to the writer, without restarting the system
 // call they interrupt. The first one is only noted: the writer ends the output on a whole
@@ -28,9 +32,11 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
+#ifndef _WIN32  // on Windows, Ctrl+C and Ctrl+Break (cli/writer_windows.cpp)
  private:
   std::array<struct sigaction, kStopSignals.size()> old_{};
   struct sigaction oldDeadline_ {};
+#endif
 };
 
 // Names are written through a large buffer: at tens of millions of names per second, a

@@ -13,7 +13,7 @@ namespace {
 
 // The program's messages. The file messages and "Invalid numeric input" are the ones the
 // window has always shown; the rest were written for the library and the command line.
-constexpr std::array<FaultEntry, 20> kFaults = {{
+constexpr std::array<FaultEntry, 21> kFaults = {{
     {Fault::kBadArgument, SORVANE_ERR_ARGUMENT, "Invalid argument"},
     {Fault::kBufferTooSmall, SORVANE_ERR_BUFFER, "Buffer too small"},
     {Fault::kNoName, SORVANE_ERR_NO_NAME, "No name can be made from the current weights"},
@@ -37,13 +37,18 @@ constexpr std::array<FaultEntry, 20> kFaults = {{
     {Fault::kUnknownPreset, SORVANE_ERR_PRESET,
      "No such preset: equal, names, hiss, lala or zero"},
     {Fault::kUnknownLanguage, SORVANE_ERR_LANGUAGE, "No such language: ru or en"},
+    // Windows' sharing violation: the file is there and allowed, but another program holds it
+    // open. A caller of the library acts on it as on any refused access.
+    {Fault::kInUse, SORVANE_ERR_ACCESS, "File in use by another program"},
 }};
 
 const FaultEntry& EntryOf(Fault fault) { return kFaults[static_cast<std::size_t>(fault)]; }
 
 // Whether `error` is the one error the program's message for it was written for, so that
 // the system's words would only repeat it.
-bool SaidByMessage(int error) { return error == ENOENT || error == EACCES || error == ENOSPC; }
+bool SaidByMessage(int error) {
+  return error == ENOENT || error == EACCES || error == ENOSPC || error == EBUSY;
+}
 
 std::string Compose(const std::string& context, const std::string& reason) {
   return context.empty() ? reason : context + ": " + reason;
@@ -84,12 +89,16 @@ Fault FaultOfSystemError(int error) {
     case EISDIR:  // a folder where a file belongs, as Windows reports it
       return Fault::kAccessDenied;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
       return Fault::kDiskFull;
     case ENAMETOOLONG:
     case EINVAL:
       return Fault::kBadFilename;
+    case EBUSY:  // on Windows, a file another program holds open
+      return Fault::kInUse;
     case ENOMEM:
       return Fault::kMemory;
     default:

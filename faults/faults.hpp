@@ -33,11 +33,12 @@ enum class Fault {
   kLengthOrder,
   kUnknownPreset,
   kUnknownLanguage,
+  kInUse,
 };
 
 struct FaultEntry {
   Fault fault;
-  int status;  // the C API's SORVANE_ERR_ constant
+  int status;  // the C API's SORVANE_ERR_ constant; a few faults share one with a wider fault
   const char* message;
 };
 
@@ -46,7 +47,8 @@ std::span<const FaultEntry> FaultTable();
 
 int StatusOf(Fault fault);
 const char* MessageOf(Fault fault);
-// The fault of a C API status; none for SORVANE_OK or a number no fault has.
+// The fault of a C API status, the first row that has it; none for SORVANE_OK or a number
+// no fault has.
 std::optional<Fault> FaultOfStatus(int status);
 
 // The fault of a failed system call on a file, by its error number (errno).

@@ -1,9 +1,3 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // After windows.h, which defines the types it uses.
 #include <bcrypt.h>
@@ -36,5 +30,9 @@ std::uint32_t SystemRandomSeed() {
   return static_cast<std::uint32_t>(counter.QuadPart) ^
          static_cast<std::uint32_t>(GetCurrentProcessId()) << 16;
 }
+
+// Large pages on Windows come only from VirtualAlloc with a privilege users seldom hold; a
+// block from the C heap takes the small ones.
+void AdviseHugePages(void*, std::size_t) {}
 
 }  // namespace sorvane

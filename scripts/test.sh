@@ -22,6 +22,10 @@ ctest --preset debug
 scripts/build.sh plain
 ctest --preset plain
 
+# The engine and the library under ThreadSanitizer: saves and bulk runs from many threads.
+scripts/build.sh tsan
+ctest --preset tsan
+
 scripts/build.sh release
 ctest --preset release
 

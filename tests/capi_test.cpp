@@ -29,6 +29,7 @@ namespace {
 
 using sorvane::testing_files::ReadBytes;
 using sorvane::testing_files::TempDir;
+using sorvane::testing_files::Utf8;
 using sorvane::testing_files::WriteBytes;
 
 // The C struct as the list of its 59 values, for comparing and printing.
@@ -343,10 +344,10 @@ TEST(capi, BadCallsFailWithoutHarm) {
 
   const TempDir dir;
   errno = 0;
-  EXPECT_EQ(sorvane_weights_load(&w, (dir / "none.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_weights_load(&w, Utf8(dir / "none.svs").c_str()), SORVANE_ERR_NOT_FOUND);
   EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(sorvane_weights_load(&w, dir.path().c_str()), SORVANE_ERR_ACCESS);
-  EXPECT_EQ(sorvane_weights_save(&w, (dir / "no" / "such.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_weights_load(&w, Utf8(dir.path()).c_str()), SORVANE_ERR_ACCESS);
+  EXPECT_EQ(sorvane_weights_save(&w, Utf8(dir / "no" / "such.svs").c_str()), SORVANE_ERR_NOT_FOUND);
   errno = 0;
   EXPECT_EQ(sorvane_weights_load(&w, ""), SORVANE_ERR_FILENAME);
   EXPECT_EQ(errno, EINVAL);
@@ -465,7 +466,8 @@ TEST(capi, BadCallsFailWithoutHarm) {
 }
 
 // Every fault has one status and one message of its own, and every status its fault back:
-// what the core throws, the library returns and sorvane_strerror says are one table.
+// what the core throws, the library returns and sorvane_strerror says are one table. A
+// narrower fault (a file in use) shares the status of the wider one listed first.
 TEST(capi, EveryFaultHasOneStatusAndOneMessage) {
   std::set<int> statuses;
   std::set<std::string> messages;
@@ -473,8 +475,12 @@ TEST(capi, EveryFaultHasOneStatusAndOneMessage) {
   for (const sorvane::FaultEntry& entry : sorvane::FaultTable()) {
     EXPECT_EQ(static_cast<std::size_t>(entry.fault), row++);
     EXPECT_LT(entry.status, SORVANE_OK);
-    EXPECT_TRUE(statuses.insert(entry.status).second) << entry.message;
     EXPECT_TRUE(messages.insert(entry.message).second) << entry.message;
+    if (!statuses.insert(entry.status).second) {
+      EXPECT_EQ(entry.fault, sorvane::Fault::kInUse) << entry.message;
+      EXPECT_EQ(entry.status, SORVANE_ERR_ACCESS);
+      continue;
+    }
     EXPECT_EQ(sorvane::FaultOfStatus(entry.status), entry.fault) << entry.message;
     EXPECT_STREQ(sorvane_strerror(entry.status), entry.message);
   }

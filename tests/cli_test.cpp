@@ -76,11 +76,17 @@ TEST(output, AWriteErrorEndsTheRunWithAMessage) {
   for (const char* count : {"5", "300000"}) {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
+#ifdef _WIN32
+    // No /proc there to name a descriptor's file by.
+    const std::string where = "descriptor " + std::to_string(_fileno(full));
+#else
+    const std::string where = "/dev/full";
+#endif
     std::FILE* err = std::tmpfile();
     const char* args[] = {"sorvane-cli", "--seed", "1", "--lang", "en", "--count", count};
     EXPECT_EQ(sorvane::RunCli(7, args, full, err), 1) << count;
     std::fclose(full);
-    EXPECT_EQ(ReadAll(err), "sorvane-cli: cannot write the names to /dev/full: Disk full\n")
+    EXPECT_EQ(ReadAll(err), "sorvane-cli: cannot write the names to " + where + ": Disk full\n")
         << count;
   }
 }
@@ -258,6 +264,9 @@ std::string InFolder(std::string text, const std::string& folder) {
 }  // namespace
 
 TEST(faults, EachEndsWithItsStatusAndOneLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: its cases use symbolic links and /dev files";
+#endif
   const TempDir dir;
   WriteBytes(dir / "binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14));
   WriteBytes(dir / "text.txt", "Bella\n");
@@ -357,6 +366,9 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
 }
 
 TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: it names the stream as /dev/fd/N";
+#endif
   // As `--save /dev/stdout >out.txt` and `--save log.txt 2>>log.txt`: replacing the file
   // would send what follows to a file no longer there.
   const TempDir dir;
@@ -391,6 +403,9 @@ TEST(weights, EmptyFilesGiveZeroWeights) {
 }
 
 TEST(weights, PermissionsAreRespected) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX only: POSIX permission bits; Windows' read-only file is in platform_test";
+#endif
   AsUnprivileged([] {
     const TempDir dir;
     const std::string secret = (dir / "secret.svs").string(), target = (dir / "t.svs").string();

@@ -3,11 +3,15 @@
 // Files for tests: a fresh folder per test, removed afterwards, whole-file helpers, and a
 // way to run a check as a user whom permissions bind.
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -27,9 +31,19 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    const fs::path base = fs::temp_directory_path();
+    for (unsigned n = 0; path_.empty() && n < 1000; ++n) {
+      const fs::path tried = base / ("sorvane-test-" + std::to_string(::_getpid()) + "-" +
+                                     std::to_string(n));
+      if (fs::create_directory(tried)) path_ = tried;
+    }
+    if (path_.empty()) ADD_FAILURE() << "no test folder in " << base;
+#else
     std::string pattern = (fs::path(::testing::TempDir()) / "sorvane-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << pattern;
     path_ = pattern;
+#endif
   }
   ~TempDir() {
     std::error_code ec;
@@ -55,6 +69,12 @@ class TempDir {
   fs::path path_;
 };
 
+// A path as the library takes it: UTF-8 on every system.
+inline std::string Utf8(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return {reinterpret_cast<const char*>(u8.data()), u8.size()};
+}
+
 inline void WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -68,6 +88,9 @@ inline std::string ReadBytes(const fs::path& path) {
 // may read and write anywhere, as on a build machine), in a child process that has become
 // user and group "nobody". The child's failures are printed as usual and fail the test.
 inline void AsUnprivileged(const std::function<void()>& body) {
+#ifdef _WIN32
+  return body();
+#else
   if (::geteuid() != 0) return body();
   constexpr uid_t kNobody = 65534;
   std::fflush(nullptr);
@@ -86,6 +109,7 @@ inline void AsUnprivileged(const std::function<void()>& body) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the part run as nobody failed (status " << status << ")";
+#endif
 }
 
 }  // namespace sorvane::testing_files

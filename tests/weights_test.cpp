@@ -407,6 +407,28 @@ TEST(file, SaveAndLoadRoundTrip) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"mix.svs"});  // no temporary left
 }
 
+// Saves share nothing: eight threads saving their own files at once each find their own
+// weights and leave no temporary file (run under ThreadSanitizer by the tsan preset).
+TEST(file, SavesFromManyThreadsAtOnce) {
+  const TempDir dir;
+  constexpr int kThreads = 8;
+  constexpr int kSaves = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&dir, t] {
+      for (int i = 0; i < kSaves; ++i)
+        SaveWeightFile(dir / ("t" + std::to_string(t) + ".svs"), WeightTables::Filled(t * 10 + i % 10));
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::vector<std::string> expected;
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string name = "t" + std::to_string(t) + ".svs";
+    expected.push_back(name);
+    EXPECT_EQ(LoadWeightFile(dir / name), WeightTables::Filled(t * 10 + (kSaves - 1) % 10)) << name;
+  }
+  EXPECT_EQ(dir.Names(), expected);
+}
+
 TEST(file, SaveKeepsPermissionsAndFollowsLinks) {
   const TempDir dir;
   const fs::path file = dir / "mix.svs";

@@ -16,6 +16,7 @@
 
 #include "faults/faults.hpp"
 #include "names/alphabet.hpp"
+#include "platform/files.hpp"
 
 namespace sorvane {
 
@@ -90,8 +91,10 @@ WeightTables ParseWeightFile(std::string_view bytes);
 
 // Writes atomically: a temporary file in the target's folder renamed over the target, so a
 // failure leaves the old file as it was and no temporary behind (a device or a pipe, which
-// cannot be replaced, is written in place). Throws FaultError.
-void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables);
+// cannot be replaced, is written in place). `watch`, if given, is told of the temporary file
+// while it exists. Throws FaultError.
+void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables,
+                    TemporaryWatch* watch = nullptr);
 
 // Reads and parses the file before returning; throws FaultError ("File not found",
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.

@@ -28,7 +28,13 @@ extern "C" {
 #endif
 
 #if defined(_WIN32)
+#if defined(SORVANE_STATIC)
 #define SORVANE_API
+#elif defined(SORVANE_BUILDING_DLL)
+#define SORVANE_API __declspec(dllexport)
+#else
+#define SORVANE_API __declspec(dllimport)
+#endif
 #elif defined(__GNUC__)
 #define SORVANE_API __attribute__((visibility("default")))
 #else
@@ -151,7 +157,8 @@ SORVANE_API size_t sorvane_weights_format(const sorvane_weights *w, char *buf, s
 
 /* Reads a .svs file, clamped as sorvane_weights_parse; `w` is changed only on success.
    When load or save fails on a file (NOT_FOUND, ACCESS, DISK_FULL, FILENAME, IO), errno
-   holds the system's error number. */
+   holds the system's error number (on Windows, the errno value the system's error comes
+   to: EBUSY for a file another program holds open, which is SORVANE_ERR_ACCESS). */
 SORVANE_API int sorvane_weights_load(sorvane_weights *w, const char *path);
 
 /* Writes a .svs file atomically: a failed save leaves the old file as it was. */

@@ -1,0 +1,26 @@
+#pragma once
+
+// A save stopped from outside (SIGINT, SIGTERM, SIGHUP; Ctrl+C, Ctrl+Break on Windows).
+// Only the command line handles them; the library leaves the host's signals alone.
+
+#include <filesystem>
+
+#include "platform/files.hpp"
+
+namespace sorvane::cli {
+
+// Around a save: a stop that comes while its temporary file exists removes that file and
+// then ends the process as it would have, so an interrupted save leaves the old file and no
+// temporary behind.
+class SaveGuard final : public TemporaryWatch {
+ public:
+  SaveGuard();
+  ~SaveGuard();
+  SaveGuard(const SaveGuard&) = delete;
+  SaveGuard& operator=(const SaveGuard&) = delete;
+
+  void Made(const std::filesystem::path::value_type* name) override;
+  void Gone() override;
+};
+
+}  // namespace sorvane::cli
