@@ -2,9 +2,10 @@
 # Installs what is missing, then builds and runs every test: the whole suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer (unit, GUI offscreen, window under Xvfb),
 # the plain build of the core (no intrinsics, assembly or threads) with its names, weights
-# and C API tests, the release build's command-line smoke test, its Debian packages through
-# lintian, the library's exports, ABI and installed example, then the Python module, the
-# WebAssembly package in Node and the web page in Chromium, and 20 s of each fuzzer.
+# and C API tests, the engine and library under ThreadSanitizer, the release build's
+# command-line smoke test, its Debian packages through lintian, the library's exports, ABI
+# and installed example, then the Python module, the WebAssembly package in Node and the web
+# page in Chromium, the Windows build under Wine, and 20 s of each fuzzer.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -33,6 +34,10 @@ ctest --preset release
 # names with the release sorvane-cli.
 scripts/test-python.sh
 scripts/test-web.sh
+
+# sorvane-cli.exe, sorvane.dll and the tests, cross-built with MinGW-w64 and run under Wine.
+scripts/build.sh windows
+ctest --preset windows
 
 # A short run of every fuzzer over the parsers of outside input.
 scripts/fuzz.sh 20

@@ -1,7 +1,6 @@
 #!/bin/sh
 # Runs a Windows program under Wine in the build's own headless prefix, quietly, with the
-# program's exit status. WINEPREFIX comes from the caller (scripts/test-windows.sh) or is
-# the one beside this build.
+# program's exit status. WINEPREFIX comes from the caller or is the one beside this build.
 set -eu
 : "${WINEPREFIX:=${SORVANE_WINEPREFIX:-$PWD/wineprefix}}"
 export WINEPREFIX
