@@ -1,3 +1,9 @@
+// Both generators, made fast: prepared draw tables, a syllable state with a consonant step
+// and a vowel step, names straight into lines. The plain form of the same algorithm, one
+// linear weighted draw after another as the rules read, is ReferenceName in
+// tests/names_test.cpp; read it first, as every fast path here is held to its names and its
+// stream, draw for draw.
+
 #include "names/generators.hpp"
 
 #include <algorithm>
