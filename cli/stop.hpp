@@ -23,4 +23,10 @@ class SaveGuard final : public TemporaryWatch {
   void Gone() override;
 };
 
+#if !defined(_WIN32)
+// Ends the process by `signal` as if it had never been caught, so that the shell sees the
+// status it expects (130 for SIGINT, 143 for SIGTERM). Safe in a signal handler.
+[[noreturn]] void EndBySignal(int signal);
+#endif
+
 }  // namespace sorvane::cli

@@ -21,19 +21,6 @@ std::array<struct sigaction, kStopSignals.size()> gOldSaveActions{};
 std::array<bool, kStopSignals.size()> gReplacedForSave{};
 sigset_t gMaskBeforeSave;
 
-// Ends the process by `signal` as if it had never been caught.
-[[noreturn]] void EndBySignal(int signal) {
-  struct sigaction deflt {};
-  deflt.sa_handler = SIG_DFL;
-  ::sigaction(signal, &deflt, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-  ::_exit(128 + signal);
-}
-
 extern "C" void RemoveTemporaryAndEnd(int signal) {
   if (gHaveTemporary != 0) ::unlink(gTemporary);
   EndBySignal(signal);
@@ -78,6 +65,18 @@ SaveGuard::~SaveGuard() {
     if (gReplacedForSave[i]) ::sigaction(kStopSignals[i], &gOldSaveActions[i], nullptr);
   gReplacedForSave = {};
   ::pthread_sigmask(SIG_SETMASK, &gMaskBeforeSave, nullptr);
+}
+
+void EndBySignal(int signal) {
+  struct sigaction deflt {};
+  deflt.sa_handler = SIG_DFL;
+  ::sigaction(signal, &deflt, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
 }
 
 }  // namespace sorvane::cli

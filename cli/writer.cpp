@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "cli/run_error.hpp"
+#include "cli/stop.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
 #include "faults/faults.hpp"
@@ -28,20 +29,6 @@ constexpr int kLastLineMs = 20;
 // The signal that asked a run writing names to stop, 0 while none has.
 volatile std::sig_atomic_t gStopSignal = 0;
 pthread_t gWritingThread;
-
-// Ends the process by `signal` as if it had never been caught, so that the shell sees the
-// status it expects (130 for SIGINT, 143 for SIGTERM).
-[[noreturn]] void EndBySignal(int signal) {
-  struct sigaction deflt {};
-  deflt.sa_handler = SIG_DFL;
-  ::sigaction(signal, &deflt, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal);
-  ::_exit(128 + signal);
-}
 
 // The signal may reach a thread that makes names, whose system calls do not matter; the
 // writing thread's may wait on a full pipe, so it is the one interrupted.
