@@ -1,7 +1,7 @@
 """Memory and speed of iterating many names: Stream(1).iter_names(lang) taken at C speed
 (a deque of no length), with the process's peak resident memory before and after.
 
-Usage: PYTHONPATH=build/python/python/site /usr/bin/python3 python/bench/iterate.py [N] [lang]
+Usage: PYTHONPATH=build/release/python/site /usr/bin/python3 python/bench/iterate.py [N] [lang]
 """
 
 import collections

@@ -15,7 +15,7 @@
            done without the GIL, outweighs making their strs
 
 Usage: [SORVANE_BEFORE_SITE=build/python-before/python/site] \
-       PYTHONPATH=build/python/python/site /usr/bin/python3 python/bench/speed.py \
+       PYTHONPATH=build/release/python/site /usr/bin/python3 python/bench/speed.py \
            [path/to/sorvane-cli] [N] [runs]
 """
 
