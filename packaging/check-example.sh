@@ -46,9 +46,12 @@ cp "$work/cmake/names" "$work/names-cmake"
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$work/names-static" "$work/src/names.c" \
   $(pkg-config --cflags --libs sorvane-static)
-cmake -S "$work/src" -B "$work/cmake-static" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS=-Werror -DSORVANE_EXAMPLE_STATIC=ON >"$work/cmake.log" 2>&1 \
-  && cmake --build "$work/cmake-static" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; exit 1; }
+if ! cmake -S "$work/src" -B "$work/cmake-static" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-Werror -DSORVANE_EXAMPLE_STATIC=ON >"$work/cmake.log" 2>&1 ||
+  ! cmake --build "$work/cmake-static" >>"$work/cmake.log" 2>&1; then
+  cat "$work/cmake.log"
+  exit 1
+fi
 cp "$work/cmake-static/names" "$work/names-cmake-static"
 
 status=0

@@ -5,7 +5,7 @@ set -eu
 
 packages="
   ca-certificates g++ cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy shellcheck
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-wine qt6-wayland time

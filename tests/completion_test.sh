@@ -32,7 +32,7 @@ offered() {
     local line=sorvane-cli word joined=0
     for word in "$@"; do
         if [[ $word == = ]]; then
-            line+==
+            line+="="
             joined=1
         elif ((joined)); then
             line+=$word

@@ -15,6 +15,7 @@ expect() {
   shift
   err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" 2>&1 >/dev/null)
   status=$?
+  # shellcheck disable=SC2254 # the pattern is a glob on purpose
   case $status:$err in
     1:$pattern) echo "ok: $*" ;;
     *) echo "FAILED: $*: status $status, stderr:"; printf '%s\n' "$err"; failed=1 ;;

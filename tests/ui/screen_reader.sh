@@ -31,6 +31,7 @@ fi
 
 work=$(mktemp -d)
 started=""
+# shellcheck disable=SC2317 # called by the EXIT trap
 cleanup() {
   for pid in $started; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
