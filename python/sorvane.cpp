@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,13 @@ constexpr std::uint32_t kMaxSeed = UINT32_MAX;
 [[noreturn]] void RaiseStatus(int status) {
   if (status == SORVANE_ERR_MEMORY) throw std::bad_alloc();
   RaiseInput(sorvane_strerror(status));
+}
+
+// A status the library gave for one argument, named before the message as the command line
+// names its option: "min_length 25: A length limit lies outside 1..24 letters".
+[[noreturn]] void RaiseRefused(const std::string& subject, int status) {
+  if (status == SORVANE_ERR_MEMORY) throw std::bad_alloc();
+  RaiseInput(subject + ": " + sorvane_strerror(status));
 }
 
 bool IsFileStatus(int status) {
@@ -129,27 +137,24 @@ std::string Utf8Of(py::handle text) {
   return std::string(bytes, static_cast<std::size_t>(size));
 }
 
+// The library's two languages by the names sorvane-cli --lang gives them; any other value
+// is none of them, which the library's status says.
 sorvane_lang LanguageOf(py::handle lang) {
   if (PyUnicode_Check(lang.ptr())) {
     if (PyUnicode_CompareWithASCIIString(lang.ptr(), "ru") == 0) return SORVANE_RU;
     if (PyUnicode_CompareWithASCIIString(lang.ptr(), "en") == 0) return SORVANE_EN;
   }
-  RaiseInput(std::string(py::repr(lang)) + " is not a language: 'ru' or 'en'");
+  RaiseRefused("lang " + std::string(py::repr(lang)), SORVANE_ERR_LANGUAGE);
 }
 
-[[noreturn]] void RaiseNoPreset(py::handle name) {
-  RaiseInput(std::string(py::repr(name)) + " is not a preset: equal, names, hiss, lala or zero");
-}
-
-// The preset's name as the library takes it. A NUL would end it early and let "names\0..."
-// pass for "names"; a name the library knows is plain ASCII, so no other str is one.
-std::string PresetName(py::handle name) {
+// The library's own name of the preset `name` is, from its list of them. Matched as a whole
+// str, so that "names\0x", which as a C string would read "names", is no preset.
+const char* PresetName(py::handle name) {
   if (!PyUnicode_Check(name.ptr()))
     throw py::type_error("a preset's name must be a str, not " + TypeName(name));
-  if (!PyUnicode_IS_ASCII(name.ptr())) RaiseNoPreset(name);
-  std::string text = Utf8Of(name);
-  if (text.find('\0') != std::string::npos) RaiseNoPreset(name);
-  return text;
+  for (std::size_t i = 0; const char* known = sorvane_preset_name(i); ++i)
+    if (PyUnicode_CompareWithASCIIString(name.ptr(), known) == 0) return known;
+  RaiseRefused("preset " + std::string(py::repr(name)), SORVANE_ERR_PRESET);
 }
 
 // Text handed to the library: a str as UTF-8, bytes as they are (UTF-8 or Windows-1251).
@@ -237,15 +242,15 @@ const Weights& DefaultWeights() {
   return *weights;
 }
 
-const char* const kRangeMessage = "A weight lies outside 0..100";
-
+// A weight is refused as it is set, not only when names are made from it, with the status
+// the library's generator would refuse it with.
 std::int32_t WeightValue(py::handle value) {
   const py::int_ number = IndexOf(value, "a weight");
   int overflow = 0;
   const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
   if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
   if (overflow != 0 || n < SORVANE_WEIGHT_MIN || n > SORVANE_WEIGHT_MAX)
-    RaiseInput(std::string(kRangeMessage) + ": " + Text(number));
+    RaiseInput(std::string(sorvane_strerror(SORVANE_ERR_WEIGHT_RANGE)) + ": " + Text(number));
   return static_cast<std::int32_t>(n);
 }
 
@@ -441,19 +446,57 @@ void AddAffixes(sorvane_filter* filter, py::handle affixes, const char* what,
   }
 }
 
+// A length limit as the library takes it. An int no size_t holds (a negative one too) lies
+// past every limit, and goes to the library as the largest size_t, which it refuses as such.
+std::size_t LettersOf(const py::int_& limit) {
+  const std::size_t letters = PyLong_AsSize_t(limit.ptr());
+  if (letters == static_cast<std::size_t>(-1) && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+    PyErr_Clear();
+  }
+  return letters;
+}
+
+// The length limits of a call, as the Python side takes them: ints, max_length None for no
+// upper limit.
+struct Lengths {
+  py::int_ min;
+  py::object max;  // a py::int_, or None
+  bool Any() const { return !max.is_none() || LettersOf(min) != 0; }
+};
+
+Lengths LengthsOf(py::handle min_length, py::handle max_length) {
+  Lengths lengths{IndexOf(min_length, "min_length"), py::none()};
+  if (!max_length.is_none()) lengths.max = IndexOf(max_length, "max_length");
+  return lengths;
+}
+
+// The library's rule for length limits; a refused limit is named with its value, and both
+// are named when they are out of order, as sorvane-cli names its options.
+void SetLengths(sorvane_filter* filter, const Lengths& lengths) {
+  const std::size_t min = LettersOf(lengths.min);
+  const std::size_t max =
+      lengths.max.is_none() ? SORVANE_MAX_NAME_LETTERS : LettersOf(py::int_(lengths.max));
+  const int status = sorvane_filter_set_length_limits(filter, min, max);
+  if (status == SORVANE_OK) return;
+  const std::string shown_min = "min_length " + Text(lengths.min);
+  const std::string shown_max = "max_length " + Text(lengths.max);
+  if (status == SORVANE_ERR_LENGTH_ORDER)
+    RaiseInput(shown_min + ": " + sorvane_strerror(status) + " (" + shown_max + ")");
+  if (status == SORVANE_ERR_LENGTH_RANGE) {
+    // Which limit: the shortest alone, with no upper limit, is refused only when it is the one.
+    const bool min_refused =
+        sorvane_filter_set_length_limits(filter, min, SORVANE_MAX_NAME_LETTERS) != SORVANE_OK;
+    RaiseRefused(min_refused ? shown_min : shown_max, status);
+  }
+  RaiseStatus(status);
+}
+
 FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle max_length,
                      py::handle exclude, const EndFilters& ends) {
   const int unique = PyObject_IsTrue(unique_arg.ptr());
   if (unique < 0) throw py::error_already_set();
-  const auto min =
-      static_cast<std::size_t>(WholeNumber(min_length, 0, SORVANE_MAX_NAME_LETTERS, "min_length"));
-  std::size_t max = 0;  // no limit
-  if (!max_length.is_none())
-    max = static_cast<std::size_t>(
-        WholeNumber(max_length, 1, SORVANE_MAX_NAME_LETTERS, "max_length"));
-  if (max != 0 && min > max)
-    RaiseInput("min_length " + std::to_string(min) + " is larger than max_length " +
-               std::to_string(max));
+  const Lengths lengths = LengthsOf(min_length, max_length);
   sorvane_gender gender = SORVANE_GENDER_ANY;
   if (!ends.gender.is_none()) {
     const std::string name =
@@ -465,14 +508,13 @@ FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle ma
   }
   const int clean = PyObject_IsTrue(ends.clean.ptr());
   if (clean < 0) throw py::error_already_set();
-  if (unique == 0 && min == 0 && max == 0 && exclude.is_none() && !ends.Any()) return nullptr;
+  if (unique == 0 && !lengths.Any() && exclude.is_none() && !ends.Any()) return nullptr;
 
   sorvane_filter* made = nullptr;
   if (const int status = sorvane_filter_new(&made); status != SORVANE_OK) RaiseStatus(status);
   FilterPtr filter(made, FilterDeleter{});
   sorvane_filter_set_unique(filter.get(), unique);
-  if (const int status = sorvane_filter_set_length(filter.get(), min, max); status != SORVANE_OK)
-    RaiseStatus(status);
+  SetLengths(filter.get(), lengths);
   const auto add = [&](py::handle text) {
     const std::string bytes = BytesOf(text, "an exclusion");
     const int status = sorvane_filter_add_exclusions(filter.get(), bytes.data(), bytes.size());
@@ -504,8 +546,8 @@ constexpr std::size_t kRoundNames = 1 << 13;
 constexpr std::size_t kKeepGilNames = 256;
 // A filter may refuse almost every name, so a filtered run starts with a round of one name
 // and lengthens its rounds only while they stay far below what Ctrl+C may wait for (0.1 s).
-// A batch's five names make one round.
-constexpr std::size_t kBatchNames = 5;
+// A batch's names of one language make one round.
+const std::size_t kBatchNames = sorvane_batch_names();
 constexpr auto kQuickRound = std::chrono::milliseconds(2);
 constexpr auto kLongRound = std::chrono::milliseconds(20);
 constexpr auto kGilRound = std::chrono::microseconds(50);
@@ -961,8 +1003,7 @@ PYBIND11_MODULE(_sorvane, m) {
             "The weights a toolbar preset sets: 'equal', 'names', 'hiss', 'lala' or 'zero'.",
             [](py::handle name) {
               Weights w;
-              const int status = sorvane_weights_preset(&w.values, PresetName(name).c_str());
-              if (status == SORVANE_ERR_ARGUMENT || status == SORVANE_ERR_PRESET) RaiseNoPreset(name);
+              const int status = sorvane_weights_preset(&w.values, PresetName(name));
               if (status != SORVANE_OK) RaiseStatus(status);
               return w;
             },
@@ -972,9 +1013,10 @@ PYBIND11_MODULE(_sorvane, m) {
             "of the settings window, lines separated by CR LF ('' for 'zero').\n"
             "Weights().from_samples of both languages' texts gives Weights.preset(name).",
             [](py::handle name, py::handle lang) {
-              const std::string preset = PresetName(name);
-              const char* text = sorvane_preset_samples(preset.c_str(), LanguageOf(lang));
-              if (text == nullptr) RaiseNoPreset(name);
+              const char* preset = PresetName(name);
+              // Of a preset and a language the library knows, NULL says memory ran out.
+              const char* text = sorvane_preset_samples(preset, LanguageOf(lang));
+              if (text == nullptr) throw std::bad_alloc();
               return py::str(text);
             },
             py::arg("name"), py::arg("lang"));
@@ -1051,9 +1093,12 @@ PYBIND11_MODULE(_sorvane, m) {
           const int status = text.find('\0') != std::string::npos
                                  ? SORVANE_ERR_FACTOR
                                  : sorvane_weights_scale(out, language, text.c_str());
-          if (status == SORVANE_ERR_FACTOR || status == SORVANE_ERR_ARGUMENT)
-            RaiseInput(std::string(py::repr(py::str(text))) +
-                       " is not a valid floating point value");
+          if (status == SORVANE_ERR_FACTOR) {
+            // The library's message with the text before it, as the factor field shows it.
+            std::string reason = sorvane_strerror(status);
+            reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+            RaiseInput(std::string(py::repr(py::str(text))) + " is " + reason);
+          }
           return status;
         });
       },

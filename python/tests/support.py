@@ -31,10 +31,11 @@ def cli(*args: object) -> list[str]:
     return run.stdout.decode("utf-8").splitlines()
 
 
-def cli_error(*args: object) -> str:
-    """sorvane-cli's message for a run that must fail, without the program's name."""
+def cli_error(*args: object, status: int = 1) -> str:
+    """sorvane-cli's message for a run that must fail with `status` (1 for bad input, 2 for
+    bad usage), without the program's name."""
     run = subprocess.run([CLI, "--seed", "1", *map(str, args)], capture_output=True)
-    assert run.returncode == 1, run.stdout
+    assert run.returncode == status, run.stdout
     return run.stderr.decode("utf-8").strip().removeprefix("sorvane-cli: ")
 
 

@@ -3,6 +3,7 @@
 import errno
 import inspect
 import itertools
+import operator
 import os
 import pathlib
 import signal
@@ -30,16 +31,23 @@ def no_english_name() -> sorvane.Weights:
     return w
 
 
+class Letters:
+    """An integer that is no int, as numpy's are: taken by operator.index."""
+
+    def __init__(self, n: int) -> None:
+        self.n = n
+
+    def __index__(self) -> int:
+        return self.n
+
+
 IN = sorvane.InputError
 BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
-    (lambda: W.preset("nope"), IN, "'nope' is not a preset: equal, names, hiss, lala or zero"),
-    (lambda: W.preset("names\0x"), IN,
-     "'names\\x00x' is not a preset: equal, names, hiss, lala or zero"),
-    (lambda: W.preset_samples("Names", "en"), IN,
-     "'Names' is not a preset: equal, names, hiss, lala or zero"),
-    (lambda: W.preset_samples("names\0", "en"), IN,
-     "'names\\x00' is not a preset: equal, names, hiss, lala or zero"),
-    (lambda: W.preset_samples("names", "de"), IN, "'de' is not a language: 'ru' or 'en'"),
+    (lambda: W.preset("nope"), IN, "preset 'nope': No such preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset("names\0x"), IN, "preset 'names\\x00x': No such preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset_samples("Names", "en"), IN, "preset 'Names': No such preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset_samples("names\0", "en"), IN, "preset 'names\\x00': No such preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset_samples("names", "de"), IN, "lang 'de': No such language: ru or en"),
     (lambda: W(101), IN, "A weight lies outside 0..100: 101"),
     (lambda: W([1] * 58), IN, "Weights() takes 59 weights, not 58"),
     (lambda: W(itertools.repeat(1)), IN, "Weights() takes 59 weights, not more"),
@@ -63,13 +71,13 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
      "surrogates not allowed"),
     (lambda: sorvane.Stream(1).batch(exclude="\udc80"), UnicodeEncodeError,
      "surrogates not allowed"),
-    (lambda: W.preset("\ud800"), IN, "'\\ud800' is not a preset: equal, names, hiss, lala or zero"),
+    (lambda: W.preset("\ud800"), IN, "preset '\\ud800': No such preset: equal, names, hiss, lala or zero"),
     (lambda: W.preset(None), TypeError, "a preset's name must be a str, not NoneType"),
-    (lambda: W().scaled("de", 1), IN, "'de' is not a language: 'ru' or 'en'"),
+    (lambda: W().scaled("de", 1), IN, "lang 'de': No such language: ru or en"),
     (lambda: W().scaled("ru", "x"), IN, "'x' is not a valid floating point value"),
     (lambda: W().scaled("ru", float("inf")), IN, "'inf' is not a valid floating point value"),
     (lambda: W().scaled("ru", None), TypeError, "factor must be a number or str, not NoneType"),
-    (lambda: W().from_samples("RU", "а"), IN, "'RU' is not a language: 'ru' or 'en'"),
+    (lambda: W().from_samples("RU", "а"), IN, "lang 'RU': No such language: ru or en"),
     (lambda: W().from_samples("ru", "а\0б"), IN, "Not a text file"),
     (lambda: W.parse(b"10\r\nabc\r\n"), IN, "Invalid numeric input"),
     (lambda: W.parse(5), TypeError, "weight text must be str or bytes, not int"),
@@ -93,17 +101,21 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W(1, 2), TypeError, "Weights() takes from 0 to 1 positional arguments but 2 were given"),
     (lambda: W.load(), TypeError, "Weights.load() missing 1 required positional argument: 'path'"),
     (lambda: sorvane.Stream.names(W(), "en", 1), TypeError, "expected a sorvane.Stream, not Weights"),
-    (lambda: sorvane.Stream(1).names("xx", 1), IN, "'xx' is not a language: 'ru' or 'en'"),
+    (lambda: sorvane.Stream(1).names("xx", 1), IN, "lang 'xx': No such language: ru or en"),
+    (lambda: sorvane.Stream(1).names(0, 1), IN, "lang 0: No such language: ru or en"),
     (lambda: sorvane.Stream(1).names("en", -1), IN,
      f"-1 is not a whole number from 0 to {2**63 - 1} (count)"),
     (lambda: sorvane.Stream(1).names("en", 1, 5), TypeError,
      "weights must be a sorvane.Weights or None, not int"),
-    (lambda: sorvane.Stream(1).names("en", 1, min_length=6, max_length=5), IN,
-     "min_length 6 is larger than max_length 5"),
-    (lambda: sorvane.Stream(1).batch(max_length=0), IN,
-     "0 is not a whole number from 1 to 24 (max_length)"),
-    (lambda: sorvane.Stream(1).batch(min_length=25), IN,
-     "25 is not a whole number from 0 to 24 (min_length)"),
+    # Length limits: the library's rule and message, whatever int type carries them.
+    (lambda: sorvane.Stream(1).batch(min_length=-1), IN,
+     "min_length -1: A length limit lies outside 1..24 letters"),
+    (lambda: sorvane.Stream(1).iter_names("en", max_length=2**70), IN,
+     f"max_length {2**70}: A length limit lies outside 1..24 letters"),
+    (lambda: sorvane.Stream(1).batch(min_length=Letters(25)), IN,
+     "min_length 25: A length limit lies outside 1..24 letters"),
+    (lambda: sorvane.Stream(1).batch(min_length=1.0), TypeError, "min_length must be an int, not float"),
+    (lambda: sorvane.Stream(1).batch(max_length="5"), TypeError, "max_length must be an int, not str"),
     (lambda: sorvane.Stream(1).batch(exclude=["a\0"]), IN, "Not a text file"),
     (lambda: sorvane.Stream(1).batch(exclude=[5]), TypeError,
      "an exclusion must be str or bytes, not int"),
@@ -120,6 +132,27 @@ def test_bad_input_raises_with_the_programs_message(call: Callable[[], object],
     if kind is IN:
         assert isinstance(raised.value, (sorvane.Error, ValueError))
         assert not isinstance(raised.value, OSError)
+
+
+@pytest.mark.parametrize("limits", [
+    {"min_length": 25},
+    {"max_length": 0},
+    {"min_length": 24, "max_length": 25},
+    {"min_length": 6, "max_length": Letters(5)},
+])
+def test_length_limits_are_refused_as_the_command_line_refuses_them(limits: dict) -> None:
+    with pytest.raises(sorvane.InputError) as raised:
+        sorvane.Stream(1).names("en", 1, **limits)
+    message = str(raised.value)
+    options: list[object] = []
+    for name, value in limits.items():
+        option = "--" + name.replace("_", "-")
+        options += [option, operator.index(value)]
+        message = message.replace(name, option)
+    # Bad usage, for the command line, which names its options where the module names its
+    # arguments and points to its help.
+    said = cli_error(*options, "--lang", "en", status=2)
+    assert message == said.removesuffix(" (see --help)")
 
 
 def test_messages_of_bad_files_and_factors_are_the_command_lines(tmp_path: pathlib.Path) -> None:
