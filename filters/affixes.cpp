@@ -65,7 +65,7 @@ Gender GenderNamed(std::string_view name) {
 std::u32string AffixFromText(std::string_view text) {
   const std::optional<std::u32string> decoded = DecodeUtf8(text);
   if (!decoded || decoded->empty()) throw std::invalid_argument("empty, or not UTF-8 text");
-  const std::u32string affix = UpperRusEng(*decoded);
+  std::u32string affix = UpperRusEng(*decoded);
   for (const Language language : {Language::Russian, Language::English})
     if (std::all_of(affix.begin(), affix.end(), [&](char32_t c) {
           const Alphabet alphabet = AlphabetOf(language);

@@ -49,7 +49,7 @@ class AheadWorker {
     published_.store(0, std::memory_order_relaxed);
     stopped_.store(false, std::memory_order_relaxed);
     limit_.store(records_.size(), std::memory_order_relaxed);
-    std::function<void(std::stop_token)> work = [this, seed, position](std::stop_token stop) {
+    std::function<void(std::stop_token)> work = [this, seed, position](const std::stop_token& stop) {
       Produce(stop, seed, position);
       stopped_.store(true, std::memory_order_release);
     };
@@ -264,8 +264,9 @@ bool SecondThread::Next(OwnNames& own, std::uint32_t& seed, std::uint64_t left,
       if (left < s.options.round) return false;
       s.want = s.options.round;
       s.worker = &*s.workers[s.rounds % 2];
-      const auto ahead =
-          static_cast<std::uint64_t>(static_cast<double>(s.want / 2) * s.drawsPerName);
+      // The second thread starts where half the round is expected to end.
+      const std::uint64_t half = s.want / 2;
+      const auto ahead = static_cast<std::uint64_t>(static_cast<double>(half) * s.drawsPerName);
       if (!s.worker->Start(SkipDraws(seed, ahead), ahead)) return false;
       if (s.options.secondThreadFirst) s.worker->WaitUntilStopped();
       s.made = s.position = s.w = s.published = 0;

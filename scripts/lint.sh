@@ -13,5 +13,7 @@ git ls-files -z '*.sh' | xargs -0 shellcheck .ci/run
 tidy=build/tidy
 cmake -S . -B "$tidy" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DSORVANE_BUILD_UI=OFF -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF >/dev/null
-run-clang-tidy -p "$tidy" -quiet -j "$(nproc)" '/(names|weights|filters|capi|cli|platform)/[^/]*\.cpp$' \
+# Sources generated into the build folder are left out: they are data, not code.
+run-clang-tidy -p "$tidy" -quiet -j "$(nproc)" \
+  '^(?!.*/build/).*/(names|weights|filters|capi|cli|platform)/[^/]*\.cpp$' \
   >"$tidy/clang-tidy.log" 2>&1 || { grep -E 'error:|warning:' "$tidy/clang-tidy.log" >&2; exit 1; }
