@@ -10,15 +10,18 @@ const WEIGHT_MIN = 0;
 const WEIGHT_MAX = 100;
 const WEIGHT_INITIAL = 10;
 const MAX_NAME_LETTERS = 24;
+// A size_t of the engine's 32-bit memory: the largest passes for any number no size_t holds.
+const SIZE_MAX = 0xffffffff;
 const WEIGHTS_FORMAT_MAX = WEIGHT_COUNT * 13 + 1;
 const MAX_SEED = 0xffffffff;
 
 // The C API's statuses that this side raises itself.
 const ERR_ARGUMENT = -1;
 const ERR_FACTOR = -6;
-const ERR_PRESET = -18;
 const ERR_MEMORY = -10;
 const ERR_WEIGHT_RANGE = -12;
+const ERR_PRESET = -19;
+const ERR_LANGUAGE = -20;
 
 // Names are made into one buffer, a chunk at a time, so a run of millions costs memory for
 // its strings only.
@@ -31,6 +34,7 @@ export const MAX_NAMES_PER_CALL = 2 ** 24;
 const FIRST_ROUND_NAMES = 64;
 const ROUND_NAMES = 1 << 13;
 
+// The library's two languages by the names the command line's --lang gives them.
 const LANGUAGES = { ru: 0, en: 1 };
 
 /** A failure of the engine or a refused argument; `message` is the program's own text. */
@@ -146,7 +150,7 @@ function makeApi(m, randomSeed) {
   }
 
   function languageOf(lang) {
-    if (typeof lang !== 'string' || !Object.hasOwn(LANGUAGES, lang)) throw refuse(`language ${shown(lang)} is neither 'ru' nor 'en'`);
+    if (typeof lang !== 'string' || !Object.hasOwn(LANGUAGES, lang)) throw refuse(`language ${shown(lang)}`, ERR_LANGUAGE);
     return LANGUAGES[lang];
   }
 
@@ -163,6 +167,10 @@ function makeApi(m, randomSeed) {
 
   const version = cString(m._sorvane_version());
   const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => cString(m._sorvane_letter(i))));
+  const batchNames = m._sorvane_batch_names();
+  // The library's presets, each by the name the library gives it, and its own C string.
+  const presets = new Map();
+  for (let i = 0, at; (at = m._sorvane_preset_name(i)) !== 0; ++i) presets.set(cString(at), at);
 
   function checkWeight(v) {
     if (!Number.isInteger(v)) throw refuse(`weight ${shown(v)} is not a whole number`);
@@ -170,13 +178,12 @@ function makeApi(m, randomSeed) {
     return v;
   }
 
-  const noPreset = (name) => refuse(`no preset ${typeof name === 'string' ? JSON.stringify(name) : shown(name)}`);
-
-  // Runs `f` with the preset's name as a C string. A NUL would end it early and let
-  // "names\0..." pass for "names".
-  function withPresetName(name, f) {
-    if (typeof name !== 'string' || name.includes('\0')) throw noPreset(name);
-    return withBytes(encoder.encode(name), f);
+  // The library's C string of the preset `name` names. Matched as a whole string, so that
+  // "names\0x", which as a C string would read "names", is no preset.
+  function presetName(name) {
+    const at = typeof name === 'string' ? presets.get(name) : undefined;
+    if (at === undefined) throw refuse(`preset ${typeof name === 'string' ? JSON.stringify(name) : shown(name)}`, ERR_PRESET);
+    return at;
   }
 
   const valuesOf = new WeakMap();  // a Weights' Int32Array, out of the caller's reach
@@ -198,11 +205,8 @@ function makeApi(m, randomSeed) {
     }
 
     static preset(name) {
-      return new Weights().#changed((at) => withPresetName(name, (p) => {
-        const status = m._sorvane_weights_preset(at, p);
-        if (status === ERR_ARGUMENT || status === ERR_PRESET) throw noPreset(name);
-        return status;
-      }));
+      const p = presetName(name);
+      return new Weights().#changed((at) => m._sorvane_weights_preset(at, p));
     }
 
     /**
@@ -210,9 +214,11 @@ function makeApi(m, randomSeed) {
      * the program keeps them; Get on both lists gives `Weights.preset(name)`.
      */
     static presetSamples(name, lang) {
+      const p = presetName(name);
       const l = languageOf(lang);
-      const at = withPresetName(name, (p) => m._sorvane_preset_samples(p, l));
-      if (at === 0) throw noPreset(name);
+      // Of a preset and a language the library knows, NULL says memory ran out.
+      const at = m._sorvane_preset_samples(p, l);
+      if (at === 0) throw new SorvaneError(message(ERR_MEMORY), ERR_MEMORY);
       return cString(at);
     }
 
@@ -247,7 +253,9 @@ function makeApi(m, randomSeed) {
       const l = languageOf(lang);
       if (typeof factor !== 'number' && typeof factor !== 'string') throw refuse(`the factor ${shown(factor)} is not a number or text`);
       const text = String(factor);
-      const notAFactor = new SorvaneError(`'${text}' is not a valid floating point value`, ERR_FACTOR);
+      // The library's message with the text before it, as the factor field shows it.
+      const reason = message(ERR_FACTOR);
+      const notAFactor = new SorvaneError(`'${text}' is ${reason[0].toLowerCase()}${reason.slice(1)}`, ERR_FACTOR);
       // A NUL would end the C string early and let the rest of the text through unread.
       if (text.includes('\0')) throw notAFactor;
       return new Weights(valuesOf.get(this)).#changed((at) => withBytes(encoder.encode(text), (p) => {
@@ -281,10 +289,11 @@ function makeApi(m, randomSeed) {
     return i;
   }
 
-  // A length limit in letters; beyond the longest name every limit acts alike.
+  // A length limit as the library takes it, which checks it; a whole number no size_t holds
+  // (a negative one too) lies past every limit, as the largest size_t does.
   function letterLimit(v, what) {
-    if (!Number.isInteger(v) || v < 0) throw refuse(`${what} ${shown(v)} is not a whole number from 0`);
-    return Math.min(v, MAX_NAME_LETTERS + 1);
+    if (!Number.isInteger(v)) throw refuse(`${what} ${shown(v)} is not a whole number`);
+    return v < 0 || v > SIZE_MAX ? SIZE_MAX : v;
   }
 
   // The filter options of one run, checked; null when none is asked for (which makes the
@@ -303,7 +312,6 @@ function makeApi(m, randomSeed) {
     if (gender !== undefined && gender !== 'female' && gender !== 'male') throw refuse(`gender ${shown(gender)} is neither 'female' nor 'male'`);
     const min = minLength === undefined ? 0 : letterLimit(minLength, 'minLength');
     const max = maxLength === undefined ? undefined : letterLimit(maxLength, 'maxLength');
-    if (max !== undefined && min > max) throw refuse(`minLength ${min} is larger than maxLength ${max}`);
     if (!unique && minLength === undefined && maxLength === undefined && exclude.length === 0 &&
         startsWith.length === 0 && endsWith.length === 0 && gender === undefined && !clean) return null;
     return { unique, min, max, exclude: exclude.slice(), startsWith, endsWith, gender, clean };
@@ -507,7 +515,10 @@ function makeApi(m, randomSeed) {
     iterNames(lang, options = {}) {
       const l = languageOf(lang);
       const values = weightsOf(options).slice();
-      return new NameIterator(this, l, values, checkedFilters(options), Stream.#advance);
+      const filters = checkedFilters(options);
+      // The library's checks of the filters, at once rather than at the first name.
+      m._sorvane_filter_free(newFilter(filters));
+      return new NameIterator(this, l, values, filters, Stream.#advance);
     }
 
     // Runs `make` from the stream's state and leaves the stream where it ended.
@@ -521,9 +532,9 @@ function makeApi(m, randomSeed) {
     batch(options = {}) {
       return this.#run([0, 1], options, (generators, filter) => {
         const out = [];
-        const ru = makeNames(generators[0], filter, this.#seed, 5, out);
+        const ru = makeNames(generators[0], filter, this.#seed, batchNames, out);
         check(ru.status);
-        const en = makeNames(generators[1], filter, ru.state, 5, out);
+        const en = makeNames(generators[1], filter, ru.state, batchNames, out);
         check(en.status);
         this.#seed = en.state;
         return joined(out);
