@@ -1,5 +1,6 @@
 import { loadSorvane } from './sorvane/index.js';
 import { bilingual, byId, element, guarded, messageOf, picture, showError } from './dom.js';
+import { currentFilters, filterParams, filtersFromAddress, filtersHaveFocus, setFiltersShown, setUpFilters, showFilters } from './filters.js';
 import { keepForOffline } from './offline.js';
 import { SampleList, setUpCounting } from './samples.js';
 
@@ -65,7 +66,8 @@ const FACTOR_TIP = ['Число с точкой, не запятой: 0.5, 2, 1e
 
 let sv = null;
 let stream = null;
-// What the fields show: the stream state the batch started from and the weights it used.
+// What the fields show: the stream state the batch started from, and the weights and filters
+// it used.
 let shown = null;
 // The sliders are the store of the weights, in weight-file order.
 const sliders = [];
@@ -299,14 +301,24 @@ function setSettingsShown(show) {
 
 // ---- Names ----
 
-function newBatch(weights = currentWeights()) {
+// Filters the library refuses are refused as a whole before any name is made, as the
+// command line refuses its options, so the names shown and the stream stay as they were.
+function checkFilters(weights, filters) {
+  if (Object.keys(filters).length > 0) new sv.Stream(0).names('ru', 0, { weights, ...filters });
+}
+
+// Each field gets the next name of its language that passes the filters; with none, every
+// name made is shown.
+function newBatch(weights = currentWeights(), filters = currentFilters()) {
+  checkFilters(weights, filters);
   const startedFrom = stream.seed;
   const names = [];
   const failures = [];
-  // A language whose weights can make no name leaves its column empty; the other one fills.
+  // A language whose weights can make no name, or none that passes, leaves its column
+  // empty; the other one fills.
   for (const lang of ['ru', 'en']) {
     try {
-      names.push(...stream.names(lang, NAMES_PER_LANGUAGE, { weights }));
+      names.push(...stream.names(lang, NAMES_PER_LANGUAGE, { weights, ...filters }));
     } catch (error) {
       if (!(error instanceof sv.SorvaneError)) throw error;
       names.push(...Array(NAMES_PER_LANGUAGE).fill(''));
@@ -314,16 +326,18 @@ function newBatch(weights = currentWeights()) {
     }
   }
   nameFields.forEach((field, i) => { field.value = names[i]; });
-  shown = { seed: startedFrom, values: Array.from(weights.values) };
+  shown = { seed: startedFrom, values: Array.from(weights.values), filters };
   byId('shownLink').href = linkToShown();
-  if (failures.length > 0) throw new Error(failures.join('.\n'));
+  if (failures.length > 0) throw new Error([...new Set(failures)].join('.\n'));
 }
 
-// An address that shows the same batch again: its seed, and its weights unless all are the
-// starting ones.
+// An address that shows the same batch again: its seed, its weights unless all are the
+// starting ones, and its filters.
 function linkToShown() {
   let query = `?seed=${shown.seed}`;
   if (shown.values.some((v) => v !== INITIAL_WEIGHT)) query += `&w=${shown.values.join(',')}`;
+  const filters = filterParams(shown.filters);
+  if (filters.length > 0) query += `&${new URLSearchParams(filters)}`;
   return new URL(query, window.location.href).href;
 }
 
@@ -348,10 +362,11 @@ async function copyAllNames() {
 
 // ---- The address ----
 
-// The seed and weights the address asks for, with a message for each part it gets wrong.
+// The seed, weights and filters the address asks for, with a message for each part it gets
+// wrong.
 function readAddress() {
   const params = new URLSearchParams(window.location.search);
-  const request = { seed: null, weights: null, problems: [] };
+  const request = { seed: null, weights: null, filters: {}, problems: [] };
   if (params.has('seed')) {
     const text = params.get('seed');
     if (/^\d{1,10}$/.test(text) && Number(text) <= MAX_SEED) request.seed = Number(text);
@@ -367,6 +382,7 @@ function readAddress() {
       request.problems.push(`The address's weights must be ${sv.letters.length} whole numbers from 0 to 100, separated by commas`);
     }
   }
+  request.filters = filtersFromAddress(params, request.problems);
   return request;
 }
 
@@ -385,8 +401,13 @@ function wireKeys() {
     } else if (ctrl && event.shiftKey && event.code === 'KeyC') {
       event.preventDefault();
       guarded(copyAllNames)();
+    } else if (ctrl && event.shiftKey && event.code === 'KeyF') {
+      event.preventDefault();
+      setFiltersShown(byId('FiltersDialog').hidden);
     } else if (event.key === 'Escape' && byId('Form2').contains(document.activeElement)) {
       setSettingsShown(false);
+    } else if (event.key === 'Escape' && filtersHaveFocus()) {
+      setFiltersShown(false);
     }
   });
 }
@@ -416,6 +437,7 @@ async function start() {
   nameFields = Array.from({ length: 2 * NAMES_PER_LANGUAGE }, (_, i) => byId(`Edit${i + 1}`));
   wireKeys();
   wireTabs();
+  setUpFilters();
   byId('Image5').addEventListener('click', () => setSettingsShown(byId('Form2').hidden));
   byId('closeSettings').addEventListener('click', () => setSettingsShown(false));
   byId('copyAllNames').addEventListener('click', guarded(copyAllNames));
@@ -439,8 +461,18 @@ async function start() {
   const weights = request.weights ?? new sv.Weights();
   stream = new sv.Stream(request.seed ?? freshSeed());
   const problems = [...request.problems];
+  // Filters the library refuses are left out, so that the address still shows names.
+  let { filters } = request;
   try {
-    newBatch(weights);
+    checkFilters(weights, filters);
+  } catch (error) {
+    if (!(error instanceof sv.SorvaneError)) throw error;
+    problems.push(`The address's filters are left out: ${error.message}`);
+    filters = {};
+  }
+  showFilters(filters);
+  try {
+    newBatch(weights, filters);
   } catch (error) {
     problems.push(messageOf(error));
   }

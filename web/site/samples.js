@@ -17,9 +17,9 @@ const UTF8_BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
 // ---- The worker's side ----
 
-// A sample file's text as the command line reads it: UTF-8 when all of it is well-formed
-// UTF-8, else Windows-1251; a byte order mark is no part of it in either.
-function decodeSamples(bytes) {
+// A sample or exclusion file's text as the command line reads it: UTF-8 when all of it is
+// well-formed UTF-8, else Windows-1251; a byte order mark is no part of it in either.
+export function decodeSamples(bytes) {
   const body = UTF8_BYTE_ORDER_MARK.every((b, i) => bytes[i] === b) ? bytes.subarray(3) : bytes;
   try {
     return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(body);

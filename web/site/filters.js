@@ -1,0 +1,154 @@
+// The filters panel: which of the names made a batch shows, by sorvane-cli's filters. Its
+// controls are the store of the filters; a batch reads them as it is made, and the link to
+// the names shown carries the ones that batch used. The rules are the library's: the panel
+// only gathers what was typed, and the library says what it refuses.
+
+import { byId, guarded } from './dom.js';
+import { decodeSamples } from './samples.js';
+
+// As the window's filters dialog takes: far more words than a writer keeps, and still text
+// a text box shows at once.
+const EXCLUSION_FILE_LIMIT = 4 << 20;
+
+// Each filter's parameter in the page's address, in the order a link gives them.
+const PARAMS = {
+  unique: 'unique', minLength: 'min', maxLength: 'max', startsWith: 'start', endsWith: 'end',
+  gender: 'gender', clean: 'clean', exclude: 'exclude',
+};
+const LENGTHS = [['minLength', 'filterMinLength', 'shortest'], ['maxLength', 'filterMaxLength', 'longest']];
+const AFFIXES = [['startsWith', 'filterStartsWith'], ['endsWith', 'filterEndsWith']];
+const STATE = {
+  on: 'Фильтры включены: новые имена проходят их / Filters on: new names pass them',
+  off: 'Фильтров нет / No filters',
+};
+
+// Beginnings or endings as the window reads them: words separated by spaces or commas.
+const affixesIn = (text) => text.split(/[\s,]+/).filter((word) => word !== '');
+
+// The lines of an exclusion list that say anything, trimmed as the library trims them.
+const exclusionLines = (text) => text.split('\n').map((line) => line.replace(/^[ \t\r]+|[ \t\r]+$/g, '')).filter((line) => line !== '');
+
+// The filter options the panel holds, as the package takes them: only those set, so that a
+// panel with none gives the unfiltered names.
+export function currentFilters() {
+  const filters = {};
+  if (byId('filterUnique').checked) filters.unique = true;
+  for (const [key, id, what] of LENGTHS) {
+    const field = byId(id);
+    if (field.validity.badInput) throw new Error(`The ${what} length is not a number`);
+    if (field.value !== '') filters[key] = Number(field.value);
+  }
+  for (const [key, id] of AFFIXES) {
+    const affixes = affixesIn(byId(id).value);
+    if (affixes.length > 0) filters[key] = affixes;
+  }
+  if (byId('filterGender').value !== '') filters.gender = byId('filterGender').value;
+  if (byId('filterClean').checked) filters.clean = true;
+  const exclude = exclusionLines(byId('filterExcluded').value);
+  if (exclude.length > 0) filters.exclude = exclude;
+  return filters;
+}
+
+export function showFilters(filters) {
+  byId('filterUnique').checked = filters.unique === true;
+  for (const [key, id] of LENGTHS) byId(id).value = filters[key] === undefined ? '' : String(filters[key]);
+  for (const [key, id] of AFFIXES) byId(id).value = (filters[key] ?? []).join(', ');
+  byId('filterGender').value = filters.gender ?? '';
+  byId('filterClean').checked = filters.clean === true;
+  byId('filterExcluded').value = (filters.exclude ?? []).join('\n');
+  showFilterState();
+}
+
+// The address's parameters of `filters`, as [name, value] pairs; a list gives one pair an item.
+export function filterParams(filters) {
+  const pairs = [];
+  for (const [key, name] of Object.entries(PARAMS)) {
+    const value = filters[key];
+    if (value === undefined) continue;
+    for (const item of Array.isArray(value) ? value : [value]) pairs.push([name, item === true ? '1' : String(item)]);
+  }
+  return pairs;
+}
+
+// The filters an address asks for, with a message in `problems` for each value it cannot
+// read, which is then left out. Values the library refuses are its to refuse.
+export function filtersFromAddress(params, problems) {
+  const filters = {};
+  const bad = (name, text, what) => problems.push(`The address's ${name} '${text}' is ${what}`);
+  for (const [key, name] of Object.entries(PARAMS)) {
+    if (!params.has(name)) continue;
+    const text = params.get(name);
+    if (key === 'unique' || key === 'clean') {
+      if (text === '1') filters[key] = true;
+      else if (text !== '0') bad(name, text, 'neither 1 nor 0');
+    } else if (key === 'minLength' || key === 'maxLength') {
+      if (/^\d{1,9}$/.test(text)) filters[key] = Number(text);
+      else bad(name, text, 'not a whole number');
+    } else if (key === 'gender') {
+      if (text === 'female' || text === 'male') filters.gender = text;
+      else bad(name, text, 'neither female nor male');
+    } else {
+      const all = key === 'exclude' ? exclusionLines(params.getAll(name).join('\n')) : params.getAll(name).flatMap(affixesIn);
+      if (all.length > 0) filters[key] = all;
+    }
+  }
+  return filters;
+}
+
+// Whether any control asks for a filter; also one that holds what is not yet a filter (a
+// length that is no number), which the next batch refuses.
+function anyFilterSet() {
+  return byId('filterUnique').checked || byId('filterClean').checked || byId('filterGender').value !== ''
+    || [...LENGTHS, ...AFFIXES].some(([, id]) => byId(id).value.trim() !== '' || byId(id).validity.badInput)
+    || exclusionLines(byId('filterExcluded').value).length > 0;
+}
+
+// The panel and the button that opens it say when a filter is on, in room kept for it, so
+// that nothing moves.
+function showFilterState() {
+  const on = anyFilterSet();
+  const text = on ? STATE.on : STATE.off;
+  const state = byId('filterState');
+  if (state.textContent !== text) state.textContent = text;
+  state.classList.toggle('on', on);
+  byId('openFilters').classList.toggle('filtered', on);
+}
+
+export function setFiltersShown(show) {
+  const panel = byId('FiltersDialog');
+  if (panel.hidden === !show) return;
+  panel.hidden = !show;
+  byId('openFilters').setAttribute('aria-expanded', String(show));
+  if (show) {
+    byId('filterUnique').focus();
+    panel.scrollIntoView({ block: 'nearest' });
+  } else {
+    byId('openFilters').focus();
+  }
+}
+
+export const filtersHaveFocus = () => byId('FiltersDialog').contains(document.activeElement);
+
+// An exclusion file replaces the list, read as the command line reads --exclude.
+async function openExclusions() {
+  const chooser = byId('filterOpenDialog');
+  const file = chooser.files[0];
+  // Cleared at once, so choosing the same file again after editing it opens it again.
+  chooser.value = '';
+  if (!file) return;
+  if (file.size > EXCLUSION_FILE_LIMIT) throw new Error(`${file.name}: too large for a list of exclusions`);
+  byId('filterExcluded').value = decodeSamples(new Uint8Array(await file.arrayBuffer()));
+  showFilterState();
+}
+
+export function setUpFilters() {
+  const panel = byId('FiltersDialog');
+  panel.addEventListener('input', showFilterState);
+  panel.addEventListener('change', showFilterState);
+  byId('openFilters').addEventListener('click', () => setFiltersShown(panel.hidden));
+  byId('closeFilters').addEventListener('click', () => setFiltersShown(false));
+  byId('filterReset').addEventListener('click', () => showFilters({}));
+  byId('filterOpenExcluded').addEventListener('click', () => byId('filterOpenDialog').click());
+  byId('filterOpenDialog').addEventListener('change', guarded(openExclusions));
+  showFilterState();
+}
