@@ -27,6 +27,23 @@ const FIELD_NAMES = [
 const NEW_NAMES = 'Новые имена / New names';
 const SETTINGS = 'Настройки / Settings';
 const ENG_TAB = 'ENG: английские буквы / English letters';
+// The filters window's controls, by their names.
+const FILTERS = 'Фильтры / Filters';
+const FILTER = {
+  unique: 'Без повторов в пачке / No repeats in a batch',
+  clean: 'Без грубых слов / No rude words',
+  min: 'Не короче, букв / Shortest, letters',
+  max: 'Не длиннее, букв / Longest, letters',
+  start: 'Начало / Starts with',
+  end: 'Конец / Ends with',
+  gender: 'Род / Gender',
+  exclude: 'Исключить имена, содержащие строку / Leave out names holding a line',
+  open: 'Открыть список исключений / Open a list of exclusions',
+  reset: 'Без фильтров / No filters',
+  close: 'Закрыть фильтры / Close filters',
+};
+const FILTERS_OFF = 'Фильтров нет / No filters';
+const FILTERS_ON = 'Фильтры включены: новые имена проходят их / Filters on: new names pass them';
 const WIDE = { width: 1280, height: 800 };
 const PHONE = { width: 360, height: 740 };
 const SMALL_PHONE = { width: 320, height: 568 };
@@ -133,6 +150,20 @@ async function shownBatch(page) {
 
 async function openSettings(page) {
   if ((await page.$eval('#Form2', (form) => form.hidden))) await press(page, SETTINGS);
+}
+
+async function openFilters(page) {
+  if ((await page.$eval('#FiltersDialog', (panel) => panel.hidden))) await press(page, FILTERS);
+}
+
+// Replaces what the control named `name` holds with `text`, typed.
+async function typeInto(page, name, text) {
+  await (await control(page, name)).focus();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Delete');
+  await page.keyboard.type(text);
 }
 
 // Each sample list as [its number of names, the first, the last], one name a line.
@@ -400,6 +431,8 @@ describe('errors', () => {
       ['?seed=-1', /seed '-1' is not a whole number from 0 to 4294967295\.$/],
       ['?seed=4294967296', /seed '4294967296'/],
       ['?seed=1&w=10,10', /weights must be 59 whole numbers from 0 to 100/],
+      ['?seed=1&min=five&max=', /min 'five' is not a whole number\.\nThe address's max '' is not a whole number\.$/],
+      ['?seed=1&gender=any&unique=yes', /unique 'yes' is neither 1 nor 0\.\nThe address's gender 'any' is neither female nor male\.$/],
     ]) {
       const page = await openPage(query);
       assert.match(await errorBoxText(page), message, query);
@@ -441,7 +474,7 @@ describe('errors', () => {
 describe('keyboard, accessibility and screens', () => {
   // Every control a visible page offers, by id: what Tab must reach.
   function visibleControls(page) {
-    return page.$$eval('button, input, textarea, a[href], [tabindex]:not([tabindex="-1"])', (all) => all
+    return page.$$eval('button, input, select, textarea, a[href], [tabindex]:not([tabindex="-1"])', (all) => all
       .filter((c) => c.tabIndex >= 0 && !c.disabled && c.getClientRects().length > 0)
       .map((c) => c.id));
   }
@@ -480,6 +513,72 @@ describe('keyboard, accessibility and screens', () => {
     await page.close();
   });
 
+  test('Ctrl+Shift+F opens the filters at their first control, Tab reaches each, named in both languages, and Escape closes them', async () => {
+    const page = await openPage('?seed=2');
+    await page.keyboard.down('Control');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('KeyF');
+    await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'filterUnique');
+    assert.equal(await page.$eval('#openFilters', (button) => button.getAttribute('aria-expanded')), 'true');
+    const reached = await tabRound(page);
+    assert.deepEqual([...reached].sort(), [...await visibleControls(page)].sort());
+    const inPanel = reached.filter((id) => /^filter/.test(id));
+    assert.deepEqual(inPanel, ['filterUnique', 'filterClean', 'filterMinLength', 'filterMaxLength', 'filterStartsWith',
+      'filterEndsWith', 'filterGender', 'filterExcluded', 'filterOpenExcluded', 'filterReset']);
+
+    // Each control by its name and role, as a screen reader finds it; the button that opens
+    // the filters says whether any is on.
+    const named = async () => {
+      const nodes = axNodes(await page.accessibility.snapshot());
+      return (name, role) => nodes.find((node) => node.name === name && node.role === role);
+    };
+    let find = await named();
+    for (const [name, role] of [[FILTER.unique, 'checkbox'], [FILTER.clean, 'checkbox'], [FILTER.min, 'spinbutton'],
+      [FILTER.max, 'spinbutton'], [FILTER.start, 'textbox'], [FILTER.end, 'textbox'], [FILTER.gender, 'combobox'],
+      [FILTER.exclude, 'textbox'], [FILTER.open, 'button'], [FILTER.reset, 'button'], [FILTER.close, 'button']])
+      assert.ok(find(name, role), `no ${role} named "${name}"`);
+    assert.match(find(FILTER.start, 'textbox').description, /^Через запятую или пробел.* \/ Separated by commas or spaces/);
+    assert.equal(find(FILTERS, 'button').description, FILTERS_OFF);
+    await press(page, FILTER.end, 'a');
+    find = await named();
+    assert.equal(find(FILTERS, 'button').description, FILTERS_ON);
+
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#FiltersDialog', (panel) => panel.hidden), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'openFilters');
+    assert.equal(await page.$eval('#openFilters', (button) => button.getAttribute('aria-expanded')), 'false');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'filterUnique');
+    await page.close();
+  });
+
+  test('the filters window fits every screen, and a filter set moves none of its controls', async () => {
+    await mkdir(SCREENSHOTS, { recursive: true });
+    for (const viewport of SCREENS) {
+      const size = `${viewport.width}x${viewport.height}`;
+      const page = await openPage('?seed=5', viewport);
+      await openFilters(page);
+      const boxes = () => page.$$eval('#Form1 button, #Form1 a, #FiltersDialog button, #FiltersDialog input:not([hidden]), #FiltersDialog select, #FiltersDialog textarea',
+        (controls) => controls.map((c) => { const r = c.getBoundingClientRect(); return `${c.id} ${r.x} ${r.y} ${r.width} ${r.height}`; }));
+      const before = await boxes();
+      await press(page, FILTER.clean, 'Space');
+      assert.deepEqual(await boxes(), before, `${size}: controls moved`);
+      assert.equal(await page.$eval('#filterState', (state) => state.textContent), FILTERS_ON);
+      const layout = await page.evaluate(() => ({
+        sideways: document.documentElement.scrollWidth - window.innerWidth,
+        outside: [...document.querySelectorAll('#FiltersDialog *')].filter((e) => e.getClientRects().length > 0)
+          .filter((e) => { const r = e.getBoundingClientRect(); return r.left < 0 || r.right > window.innerWidth; }).map((e) => e.id || e.tagName),
+      }));
+      assert.deepEqual(layout, { sideways: 0, outside: [] }, size);
+      await page.evaluate(() => document.fonts.ready);
+      await page.evaluate(() => document.activeElement.blur());
+      await page.screenshot({ path: join(SCREENSHOTS, `page-${size}-filters.png`), fullPage: true });
+      await page.close();
+    }
+  });
+
   test('Ctrl+, opens the settings at their page tab and Escape closes them, back at the picture', async () => {
     const page = await openPage('?seed=2');
     await page.keyboard.down('Control');
@@ -502,6 +601,8 @@ describe('keyboard, accessibility and screens', () => {
       assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], state);
     };
     await audit('main window');
+    await openFilters(page);
+    await audit('filters');
     await openSettings(page);
     await audit('RUS page');
     await press(page, ENG_TAB, 'Enter');
@@ -711,6 +812,180 @@ describe('sample files', () => {
   });
 });
 
+// ---- Filters ----
+
+// A Windows-1251 exclusion list opened from a file, with a beginning typed beside it, against
+// the command line's --exclude and --starts-with; on the served page and on the single file.
+async function exclusionFileCheck(base) {
+  const list = await scratchFile('exclude-1251.txt', windows1251(' с\r\n\r\nОР\t\r\ne\r\n'));
+  const args = ['--exclude', list, '--starts-with', 'М'];
+  const page = await openPage('?seed=37', WIDE, { base });
+  await openFilters(page);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, FILTER.open)]);
+  await chooser.accept([list]);
+  await page.waitForFunction(() => document.getElementById('filterExcluded').value !== '');
+  assert.equal(await page.$eval('#filterExcluded', (area) => area.value), ' с\n\nОР\t\ne\n');
+  await typeInto(page, FILTER.start, 'М');
+  await press(page, NEW_NAMES);
+  const batch = await shownBatch(page);
+  assert.notDeepEqual(cli('--seed', batch.seed, ...args), cli('--seed', batch.seed, '--starts-with', 'М'), 'the list leaves names out');
+  assert.deepEqual(batch.names, cli('--seed', batch.seed, ...args));
+  noProblems(page);
+  await page.close();
+}
+
+// Each case sets filters in the filters window, by their names; the next batch must be
+// sorvane-cli's for the same options from the same seed, and so must the batch its link
+// shows. `differsFrom` are options whose batch the case's must differ from, so that the
+// filter the case is about has something to do.
+describe('filters give the names of the same command-line options', () => {
+  const cases = [
+    {
+      what: 'no repeats, beginnings of both alphabets and a longest length',
+      cli: async () => ['--unique', '--starts-with', 'К', '--starts-with', 'K', '--max-length', '2'],
+      differsFrom: ['--starts-with', 'К', '--starts-with', 'K', '--max-length', '2'],
+      act: async (page) => {
+        await press(page, FILTER.unique, 'Space');
+        await typeInto(page, FILTER.start, 'К,K');
+        await typeInto(page, FILTER.max, '2');
+      },
+    },
+    {
+      what: 'a shortest length and endings separated by a space, female names, no rude words',
+      cli: async () => ['--min-length', '6', '--ends-with', 'на', '--ends-with', 'a', '--gender', 'female', '--clean'],
+      differsFrom: [],
+      act: async (page) => {
+        await typeInto(page, FILTER.min, '6');
+        await typeInto(page, FILTER.end, 'на a');
+        await (await control(page, FILTER.gender)).select('female');
+        await press(page, FILTER.clean, 'Space');
+      },
+    },
+    {
+      what: 'male names',
+      cli: async () => ['--gender', 'male'],
+      differsFrom: [],
+      act: async (page) => {
+        await (await control(page, FILTER.gender)).focus();
+        await page.keyboard.press('ArrowDown');
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await page.$eval('#filterGender', (select) => select.value), 'male');
+      },
+    },
+    {
+      what: 'a typed exclusion list, with blank lines and spaces around its lines',
+      cli: async () => ['--exclude', await scratchFile('exclude.txt', 'а\n\n  E \nо\n')],
+      differsFrom: [],
+      act: async (page) => typeInto(page, FILTER.exclude, 'а\n\n  E \nо\n'),
+    },
+    {
+      what: 'a Russian beginning alone, which leaves the English names unfiltered',
+      cli: async () => ['--starts-with', 'Б'],
+      differsFrom: [],
+      act: async (page) => typeInto(page, FILTER.start, 'б'),
+    },
+  ];
+
+  for (const { what, cli: cliArgs, differsFrom, act } of cases) {
+    test(what, async () => {
+      const page = await openPage('?seed=41');
+      await openFilters(page);
+      await act(page);
+      await press(page, NEW_NAMES);
+      const shown = await shownBatch(page);
+      const args = await cliArgs();
+      assert.notDeepEqual(cli('--seed', shown.seed, ...args), cli('--seed', shown.seed, ...differsFrom), 'the case filters nothing out');
+      assert.deepEqual(shown.names, cli('--seed', shown.seed, ...args));
+      assert.equal(await errorBoxText(page), null);
+
+      // The link gives the same names, and the same filters for the next batch. Each batch
+      // is one run of the command line: no repeats holds within it.
+      const again = await openPage(new URL(shown.link).search);
+      assert.deepEqual(await shownBatch(again), shown);
+      await press(again, NEW_NAMES);
+      const next = await shownBatch(again);
+      assert.deepEqual(next.names, cli('--seed', next.seed, ...args));
+      assert.equal(new URL(next.link).search.replace(/^\?seed=\d+/, ''), new URL(shown.link).search.replace(/^\?seed=\d+/, ''));
+      noProblems(page);
+      noProblems(again);
+      await Promise.all([page.close(), again.close()]);
+    });
+  }
+
+  test('with every filter cleared, the batch is the unfiltered one', async () => {
+    const page = await openPage('?seed=43&unique=1&min=3&end=n&gender=male&clean=1&exclude=x');
+    assert.deepEqual(await shownNames(page), cli('--seed', '43', '--unique', '--min-length', '3', '--ends-with', 'n',
+      '--gender', 'male', '--clean', '--exclude', await scratchFile('x.txt', 'x\n')));
+    await openFilters(page);
+    await press(page, FILTER.reset);
+    assert.equal(await page.$eval('#filterState', (state) => state.textContent), FILTERS_OFF);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.names, cli('--seed', shown.seed));
+    assert.equal(new URL(shown.link).search, `?seed=${shown.seed}`);
+    await page.close();
+  });
+
+  test('an exclusion list opened from a Windows-1251 file', async () => {
+    await exclusionFileCheck(server.url);
+  });
+
+  // Options the library refuses change nothing and make no name; a filter no name of one
+  // language can pass empties that column, as weights that make no name do.
+  const refusals = [
+    ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' }, 'The shortest length is larger than the longest.'],
+    ['a length past the longest name', { [FILTER.max]: '30' }, 'A length limit lies outside 1..24 letters.'],
+    ['a beginning that is not letters alone', { [FILTER.start]: 'К1' }, "Invalid argument: startsWith 'К1' is not letters of the Russian or the English alphabet alone."],
+  ];
+  for (const [what, fields, message] of refusals) {
+    test(`${what} is refused with the library's message, and the stream stays`, async () => {
+      const page = await openPage('?seed=47');
+      await openFilters(page);
+      for (const [name, text] of Object.entries(fields)) await typeInto(page, name, text);
+      await press(page, NEW_NAMES);
+      assert.equal(await errorBoxText(page), message);
+      await page.keyboard.press('Enter');
+      const shown = await shownBatch(page);
+      assert.deepEqual(shown.names, cli('--seed', '47'));
+      assert.equal(shown.seed, '47');
+      await press(page, FILTER.reset);
+      await press(page, NEW_NAMES);
+      assert.deepEqual(await shownNames(page), cli('--seed', '47', '--batches', '2').slice(10));
+      noProblems(page);
+      await page.close();
+    });
+  }
+
+  test('a Russian beginning no name can have empties the Russian column and says so; English fills', async () => {
+    const page = await openPage('?seed=53');
+    await openFilters(page);
+    await typeInto(page, FILTER.start, 'Ъ');
+    await press(page, NEW_NAMES);
+    assert.equal(await errorBoxText(page), 'No name can pass the filter with these weights.');
+    await page.keyboard.press('Enter');
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.names.slice(0, 5), Array(5).fill(''));
+    assert.deepEqual(shown.names.slice(5), cli('--seed', shown.seed, '--lang', 'en'));
+    noProblems(page);
+    await page.close();
+  });
+
+  test('an address\'s filter values the page cannot read are left out, and ones the library refuses leave all out', async () => {
+    for (const [query, message, args] of [
+      ['?seed=59&gender=other&clean=1', /^The address's gender 'other' is neither female nor male\.$/, ['--clean']],
+      ['?seed=59&start=1&clean=1', /^The address's filters are left out: Invalid argument: startsWith '1' is not letters/, []],
+    ]) {
+      const page = await openPage(query);
+      assert.match(await errorBoxText(page), message, query);
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await shownNames(page), cli('--seed', '59', ...args), query);
+      assert.equal(await page.$eval('#filterState', (state) => state.textContent), args.length > 0 ? FILTERS_ON : FILTERS_OFF);
+      noProblems(page);
+      await page.close();
+    }
+  });
+});
+
 // ---- The single file ----
 
 describe('the single file, opened from disk', () => {
@@ -758,6 +1033,10 @@ describe('the single file, opened from disk', () => {
 
   test('opens sample files as the served page does', async () => {
     await samplesFilesCheck(singleUrl());
+  });
+
+  test('filters names, with an exclusion list from a file, as the served page does', async () => {
+    await exclusionFileCheck(singleUrl());
   });
 });
 
