@@ -29,11 +29,12 @@ Language LanguageArg(const benchmark::State& state) {
 void BM_MakeName(benchmark::State& state) {
   const Language lang = LanguageArg(state);
   const auto t = WeightTables::Filled(kInitialWeight);
-  RandSeed = 1;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(lang == Language::English
-                                 ? MakeEngName(t.eweiVowels, t.eweiConsonants)
-                                 : MakeRusName(t.rweiVowels, t.rweiConsonants));
+  std::array<char32_t, kMaxNameLength> name{};
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(NameMaker(lang, t).MakeFrom(seed, name));
+    benchmark::DoNotOptimize(name);
+  }
   state.SetItemsProcessed(state.iterations());
   state.SetLabel(LanguageLabel(lang));
 }
@@ -44,10 +45,10 @@ void BM_NameMaker(benchmark::State& state) {
   const Language lang = LanguageArg(state);
   NameMaker maker(lang, WeightTables::Filled(kInitialWeight));
   std::array<char32_t, kMaxNameLength> name{};
-  RandSeed = 1;
+  std::uint32_t seed = 1;
   std::uint64_t draws = 0;
   for (auto _ : state) {
-    draws += maker.Make(name).draws;
+    draws += maker.MakeFrom(seed, name).draws;
     benchmark::DoNotOptimize(name);
   }
   state.SetItemsProcessed(state.iterations());
@@ -115,9 +116,11 @@ void BM_RefuseImpossible(benchmark::State& state) {
   const golden::Setting& setting =
       golden::kImpossibleSettings.at(static_cast<std::size_t>(state.range(0)));
   NameMaker maker(setting.language, setting.Tables());
+  std::array<char32_t, kMaxNameLength> name{};
   for (auto _ : state) {
-    RandSeed = 1;
-    if (maker.Make().has_value()) state.SkipWithError("an impossible setting made a name");
+    std::uint32_t seed = 1;
+    if (maker.MakeFrom(seed, name).outcome != NameMaker::Outcome::Impossible)
+      state.SkipWithError("an impossible setting made a name");
   }
   state.SetLabel(std::string(setting.what));
 }
@@ -129,9 +132,11 @@ BENCHMARK(BM_RefuseImpossible)
 void BM_RarePossible(benchmark::State& state) {
   const golden::Setting& setting = golden::kRarePossibleSetting;
   NameMaker maker(setting.language, setting.Tables());
-  RandSeed = 1;
+  std::array<char32_t, kMaxNameLength> name{};
+  std::uint32_t seed = 1;
   for (auto _ : state)
-    if (!maker.Make().has_value()) state.SkipWithError("a possible setting was refused");
+    if (maker.MakeFrom(seed, name).outcome == NameMaker::Outcome::Impossible)
+      state.SkipWithError("a possible setting was refused");
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RarePossible)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 
 #include "bench/first_paint.hpp"
 #include "names/generators.hpp"
-#include "names/random.hpp"
 #include "ui/fonts.hpp"
 
 int main(int argc, char** argv) {
@@ -27,13 +28,14 @@ int main(int argc, char** argv) {
   };
   label(QStringLiteral("Sorvane"), {56, 16}, 24, true);
   label(QStringLiteral("Ondrel Works"), {48, 8}, 11, false);
-  sorvane::RandSeed = 2;
+  std::uint32_t seed = 2;
   const auto tables = sorvane::WeightTables::Filled(sorvane::kInitialWeight);
   for (int i = 0; i < 10; ++i) {
     const auto language = i < 5 ? sorvane::Language::Russian : sorvane::Language::English;
-    const sorvane::GeneratedName name = sorvane::NameMaker(language, tables).Make();
-    label(QString::fromStdU32String(name.value_or(U"")), {i < 5 ? 8 : 248, 104 + 40 * (i % 5)},
-          19, false);
+    std::array<char32_t, sorvane::kMaxNameLength> name{};
+    const std::size_t length = sorvane::NameMaker(language, tables).MakeFrom(seed, name).length;
+    label(QString::fromUcs4(name.data(), static_cast<qsizetype>(length)),
+          {i < 5 ? 8 : 248, 104 + 40 * (i % 5)}, 19, false);
   }
   QuitAfterFirstPaint stop;
   window.installEventFilter(&stop);

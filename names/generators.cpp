@@ -20,7 +20,7 @@
 namespace sorvane {
 namespace {
 
-// A weight table ready for repeated draws: the sum, and for every value r of Random(sum)
+// A weight table ready for repeated draws: the sum, and for every value r in 0..sum-1
 // the letter the linear scan of the weights would select, and whether that letter is one
 // of `flagged`, so a draw is one look-up and its letter's rule another beside it, not one
 // after it. The sum is 64 bits wide and the tables are held in place, so that a draw reads
@@ -59,7 +59,7 @@ constexpr std::uint32_t StepTwice(std::uint32_t seed) {
 constexpr std::uint32_t Scale(std::uint32_t seed, std::uint64_t n) {
   return static_cast<std::uint32_t>((std::uint64_t{seed} * n) >> 32);
 }
-// Random(2) gives 0 exactly when the new state is below 2^31.
+// A draw of 2 gives 0 exactly when the new state is below 2^31.
 constexpr bool CoinGivesZero(std::uint32_t seed) { return (seed >> 31) == 0; }
 
 // Picks a or b on a coin. A coin is a branch no predictor can learn, and every way of
@@ -402,8 +402,6 @@ NameMaker::~NameMaker() = default;
 
 Language NameMaker::language() const { return impl_->language; }
 
-NameMaker::Result NameMaker::Make(NameBuffer out) { return MakeFrom(RandSeed, out); }
-
 NameMaker::Result NameMaker::MakeFrom(std::uint32_t& seed, NameBuffer out) const {
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
     return impl_->MakeCounted<kEnglish, kBoth>(seed, out.data());
@@ -476,23 +474,6 @@ NameMaker::Several NameMaker::MakeSeveral(std::uint32_t& seed,
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
     return impl_->MakeSeveral<kEnglish, kBoth>(seed, names, lengths, endSeeds);
   });
-}
-
-GeneratedName NameMaker::Make() {
-  std::array<char32_t, kMaxNameLength> buf{};
-  const Result made = Make(buf);
-  if (made.outcome == Outcome::Impossible) return std::nullopt;
-  return std::u32string(buf.data(), made.length);
-}
-
-GeneratedName MakeEngName(std::span<const std::int32_t, kEngVowelCount> vowels,
-                          std::span<const std::int32_t, kEngConsonantCount> consonants) {
-  return NameMaker(Language::English, vowels, consonants).Make();
-}
-
-GeneratedName MakeRusName(std::span<const std::int32_t, kRusVowelCount> vowels,
-                          std::span<const std::int32_t, kRusConsonantCount> consonants) {
-  return NameMaker(Language::Russian, vowels, consonants).Make();
 }
 
 std::string NoNameMessage(Language language) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
@@ -17,18 +16,6 @@ namespace sorvane {
 // and near 100 000 at the worst of 20 000 names, so this budget leaves them a margin of
 // 40 times their worst case, while an impossible setting is refused in a few milliseconds.
 inline constexpr std::uint64_t kDrawBudget = 4'000'000;
-
-// A generated name: the name itself, an empty name when every weight of the language is
-// 0, or nullopt when the weights can make no name of two or more letters.
-using GeneratedName = std::optional<std::u32string>;
-
-// One name from the English tables, drawn from RandSeed. Weights must lie in 0..100.
-GeneratedName MakeEngName(std::span<const std::int32_t, kEngVowelCount> vowels,
-                          std::span<const std::int32_t, kEngConsonantCount> consonants);
-
-// One name from the Russian tables, drawn from RandSeed. Weights must lie in 0..100.
-GeneratedName MakeRusName(std::span<const std::int32_t, kRusVowelCount> vowels,
-                          std::span<const std::int32_t, kRusConsonantCount> consonants);
 
 // The longest name either generator can return (6 syllables of at most 4 letters).
 inline constexpr std::size_t kMaxNameLength = 24;
@@ -46,7 +33,7 @@ inline constexpr std::size_t kMaxLineBytes =
     Utf8BytesPerLetter(Language::Russian) * kMaxNameLength + 1;
 
 // Makes many names from one fixed set of weights without re-reading the tables for
-// each name. Gives exactly the names of MakeEngName / MakeRusName for the same stream.
+// each name. Weights must lie in 0..100.
 class NameMaker {
  public:
   // `vowels` and `consonants` are the tables of `language`, in its alphabet order; they
@@ -65,14 +52,10 @@ class NameMaker {
     std::uint64_t draws;  // steps of the random stream the name took
   };
 
-  // Writes the next name drawn from RandSeed into `out`.
-  Result Make(NameBuffer out);
-
-  // The same, as text.
-  GeneratedName Make();
-
-  // The same on a stream state of the caller's instead of RandSeed; `seed` is advanced.
-  // Safe to call from several threads at once.
+  // Writes the next name drawn from the caller's stream state `seed` into `out`; `seed`
+  // is advanced. An empty name when every weight of the language is 0; Impossible when the
+  // weights can make no name of two or more letters. Safe to call from several threads at
+  // once.
   Result MakeFrom(std::uint32_t& seed, NameBuffer out) const;
 
   // Up to names.size() names as MakeFrom would make them, stopping after a name that cannot

@@ -14,10 +14,10 @@
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
-#include "names/random.hpp"
 #include "sorvane/version.hpp"
 #include "tests/golden.hpp"
 #include "tests/judge_one.hpp"
+#include "tests/names_support.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
 #include "names/utf8.hpp"
@@ -579,12 +579,12 @@ TEST(filters, EachFieldOfABatchGetsTheNextPassingName) {
   std::set<std::string> seen;
   const sorvane::WeightTables tables = sorvane::WeightTables::Filled(10);
   sorvane::NameMaker rus(sorvane::Language::Russian, tables), eng(sorvane::Language::English, tables);
-  sorvane::RandSeed = 11;
+  sorvane::support::RandSeed = 11;
   std::string expected;
   for (int field = 0; field < 40; ++field) {
     sorvane::NameMaker& maker = field % 10 < 5 ? rus : eng;
     for (;;) {
-      const std::string name = sorvane::ToUtf8(maker.Make().value());
+      const std::string name = sorvane::ToUtf8(sorvane::support::MakeName(maker).value());
       if (filter.Passes(name, seen)) {
         expected += name + "\n";
         break;

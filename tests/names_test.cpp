@@ -18,11 +18,18 @@
 #include "names/generators.hpp"
 #include "names/random.hpp"
 #include "tests/golden.hpp"
+#include "tests/names_support.hpp"
 #include "tests/support.hpp"
 #include "names/utf8.hpp"
 
 using namespace sorvane;
 using golden::SetLetter;
+using support::GeneratedName;
+using support::MakeEngName;
+using support::MakeName;
+using support::MakeRusName;
+using support::RandSeed;
+using support::Random;
 
 namespace {
 
@@ -422,7 +429,7 @@ struct Pulled {
 [[maybe_unused]] std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint64_t count) {
   NameMaker sequential(lang, t);
   std::string lines;
-  for (std::uint64_t i = 0; i < count; ++i) lines += ToUtf8(*sequential.Make()) + "\n";
+  for (std::uint64_t i = 0; i < count; ++i) lines += ToUtf8(*MakeName(sequential)) + "\n";
   return lines;
 }
 }  // namespace

@@ -105,15 +105,6 @@ TEST(samples, CountsAndNormalisesEachTable) {
   }
 }
 
-TEST(samples, TablesTakenDirectly) {
-  std::array<std::int32_t, 6> vowels{};
-  std::array<std::int32_t, 20> consonants{};
-  WeightsFromSamples(U"Bella", EngVowelLetters, EngConsonantLetters, vowels, consonants);
-  EXPECT_EQ(Of(vowels), (Weights{100, 100, 0, 0, 0, 0}));
-  EXPECT_EQ(consonants[0], 50);
-  EXPECT_EQ(consonants[8], 100);
-}
-
 // ---------------------------------------------------------------- presets
 
 struct PresetCase {

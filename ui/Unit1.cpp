@@ -24,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "names/random.hpp"
 #include "platform/system.hpp"
 #include "sorvane/version.hpp"
 #include "ui/Unit2.hpp"
@@ -37,6 +36,8 @@
 #include "ui/prompts.hpp"
 
 namespace sorvane {
+
+std::uint32_t RandSeed = 0;
 
 namespace {
 
@@ -311,15 +312,17 @@ void TForm1::FormShow() {
 
 void TForm1::fillColumn(Language language, std::span<QLineEdit* const> fields,
                         QStringList& failures) {
+  std::array<char32_t, kMaxNameLength> name{};
   for (QLineEdit* field : fields) {
-    const GeneratedName name = NameMaker(language, Form2->tablesFor(language)).Make();
-    if (!name) {
+    const NameMaker::Result made =
+        NameMaker(language, Form2->tablesFor(language)).MakeFrom(RandSeed, name);
+    if (made.outcome == NameMaker::Outcome::Impossible) {
       // The same weights would fail again, so the whole column stays empty.
       for (QLineEdit* emptied : fields) emptied->clear();
       failures << QString::fromStdString(NoNameMessage(language));
       return;
     }
-    field->setText(QString::fromStdU32String(*name));
+    field->setText(QString::fromUcs4(name.data(), static_cast<qsizetype>(made.length)));
   }
 }
 

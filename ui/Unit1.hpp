@@ -23,6 +23,10 @@ class FiltersDialog;
 class NameFilter;
 struct FilterOptions;
 
+// The window's random stream: the first show seeds it from the tick count, and every batch,
+// filtered or not, draws its names from it and leaves it after them.
+extern std::uint32_t RandSeed;
+
 // The main window: five Russian and five English names, the button that replaces them, the
 // header picture that opens the settings window and the maker's logo. It keeps no data of
 // its own; every batch reads the weights from the settings window's sliders.

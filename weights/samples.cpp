@@ -449,14 +449,6 @@ void WeightsFromSampleBytes(std::string_view bytes, Language language, WeightTab
       language, tables);
 }
 
-void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLetters,
-                        std::u32string_view consonantLetters, std::span<std::int32_t> vowelTable,
-                        std::span<std::int32_t> consonantTable) {
-  SampleCounter counter(vowelLetters, consonantLetters);
-  counter.Add(text);
-  counter.Weights(vowelTable, consonantTable);
-}
-
 void WeightsFromSamples(std::u32string_view text, Language language, WeightTables& tables) {
   SampleCounter counter(language);
   counter.Add(text);

@@ -30,14 +30,10 @@ namespace sorvane {
 // more than a piece at a time, so an endless input (/dev/zero, a pipe) costs no memory.
 using PieceSource = std::function<std::string_view()>;
 
-// Counts the letters of `text` case-blind and normalises each table by its own maximum
-// (the most frequent letter gets 100), rounding half to even. A table with no letter in
-// the text becomes all zeros.
-void WeightsFromSamples(std::u32string_view text, std::u32string_view vowelLetters,
-                        std::u32string_view consonantLetters, std::span<std::int32_t> vowelTable,
-                        std::span<std::int32_t> consonantTable);
-
-// The same for one language's two tables of `tables`, as its "Get" button does.
+// Counts the letters of `text` of one language case-blind and normalises each of its two
+// tables of `tables` by its own maximum (the most frequent letter gets 100), rounding half
+// to even, as the language's "Get" button does. A table with no letter in the text becomes
+// all zeros.
 void WeightsFromSamples(std::u32string_view text, Language language, WeightTables& tables);
 
 // One language's weights from the bytes of a sample file: UTF-8, or Windows-1251 when the

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "cli/cli.hpp"
-#include "names/random.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/filters_dialog.hpp"

@@ -22,7 +22,6 @@
 #include <stdexcept>
 
 #include "names/generators.hpp"
-#include "names/random.hpp"
 #include "tests/golden.hpp"
 #include "tests/ui/window_fixture.hpp"
 #include "ui/Unit1.hpp"
