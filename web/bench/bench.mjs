@@ -5,7 +5,7 @@
 // 2. the wasm generation alone, into its own buffer, against sorvane-cli pinned to one core;
 // 3. the gzip size of the .wasm and its JavaScript;
 // 4. s.iterNames('en') taken name by name, against s.names, and, with SORVANE_BEFORE_PKG set
-//    to the folder of another build's package (the build before a change: its index.js,
+//    to the folder of another build's package (the build before a change: its node.js, index.js,
 //    engine.js and engine.wasm), s.names of both builds in turns.
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -128,7 +128,7 @@ const iterated = best(() => {
 console.log(`s.iterNames('en') x${count}: ${rate(count, iterated)}`);
 console.log(`  ratio ${ratio(count, iterated, count, names)} to s.names (target at least 0.8x)`);
 if (process.env.SORVANE_BEFORE_PKG) {
-  const older = await (await import(pathToFileURL(join(resolve(process.env.SORVANE_BEFORE_PKG), 'index.js')).href)).loadSorvane();
+  const older = await (await import(pathToFileURL(join(resolve(process.env.SORVANE_BEFORE_PKG), 'node.js')).href)).loadSorvane();
   const turns = { now: { wall: Infinity, cpu: Infinity }, before: { wall: Infinity, cpu: Infinity } };
   for (let i = 0; i < 5; ++i) {
     for (const [which, engine] of [['now', sv], ['before', older]]) {

@@ -30,9 +30,12 @@ const CHUNK_BYTES = 1 << 20;
 // name) could outgrow what a browser tab or Node's heap holds, which ends the process
 // rather than throwing. More names come from iterNames(), in flat memory.
 export const MAX_NAMES_PER_CALL = 2 ** 24;
-// An iterator's first rounds are short, so that taking a few names costs a few names.
-const FIRST_ROUND_NAMES = 64;
-const ROUND_NAMES = 1 << 13;
+// The names an iterator makes at a time, kept as one string of their lines until they are
+// taken. V8 grows its young generation by how much outlives its scavenges, and while names
+// are taken what does is the round not yet taken: rounds of 8192 names, kept as 8192
+// strings, grew it to 32 MiB in Node within a few million names; one string of 64 names
+// keeps it at a few MiB (web/bench/iterate.mjs measures it).
+const ROUND_NAMES = 64;
 
 // The library's two languages by the names the command line's --lang gives them.
 const LANGUAGES = { ru: 0, en: 1 };
@@ -351,10 +354,11 @@ function makeApi(m, randomSeed) {
   }
 
   // `count` names of one language from `state`, appended to `out` as arrays of names (one per
-  // chunk, which V8 makes faster than pushing names one by one). Gives the state after them
-  // and the library's status: on a failure, `out` holds the names made before it and the
-  // state lies past them (and past the names a filter refused).
-  function makeNames(generator, filter, state, count, out) {
+  // chunk, which V8 makes faster than pushing names one by one), or with `asText` as the
+  // chunk's text, each name ending in "\n". Gives the state after them, the library's status
+  // and how many were made: on a failure, `out` holds the names made before it and the state
+  // lies past them (and past the names a filter refused).
+  function makeNames(generator, filter, state, count, out, asText = false) {
     m.HEAPU32[stateAt >>> 2] = state;
     let left = count;
     let status = 0;
@@ -366,12 +370,17 @@ function makeApi(m, randomSeed) {
         : m._sorvane_generate_lines_filtered(generator, filter, stateAt, want, chunk, CHUNK_BYTES, bytesAt, countAt);
       const made = u32(countAt);
       if (made === 0) break;
-      const lines = decoder.decode(u8().subarray(chunk, chunk + u32(bytesAt))).split('\n');
-      lines.length = made;  // drops the empty string after the last line end
-      out.push(lines);
+      const text = decoder.decode(u8().subarray(chunk, chunk + u32(bytesAt)));
+      if (asText) {
+        out.push(text);
+      } else {
+        const lines = text.split('\n');
+        lines.length = made;  // drops the empty string after the last line end
+        out.push(lines);
+      }
       left -= made;
     }
-    return { state: u32(stateAt), status };
+    return { state: u32(stateAt), status, made: count - left };
   }
 
   // One array of the chunks' names; a few thousand chunks at a time, as each is an argument.
@@ -401,9 +410,9 @@ function makeApi(m, randomSeed) {
   // when the iterator is dropped.
   class NameIterator {
     #stream; #lang; #values; #filters; #advance;
-    #names = [];
+    #lines = '';  // the round's names not yet taken, each ending in "\n", from #at on
     #at = 0;
-    #size = FIRST_ROUND_NAMES;
+    #left = 0;    // how many
     #held = null;  // { generator, filter } in the engine
     #failure = null;
     #done = false;
@@ -419,8 +428,13 @@ function makeApi(m, randomSeed) {
     [Symbol.iterator]() { return this; }
 
     next() {
-      if (this.#at < this.#names.length) return { value: this.#names[this.#at++], done: false };
-      return this.#round();
+      if (this.#left === 0) return this.#round();
+      // Each name made a string as it is taken, so that only the round's one string waits.
+      const at = this.#at;
+      const end = this.#lines.indexOf('\n', at);
+      this.#at = end + 1;
+      --this.#left;
+      return { value: this.#lines.slice(at, end), done: false };
     }
 
     return(value) {
@@ -439,10 +453,15 @@ function makeApi(m, randomSeed) {
       try {
         if (this.#held === null) this.#hold();
         const out = [];
-        const status = this.#advance(this.#stream, (state) => makeNames(this.#held.generator, this.#held.filter, state, this.#size, out));
-        this.#names = joined(out);
+        let made = 0;
+        const status = this.#advance(this.#stream, (state) => {
+          const round = makeNames(this.#held.generator, this.#held.filter, state, ROUND_NAMES, out, true);
+          made = round.made;
+          return round;
+        });
+        this.#lines = out.join('');
         this.#at = 0;
-        this.#size = Math.min(this.#size * 4, ROUND_NAMES);
+        this.#left = made;
         if (status !== 0) this.#failure = new SorvaneError(message(status), status);
       } catch (e) {
         this.#finish();
@@ -472,8 +491,9 @@ function makeApi(m, randomSeed) {
 
     #finish() {
       this.#done = true;
-      this.#names = [];
+      this.#lines = '';
       this.#at = 0;
+      this.#left = 0;
       if (this.#held !== null) {
         dropped?.unregister(this.#held);
         this.#held.free();

@@ -141,10 +141,11 @@ describe('an iterator', () => {
     return names;
   };
 
-  // Rounds grow from 64 names, so 100 000 names cross several, with the filter kept over
-  // all of them.
+  // Rounds are of 64 names, so 100 000 names cross many, with the filter kept over all of
+  // them; zero weights make every name an empty line.
   const cases = [
     { lang: 'en' },
+    { lang: 'ru', steps: [['preset', 'zero']] },
     { lang: 'ru', filters: { unique: true } },
     { lang: 'en', filters: { unique: true, minLength: 3, maxLength: 9, exclude: ['q', 'zz'] } },
     { lang: 'ru', steps: [['preset', 'hiss']], filters: { minLength: 6 } },
