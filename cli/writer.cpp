@@ -1,106 +1,17 @@
+// The buffer of whole lines, the same on every system; writer_posix.cpp and
+// writer_windows.cpp write it out and end a run that was asked to stop.
 #include "cli/writer.hpp"
 
-#include <poll.h>
-#include <pthread.h>
-#include <sys/time.h>
-#include <unistd.h>
+#include <cstdio>
 
-#include <array>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-
-#include "cli/run_error.hpp"
-#include "cli/stop.hpp"
 #include "names/bulk.hpp"
 #include "names/generators.hpp"
-#include "faults/faults.hpp"
 
 namespace sorvane::cli {
-namespace {
-
-// How long a run asked to stop may still spend finishing its last line.
-constexpr int kLastLineMs = 20;
-
-// The signal that asked a run writing names to stop, 0 while none has.
-volatile std::sig_atomic_t gStopSignal = 0;
-pthread_t gWritingThread;
-
-// The signal may reach a thread that makes names, whose system calls do not matter; the
-// writing thread's may wait on a full pipe, so it is the one interrupted.
-extern "C" void OnStopSignal(int signal) {
-  if (!::pthread_equal(::pthread_self(), gWritingThread)) {
-    ::pthread_kill(gWritingThread, signal);
-    return;
-  }
-  if (gStopSignal != 0) EndBySignal(signal);
-  gStopSignal = signal;
-  // Whatever the output does from here (a reader that has stopped reading, a write that
-  // began just before this), the run ends within a short, fixed time.
-  itimerval deadline{};
-  deadline.it_value.tv_usec = kLastLineMs * 1000;
-  ::setitimer(ITIMER_REAL, &deadline, nullptr);
-}
-
-extern "C" void OnStopDeadline(int) { EndBySignal(gStopSignal != 0 ? gStopSignal : SIGTERM); }
-
-// A write that fails after a stop signal (a terminal hung up) ends by the signal.
-[[noreturn]] void WriteFailed(int fd) {
-  if (gStopSignal != 0) EndBySignal(gStopSignal);
-  throw RunError("cannot write the names to " + DescriptorName(fd) + ": " + SystemErrorText(errno));
-}
-
-}  // namespace
-
-std::string DescriptorName(int fd) {
-  switch (fd) {
-    case 0:
-      return "standard input";
-    case 1:
-      return "standard output";
-    case 2:
-      return "standard error";
-    default:
-      break;
-  }
-  if (fd < 0) return "the output";
-  std::array<char, 4096> path{};
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = ::readlink(link.c_str(), path.data(), path.size() - 1);
-  if (n <= 0) return "descriptor " + std::to_string(fd);
-  return Printable(std::string(path.data(), static_cast<std::size_t>(n)));
-}
-
-StopSignals::StopSignals() {
-  gStopSignal = 0;
-  gWritingThread = ::pthread_self();
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-    ::sigaction(kStopSignals[i], nullptr, &old_[i]);
-    // An ignored signal stays ignored, as `nohup` wants.
-    if (old_[i].sa_handler != SIG_IGN) ::sigaction(kStopSignals[i], &action, nullptr);
-  }
-  action.sa_handler = OnStopDeadline;
-  ::sigaction(SIGALRM, &action, &oldDeadline_);
-}
-
-StopSignals::~StopSignals() {
-  const itimerval none{};
-  ::setitimer(ITIMER_REAL, &none, nullptr);
-  ::sigaction(SIGALRM, &oldDeadline_, nullptr);
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i)
-    ::sigaction(kStopSignals[i], &old_[i], nullptr);
-}
 
 NameWriter::NameWriter(std::FILE* out) : out_(out), fd_(::fileno(out)) {
   // Whatever stdio holds (weights saved through the same stream) goes first.
-  if (std::fflush(out_) != 0) WriteFailed(::fileno(out_));
+  if (std::fflush(out_) != 0) WriteFailed(fd_);
 }
 
 std::span<char> NameWriter::Room() {
@@ -116,49 +27,12 @@ void NameWriter::Flush() {
     WriteLines();
   }
   used_ = 0;
-  if (gStopSignal != 0) EndBySignal(gStopSignal);
+  EndIfStopped();
 }
 
 void NameWriter::Finish() {
   Flush();
-  if (std::fflush(out_) != 0) WriteFailed(::fileno(out_));
-}
-
-// The buffer through write(2). A stop signal that cuts a write short leaves the output
-// inside a line, which is then written to its end where that takes no waiting. Output
-// left non-blocking by whoever started the run is waited for, as a blocking one would be.
-void NameWriter::WriteLines() {
-  for (std::size_t done = 0; done < used_;) {
-    if (gStopSignal != 0) {
-      const std::string_view rest(buffer_.get() + done, used_ - done);
-      if (done != 0 && buffer_[done - 1] != '\n') WriteWhole(rest.substr(0, rest.find('\n') + 1));
-      EndBySignal(gStopSignal);
-    }
-    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd writable{fd_, POLLOUT, 0};
-      ::poll(&writable, 1, -1);  // a stop signal cuts it short
-    } else if (n < 0 && errno != EINTR) {
-      WriteFailed(fd_);
-    }
-  }
-}
-
-// The rest of the last line, as far as the output takes it within a few milliseconds: a
-// reader that has stopped reading gets the line cut.
-void NameWriter::WriteWhole(std::string_view bytes) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLastLineMs / 2);
-  while (!bytes.empty()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    pollfd writable{fd_, POLLOUT, 0};
-    if (left.count() <= 0 || ::poll(&writable, 1, static_cast<int>(left.count())) <= 0) return;
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
-    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (std::fflush(out_) != 0) WriteFailed(fd_);
 }
 
 }  // namespace sorvane::cli

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <memory>
 #include <span>
-#include <string_view>
-
 
 namespace sorvane::cli {
 
@@ -64,8 +62,12 @@ class NameWriter {
  private:
   static constexpr std::size_t kBufferBytes = 1 << 16;
 
+  // Each system's own (writer_posix.cpp, writer_windows.cpp): the buffer out through the
+  // output's descriptor, ending on a line end; the end of the process by a stop asked for,
+  // if one was; a write that failed, which ends by such a stop or throws RunError.
   void WriteLines();
-  void WriteWhole(std::string_view bytes);
+  static void EndIfStopped();
+  [[noreturn]] static void WriteFailed(int fd);
 
   std::FILE* out_;
   int fd_;

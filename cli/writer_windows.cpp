@@ -14,8 +14,6 @@
 #include "cli/run_error.hpp"
 #include "cli/writer.hpp"
 #include "faults/faults.hpp"
-#include "names/bulk.hpp"
-#include "names/generators.hpp"
 
 namespace sorvane::cli {
 namespace {
@@ -39,8 +37,14 @@ long WriteSome(int fd, const char* bytes, std::size_t size) {
   return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
-[[noreturn]] void WriteFailed(int fd) {
+}  // namespace
+
+void NameWriter::EndIfStopped() {
   if (gStop != 0) EndByStop();
+}
+
+void NameWriter::WriteFailed(int fd) {
+  EndIfStopped();
   // A reader that has had enough (`| more`, `| Select-Object -First 5`) closes the pipe; as
   // on POSIX systems, where SIGPIPE ends the process, that ends the run without a word.
   // msvcrt reports it as EINVAL, with the system's own error in _doserrno.
@@ -49,8 +53,6 @@ long WriteSome(int fd, const char* bytes, std::size_t size) {
     std::_Exit(0);
   throw RunError("cannot write the names to " + DescriptorName(fd) + ": " + SystemErrorText(errno));
 }
-
-}  // namespace
 
 // No /proc here to tell a descriptor's file by, so one beyond the standard three goes by number.
 std::string DescriptorName(int fd) {
@@ -67,32 +69,6 @@ StopSignals::StopSignals() {
 
 StopSignals::~StopSignals() { SetConsoleCtrlHandler(OnStop, FALSE); }
 
-NameWriter::NameWriter(std::FILE* out) : out_(out), fd_(_fileno(out)) {
-  // Whatever stdio holds (weights saved through the same stream) goes first.
-  if (std::fflush(out_) != 0) WriteFailed(_fileno(out_));
-}
-
-std::span<char> NameWriter::Room() {
-  static_assert(kBufferBytes >= kMostLinesAtOnce * kMaxLineBytes);
-  if (kBufferBytes - used_ < kMostLinesAtOnce * kMaxLineBytes) Flush();
-  return {buffer_.get() + used_, kBufferBytes - used_};
-}
-
-void NameWriter::Flush() {
-  if (fd_ < 0) {
-    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, out_) != used_) WriteFailed(fd_);
-  } else {
-    WriteLines();
-  }
-  used_ = 0;
-  if (gStop != 0) EndByStop();
-}
-
-void NameWriter::Finish() {
-  Flush();
-  if (std::fflush(out_) != 0) WriteFailed(_fileno(out_));
-}
-
 // The buffer holds whole lines and a write is never cut short by a stop here, so the
 // output always ends on a line end.
 void NameWriter::WriteLines() {
@@ -100,14 +76,6 @@ void NameWriter::WriteLines() {
     const long n = WriteSome(fd_, buffer_.get() + done, used_ - done);
     if (n < 0) WriteFailed(fd_);
     done += static_cast<std::size_t>(n);
-  }
-}
-
-void NameWriter::WriteWhole(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const long n = WriteSome(fd_, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
