@@ -108,7 +108,9 @@ void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std
     const bool namesAFile = step.kind == WeightStep::Kind::Load ||
                             step.kind == WeightStep::Kind::Save ||
                             step.kind == WeightStep::Kind::Samples;
-    throw RunError(namesAFile ? FileMessage(step.argument, e) : OptionOf(step) + ": " + e.what());
+    // A factor's message quotes the text as typed, which may hold control characters.
+    throw RunError(namesAFile ? FileMessage(step.argument, e)
+                              : OptionOf(step) + ": " + Printable(e.what()));
   }
 }
 

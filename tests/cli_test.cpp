@@ -330,6 +330,8 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--save", "/proc/version"}, 1,
        "/proc/version: No temporary file can be made in /proc: File access denied"},
       {{"--scale-en", "x"}, 1, "--scale-en: 'x' is not a valid floating point value"},
+      {{"--scale-ru", "1\n2\x1b\t"}, 1,
+       "--scale-ru: '1\\n2\\x1B\\t' is not a valid floating point value"},
       {{"--samples-ru", "$D/text.txt", "--samples-en", "$D/text.txt", "--samples-ru", "$D/signs.txt"}, 1,
        "$D/signs.txt: No name can be made from the current weights (Russian)"},
       {{"--samples-en", "$D/signs.txt", "--scale-en", "0.5", "--lang", "en"}, 1,
