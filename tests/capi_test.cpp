@@ -287,6 +287,26 @@ TEST(capi, WeightOperationsAreTheCommandLines) {
   EXPECT_EQ(back.en_consonants[19], 0);  // a short file loads its missing weights as 0
 }
 
+// Paths are UTF-8 on every system: a Cyrillic name is saved under those very letters (on
+// Windows through the wide calls, whatever the code page) and loaded back by them.
+TEST(capi, FileNamesInAnyLetters) {
+  const TempDir dir;
+  // "Имена ёж.svs"
+  const std::string name = "\xD0\x98\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB0 \xD1\x91\xD0\xB6.svs";
+  const std::string path = Utf8(dir.path()) + "/" + name;
+  sorvane_weights w = Filled(10);
+  ASSERT_EQ(sorvane_weights_preset(&w, "lala"), SORVANE_OK);
+  ASSERT_EQ(sorvane_weights_save(&w, path.c_str()), SORVANE_OK);
+  // The folder as the system lists it (FindFirstFileW on Windows).
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(Utf8(entry.path().filename()));
+  EXPECT_EQ(names, std::vector<std::string>{name});
+  sorvane_weights back = Filled(0);
+  ASSERT_EQ(sorvane_weights_load(&back, path.c_str()), SORVANE_OK);
+  EXPECT_EQ(Values(back), Values(w));
+}
+
 // A preset's texts are what its button puts into the two sample lists: "Get" on each, from
 // any weights, gives the preset's weights.
 TEST(capi, PresetSamplesGetThePresetsWeights) {
