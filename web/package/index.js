@@ -9,7 +9,6 @@ const WEIGHT_COUNT = 59;
 const WEIGHT_MIN = 0;
 const WEIGHT_MAX = 100;
 const WEIGHT_INITIAL = 10;
-const MAX_NAME_LETTERS = 24;
 // A size_t of the engine's 32-bit memory: the largest passes for any number no size_t holds.
 const SIZE_MAX = 0xffffffff;
 const WEIGHTS_FORMAT_MAX = WEIGHT_COUNT * 13 + 1;
@@ -329,7 +328,8 @@ function makeApi(m, randomSeed) {
     try {
       check(m._sorvane_filter_set_unique(filter, unique ? 1 : 0));
       // The library's rule for length limits: one no name can meet is refused at once.
-      check(m._sorvane_filter_set_length_limits(filter, min, max ?? MAX_NAME_LETTERS));
+      check(max === undefined ? m._sorvane_filter_set_length(filter, min, 0)  // 0: no longest
+        : m._sorvane_filter_set_length_limits(filter, min, max));
       if (exclude.length !== 0)
         withBytes(encoder.encode(exclude.join('\n')), (p, n) => check(m._sorvane_filter_add_exclusions(filter, p, n)));
       for (const [what, list, add] of [['startsWith', startsWith, m._sorvane_filter_add_beginning],
