@@ -1,8 +1,5 @@
 #include "ui/startup.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,39 +13,9 @@
 #include <vector>
 
 #include "faults/faults.hpp"
+#include "platform/held_stderr.hpp"
 
 namespace sorvane {
-
-// Libraries below Qt write to stderr themselves while the platform starts (libwayland's
-// "error: XDG_RUNTIME_DIR is invalid or not set"); that too is held, in a file in memory,
-// and passed on once the start has worked.
-class HeldStderr {
- public:
-  HeldStderr() : stderr_(::dup(STDERR_FILENO)), held_(::memfd_create("sorvane-stderr", MFD_CLOEXEC)) {
-    if (stderr_ < 0 || held_ < 0 || ::dup2(held_, STDERR_FILENO) < 0) Close();
-  }
-  // The real stderr, where the program's own message goes.
-  int Real() const { return stderr_ >= 0 ? stderr_ : STDERR_FILENO; }
-  void PassOn() {
-    if (held_ < 0) return;
-    std::fflush(stderr);
-    ::dup2(stderr_, STDERR_FILENO);
-    char buffer[4096];
-    ssize_t n = 0;
-    ::lseek(held_, 0, SEEK_SET);
-    while ((n = ::read(held_, buffer, sizeof buffer)) > 0)
-      if (::write(STDERR_FILENO, buffer, static_cast<std::size_t>(n)) != n) break;
-    Close();
-  }
-
- private:
-  void Close() {
-    if (held_ >= 0) ::close(held_);
-    if (stderr_ >= 0) ::close(stderr_);
-    held_ = stderr_ = -1;
-  }
-  int stderr_, held_;
-};
 
 namespace {
 
@@ -147,8 +114,10 @@ std::string WhyNoWindow(const QString& fatal) {
 // what stands in the way, and no core dump.
 [[noreturn]] void EndWithoutWindow(const std::string& why) {
   const std::string message = "sorvane: " + why + " (sorvane-cli makes names without a display)\n";
-  const int fd = gHeldStderr != nullptr ? gHeldStderr->Real() : STDERR_FILENO;
-  if (::write(fd, message.data(), message.size()) < 0) std::_Exit(1);
+  if (gHeldStderr != nullptr)
+    gHeldStderr->WriteReal(message);
+  else
+    std::fwrite(message.data(), 1, message.size(), stderr);
   std::_Exit(1);
 }
 
@@ -174,6 +143,9 @@ void PassHeldMessagesOn() {
 
 DisplayStart::DisplayStart(int argc, char** argv) {
   NotePlatformAsked(argc, argv);
+  // Libraries below Qt write to stderr themselves while the platform starts (libwayland's
+  // "error: XDG_RUNTIME_DIR is invalid or not set"): that is held too, and passed on once
+  // the start has worked.
   heldStderr_ = std::make_unique<HeldStderr>();
   gHeldStderr = heldStderr_.get();
   gQtHandler = qInstallMessageHandler(HoldMessage);
