@@ -801,3 +801,18 @@ TEST(filters, UniqueRemembersEveryNameAsItsTableGrows) {
   EXPECT_TRUE(Passes(filter, sorvane::Language::Russian, U"Ба"));
   EXPECT_FALSE(Passes(filter, sorvane::Language::Russian, U"Ба"));
 }
+
+TEST(filters, UniqueTellsNamesApartByEveryLetter) {
+  // A name of up to 12 letters is kept by those, a longer one whole: the same first 12
+  // letters with more after them, or with other letters after them, are other names.
+  sorvane::FilterOptions options;
+  options.unique = true;
+  sorvane::NameFilter filter(options);
+  const std::u32string twelve = U"Bcdfghjklmnp";
+  for (const std::u32string& name : {twelve, twelve + U"a", twelve + U"e",
+                                     twelve + U"aaaaaaaaaaa", twelve + U"aaaaaaaaaaaa",
+                                     twelve + U"aaaaaaaaaaae"}) {
+    EXPECT_TRUE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
+    EXPECT_FALSE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
+  }
+}
