@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <vector>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "names/alphabet.hpp"
 #include "names/bulk.hpp"
@@ -52,7 +52,8 @@ void BM_NameMaker(benchmark::State& state) {
     benchmark::DoNotOptimize(name);
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["draws/name"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+  state.counters["draws/name"] =
+      static_cast<double>(draws) / static_cast<double>(state.iterations());
   state.SetLabel(LanguageLabel(lang));
 }
 BENCHMARK(BM_NameMaker)->Arg(0)->Arg(1);
@@ -109,7 +110,10 @@ void BM_MakeNames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kNames));
   state.SetLabel(std::string(LanguageLabel(lang)) + (cpus == 1 ? ", one thread" : ", two threads"));
 }
-BENCHMARK(BM_MakeNames)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeNames)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Weights that can make no name: the time until the generator gives up.
 void BM_RefuseImpossible(benchmark::State& state) {

@@ -10,8 +10,8 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,8 +21,8 @@
 #include "filters/name_lines.hpp"
 #include "names/alphabet.hpp"
 #include "names/generators.hpp"
-#include "platform/system.hpp"
 #include "names/utf8.hpp"
+#include "platform/system.hpp"
 #include "sorvane/version.hpp"
 #include "weights/weights.hpp"
 
@@ -33,11 +33,12 @@ static_assert(sorvane::kWeightCount == SORVANE_WEIGHT_COUNT);
 static_assert(sorvane::kMaxNameLength == SORVANE_MAX_NAME_LETTERS);
 static_assert(sorvane::kMaxLineBytes == SORVANE_MAX_LINE_BYTES);
 static_assert(sorvane::kMaxRefusedInRow == SORVANE_MAX_REFUSED_IN_ROW);
-static_assert(sorvane::kMinWeight == SORVANE_WEIGHT_MIN && sorvane::kMaxWeight == SORVANE_WEIGHT_MAX);
+static_assert(sorvane::kMinWeight == SORVANE_WEIGHT_MIN &&
+              sorvane::kMaxWeight == SORVANE_WEIGHT_MAX);
 
 struct sorvane_generator {
   sorvane::NameMaker maker;
-  std::size_t maxLineBytes;  // the longest line of this language
+  std::size_t maxLineBytes;      // the longest line of this language
   sorvane::WeightTables tables;  // for telling a filter that no name can pass
 };
 
@@ -67,7 +68,9 @@ void Store(const WeightTables& t, sorvane_weights& w) {
   std::copy(t.eweiConsonants.begin(), t.eweiConsonants.end(), w.en_consonants);
 }
 
-bool IsLanguage(sorvane_lang lang) { return lang == SORVANE_RU || lang == SORVANE_EN; }
+bool IsLanguage(sorvane_lang lang) {
+  return lang == SORVANE_RU || lang == SORVANE_EN;
+}
 
 // A status with no fault of its own where the rule broken is the caller's (a NULL pointer).
 constexpr int kBadArgument = SORVANE_ERR_ARGUMENT;
@@ -119,7 +122,8 @@ std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* st
 }
 
 // A beginning or ending into the filter's options: `affixes` is the field it goes to.
-int AddAffix(sorvane_filter* f, const char* text, std::vector<std::u32string> FilterOptions::*affixes) {
+int AddAffix(sorvane_filter* f, const char* text,
+             std::vector<std::u32string> FilterOptions::*affixes) {
   if (f == nullptr || f->filter || text == nullptr) return SORVANE_ERR_ARGUMENT;
   return Guarded([&] {
     try {
@@ -154,7 +158,9 @@ using sorvane::Guarded;
 
 extern "C" {
 
-const char* sorvane_version(void) { return sorvane::kVersionText; }
+const char* sorvane_version(void) {
+  return sorvane::kVersionText;
+}
 
 const char* sorvane_strerror(int status) {
   if (status == SORVANE_OK) return "OK";
@@ -162,7 +168,9 @@ const char* sorvane_strerror(int status) {
   return fault ? sorvane::MessageOf(*fault) : "Unknown status";
 }
 
-size_t sorvane_batch_names(void) { return sorvane::kBatchNames; }
+size_t sorvane_batch_names(void) {
+  return sorvane::kBatchNames;
+}
 
 const char* sorvane_preset_name(size_t index) {
   const auto presets = sorvane::Presets();
@@ -277,7 +285,8 @@ size_t sorvane_weights_format(const sorvane_weights* w, char* buf, size_t cap) {
 int sorvane_weights_load(sorvane_weights* w, const char* path) {
   if (w == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
   return Guarded([&] {
-    sorvane::Store(sorvane::ClampedWeights(sorvane::LoadWeightFile(sorvane::PathFromUtf8(path))), *w);
+    sorvane::Store(sorvane::ClampedWeights(sorvane::LoadWeightFile(sorvane::PathFromUtf8(path))),
+                   *w);
     return SORVANE_OK;
   });
 }
@@ -308,7 +317,9 @@ int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang, sorvane_g
   });
 }
 
-void sorvane_generator_free(sorvane_generator* g) { delete g; }
+void sorvane_generator_free(sorvane_generator* g) {
+  delete g;
+}
 
 int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name, size_t cap,
                      size_t* length) {
@@ -378,7 +389,9 @@ int sorvane_filter_new(sorvane_filter** out) {
   });
 }
 
-void sorvane_filter_free(sorvane_filter* f) { delete f; }
+void sorvane_filter_free(sorvane_filter* f) {
+  delete f;
+}
 
 int sorvane_filter_set_unique(sorvane_filter* f, int unique) {
   if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
@@ -416,10 +429,17 @@ int sorvane_filter_add_ending(sorvane_filter* f, const char* text) {
 int sorvane_filter_set_gender(sorvane_filter* f, sorvane_gender gender) {
   if (f == nullptr || f->filter) return SORVANE_ERR_ARGUMENT;
   switch (gender) {
-    case SORVANE_GENDER_ANY: f->options.gender = sorvane::Gender::kAny; return SORVANE_OK;
-    case SORVANE_FEMALE: f->options.gender = sorvane::Gender::kFemale; return SORVANE_OK;
-    case SORVANE_MALE: f->options.gender = sorvane::Gender::kMale; return SORVANE_OK;
-    default: return SORVANE_ERR_ARGUMENT;
+    case SORVANE_GENDER_ANY:
+      f->options.gender = sorvane::Gender::kAny;
+      return SORVANE_OK;
+    case SORVANE_FEMALE:
+      f->options.gender = sorvane::Gender::kFemale;
+      return SORVANE_OK;
+    case SORVANE_MALE:
+      f->options.gender = sorvane::Gender::kMale;
+      return SORVANE_OK;
+    default:
+      return SORVANE_ERR_ARGUMENT;
   }
 }
 
@@ -429,9 +449,9 @@ int sorvane_filter_set_clean(sorvane_filter* f, int clean) {
   return SORVANE_OK;
 }
 
-int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
-                                    uint32_t* state, size_t count, char* buf, size_t cap,
-                                    size_t* bytes, size_t* names) {
+int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f, uint32_t* state,
+                                    size_t count, char* buf, size_t cap, size_t* bytes,
+                                    size_t* names) {
   if (const std::optional<int> end =
           sorvane::EndBeforeNames(g, state, count, buf, cap, bytes, names, f != nullptr))
     return *end;
@@ -440,9 +460,8 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
   const int status = Guarded([&] {
     const sorvane::FilterOptions& o = f->options;
     const sorvane::Language language = g->maker.language();
-    if (!sorvane::NoNamePasses(language, g->tables.vowels(language),
-                               g->tables.consonants(language), o.maxLength, o.startsWith,
-                               o.endsWith, o.gender)
+    if (!sorvane::NoNamePasses(language, g->tables.vowels(language), g->tables.consonants(language),
+                               o.maxLength, o.startsWith, o.endsWith, o.gender)
              .empty())
       return SORVANE_ERR_UNPASSABLE;
     if (!f->filter) f->filter.emplace(f->options);

@@ -1,3 +1,5 @@
 #include "cli/cli.hpp"
 
-int main(int argc, char** argv) { return sorvane::RunCli(argc, argv, stdout, stderr); }
+int main(int argc, char** argv) {
+  return sorvane::RunCli(argc, argv, stdout, stderr);
+}

@@ -112,11 +112,9 @@ class CommandLine {
     unique_ = app_.add_flag("--unique", filters.unique,
                             "Filter: never print the same name twice in one run");
     min_ = AddNumber("--min-length", filters.minLength,
-                     "Filter: only names of at least N letters (0..24)",
-                     UINT64_MAX);
+                     "Filter: only names of at least N letters (0..24)", UINT64_MAX);
     max_ = AddNumber("--max-length", filters.maxLength,
-                     "Filter: only names of at most N letters (1..24)",
-                     UINT64_MAX);
+                     "Filter: only names of at most N letters (1..24)", UINT64_MAX);
     exclude_ = app_.add_option("--exclude", options.excludeFiles,
                                "Filter: never print a name that contains a line of FILE, in any "
                                "case (UTF-8 or Windows-1251; blank lines ignored); may be repeated")

@@ -14,8 +14,7 @@ namespace {
 
 // Weights that make no name came from the step that last set the language's weights.
 std::string NoNameError(const Options& options, Language language) {
-  return options.weightSource[static_cast<std::size_t>(language)] + ": " +
-         NoNameMessage(language);
+  return options.weightSource[static_cast<std::size_t>(language)] + ": " + NoNameMessage(language);
 }
 
 // The next `count` names of `maker` that pass `filter` (every name where it is null), pulled
@@ -45,8 +44,8 @@ void CheckPassable(const Options& options, const WeightTables& tables) {
   for (const Language language : {Language::Russian, Language::English}) {
     if (options.language && *options.language != language) continue;
     const std::string why =
-        NoNamePasses(language, tables.vowels(language), tables.consonants(language),
-                     f.maxLength, f.startsWith, f.endsWith, f.gender);
+        NoNamePasses(language, tables.vowels(language), tables.consonants(language), f.maxLength,
+                     f.startsWith, f.endsWith, f.gender);
     if (!why.empty()) throw RunError(why);
   }
 }

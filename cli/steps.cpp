@@ -1,7 +1,7 @@
 #include "cli/steps.hpp"
 
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <new>

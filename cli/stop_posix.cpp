@@ -37,7 +37,9 @@ void SetSaveMask(int how) {
 
 // The ending signals are blocked from before the temporary file is made until it is known,
 // so that none comes between its making and its being recorded.
-SaveGuard::SaveGuard() { SetSaveMask(SIG_BLOCK); }
+SaveGuard::SaveGuard() {
+  SetSaveMask(SIG_BLOCK);
+}
 
 void SaveGuard::Made(const char* name) {
   const std::size_t size = std::strlen(name);
@@ -57,7 +59,9 @@ void SaveGuard::Made(const char* name) {
   ::pthread_sigmask(SIG_SETMASK, &gMaskBeforeSave, nullptr);
 }
 
-void SaveGuard::Gone() { gHaveTemporary = 0; }
+void SaveGuard::Gone() {
+  gHaveTemporary = 0;
+}
 
 SaveGuard::~SaveGuard() {
   gHaveTemporary = 0;

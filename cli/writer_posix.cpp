@@ -1,6 +1,4 @@
 // The writer on POSIX systems: stop signals, and write(2) on the output's descriptor.
-#include "cli/writer.hpp"
-
 #include <poll.h>
 #include <pthread.h>
 #include <sys/time.h>
@@ -17,6 +15,7 @@
 
 #include "cli/run_error.hpp"
 #include "cli/stop.hpp"
+#include "cli/writer.hpp"
 #include "faults/faults.hpp"
 
 namespace sorvane::cli {
@@ -45,7 +44,9 @@ extern "C" void OnStopSignal(int signal) {
   ::setitimer(ITIMER_REAL, &deadline, nullptr);
 }
 
-extern "C" void OnStopDeadline(int) { EndBySignal(gStopSignal != 0 ? gStopSignal : SIGTERM); }
+extern "C" void OnStopDeadline(int) {
+  EndBySignal(gStopSignal != 0 ? gStopSignal : SIGTERM);
+}
 
 // The rest of the last line, as far as the output takes it within a few milliseconds: a
 // reader that has stopped reading gets the line cut.

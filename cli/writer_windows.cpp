@@ -25,7 +25,9 @@ constexpr UINT kControlCExit = 0xC000013Au;
 // thread the system starts for it; a second stop ends the process at once.
 volatile LONG gStop = 0;
 
-[[noreturn]] void EndByStop() { ExitProcess(kControlCExit); }
+[[noreturn]] void EndByStop() {
+  ExitProcess(kControlCExit);
+}
 
 BOOL WINAPI OnStop(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
@@ -67,7 +69,9 @@ StopSignals::StopSignals() {
   SetConsoleCtrlHandler(OnStop, TRUE);
 }
 
-StopSignals::~StopSignals() { SetConsoleCtrlHandler(OnStop, FALSE); }
+StopSignals::~StopSignals() {
+  SetConsoleCtrlHandler(OnStop, FALSE);
+}
 
 // The buffer holds whole lines and a write is never cut short by a stop here, so the
 // output always ends on a line end.

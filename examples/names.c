@@ -9,23 +9,22 @@
  *   cmake -S . -B build && cmake --build build        (find_package(sorvane 1))
  */
 #include <errno.h>
+#include <sorvane/sorvane.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <sorvane/sorvane.h>
-
 #define BATCH_PER_LANGUAGE 5
 
-static int fail(const char *what, int status) {
+static int fail(const char* what, int status) {
   fprintf(stderr, "names: %s: %s\n", what, sorvane_strerror(status));
   return EXIT_FAILURE;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   uint32_t state = 2;
   sorvane_weights weights;
-  sorvane_generator *ru = NULL;
-  sorvane_generator *en = NULL;
+  sorvane_generator* ru = NULL;
+  sorvane_generator* en = NULL;
   char name[SORVANE_NAME_BUFFER_SIZE];
   int status;
   int i;
@@ -35,12 +34,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (argc > 1) {
-    char *end;
+    char* end;
     unsigned long seed;
     errno = 0;
     seed = strtoul(argv[1], &end, 10);
-    if (argv[1][0] < '0' || argv[1][0] > '9' || *end != '\0' || errno != 0 ||
-        seed > 0xFFFFFFFFUL) {
+    if (argv[1][0] < '0' || argv[1][0] > '9' || *end != '\0' || errno != 0 || seed > 0xFFFFFFFFUL) {
       fprintf(stderr, "names: not a seed: %s\n", argv[1]);
       return 2;
     }
@@ -61,15 +59,12 @@ int main(int argc, char **argv) {
   /* One state runs through both languages, so the ten names are the window's batch. */
   for (i = 0; i < 2 * BATCH_PER_LANGUAGE; i++) {
     status = sorvane_generate(i < BATCH_PER_LANGUAGE ? ru : en, &state, name, sizeof name, NULL);
-    if (status != SORVANE_OK)
-      break;
+    if (status != SORVANE_OK) break;
     puts(name);
   }
   sorvane_generator_free(ru);
   sorvane_generator_free(en);
-  if (status != SORVANE_OK)
-    return fail("names", status);
-  if (fflush(stdout) != 0)
-    return fail("output", SORVANE_ERR_IO);
+  if (status != SORVANE_OK) return fail("names", status);
+  if (fflush(stdout) != 0) return fail("output", SORVANE_ERR_IO);
   return EXIT_SUCCESS;
 }

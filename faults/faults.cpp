@@ -34,15 +34,16 @@ constexpr std::array<FaultEntry, 21> kFaults = {{
     {Fault::kLengthRange, SORVANE_ERR_LENGTH_RANGE, "A length limit lies outside 1..24 letters"},
     {Fault::kLengthOrder, SORVANE_ERR_LENGTH_ORDER,
      "The shortest length is larger than the longest"},
-    {Fault::kUnknownPreset, SORVANE_ERR_PRESET,
-     "No such preset: equal, names, hiss, lala or zero"},
+    {Fault::kUnknownPreset, SORVANE_ERR_PRESET, "No such preset: equal, names, hiss, lala or zero"},
     {Fault::kUnknownLanguage, SORVANE_ERR_LANGUAGE, "No such language: ru or en"},
     // Windows' sharing violation: the file is there and allowed, but another program holds it
     // open. A caller of the library acts on it as on any refused access.
     {Fault::kInUse, SORVANE_ERR_ACCESS, "File in use by another program"},
 }};
 
-const FaultEntry& EntryOf(Fault fault) { return kFaults[static_cast<std::size_t>(fault)]; }
+const FaultEntry& EntryOf(Fault fault) {
+  return kFaults[static_cast<std::size_t>(fault)];
+}
 
 // Whether `error` is the one error the program's message for it was written for, so that
 // the system's words would only repeat it.
@@ -57,18 +58,25 @@ std::string Compose(const std::string& context, const std::string& reason) {
 std::string Reason(Fault fault, const std::string& detail, int systemError) {
   std::string reason = MessageOf(fault);
   // Kept as the window has always shown it, with the system's words after the number.
-  if (fault == Fault::kIo && systemError != 0) reason.append(" ").append(std::to_string(systemError));
+  if (fault == Fault::kIo && systemError != 0)
+    reason.append(" ").append(std::to_string(systemError));
   if (!detail.empty()) reason.append(" (").append(detail).append(")");
   return reason;
 }
 
 }  // namespace
 
-std::span<const FaultEntry> FaultTable() { return kFaults; }
+std::span<const FaultEntry> FaultTable() {
+  return kFaults;
+}
 
-int StatusOf(Fault fault) { return EntryOf(fault).status; }
+int StatusOf(Fault fault) {
+  return EntryOf(fault).status;
+}
 
-const char* MessageOf(Fault fault) { return EntryOf(fault).message; }
+const char* MessageOf(Fault fault) {
+  return EntryOf(fault).message;
+}
 
 std::optional<Fault> FaultOfStatus(int status) {
   const auto found = std::find_if(kFaults.begin(), kFaults.end(),

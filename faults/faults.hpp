@@ -59,8 +59,8 @@ Fault FaultOfSystemError(int error);
 // leaves open (the system's own words where several errors share one message).
 class FaultError : public std::runtime_error {
  public:
-  explicit FaultError(Fault fault, const std::string& context = {},
-                      const std::string& detail = {}, int systemError = 0);
+  explicit FaultError(Fault fault, const std::string& context = {}, const std::string& detail = {},
+                      int systemError = 0);
   // A fault whose message reads with its subject in front (the factor's), in full.
   struct WholeReason {
     std::string text;

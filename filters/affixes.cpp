@@ -114,7 +114,8 @@ bool Affixes::Any(const std::vector<std::string>& affixes, std::span<const char3
     if (affix.size() > name.size()) continue;
     const std::size_t from = at == 0 ? 0 : at - affix.size();
     std::size_t i = 0;
-    while (i < affix.size() && numbers_.OfLetter(name[from + i]) == static_cast<std::uint8_t>(affix[i]))
+    while (i < affix.size() &&
+           numbers_.OfLetter(name[from + i]) == static_cast<std::uint8_t>(affix[i]))
       ++i;
     if (i == affix.size()) return true;
   }
@@ -151,9 +152,11 @@ std::string NoNamePasses(Language language, std::span<const std::int32_t> vowels
     std::vector<std::u32string> mine;
     for (const std::u32string& affix : all)
       if (LanguageOfAffix(affix) == language) mine.push_back(affix);
-    return !mine.empty() && std::none_of(mine.begin(), mine.end(), [&](const std::u32string& a) {
-      return possible(a, atStart);
-    }) ? Quoted(mine) : std::string();
+    return !mine.empty() &&
+                   std::none_of(mine.begin(), mine.end(),
+                                [&](const std::u32string& a) { return possible(a, atStart); })
+               ? Quoted(mine)
+               : std::string();
   };
   if (const std::string starts = noneOf(startsWith, true); !starts.empty())
     return "no " + name + " name can start with " + starts + " with these weights";

@@ -54,8 +54,7 @@ class Affixes {
     const std::size_t size = name.size();
     // Most names are told by a look at their first and last letters.
     const std::uint8_t last = numbers_.OfLetter(name[size - 1]);
-    if (!firstLetters_[numbers_.OfLetter(name[0])] || !lastLetters_[last] ||
-        !genderLetters_[last])
+    if (!firstLetters_[numbers_.OfLetter(name[0])] || !lastLetters_[last] || !genderLetters_[last])
       return false;
     return Any(starts_, name, 0) && Any(ends_, name, size);
   }

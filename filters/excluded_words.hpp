@@ -71,9 +71,12 @@ class ExcludedWords {
     if (pieceLetters_ == kMostPieceLetters) [[likely]]
       return MayHoldPieces<kMostPieceLetters>(name, size);
     switch (pieceLetters_) {
-      case 1: return MayHoldPieces<1>(name, size);
-      case 2: return MayHoldPieces<2>(name, size);
-      default: return MayHoldPieces<3>(name, size);
+      case 1:
+        return MayHoldPieces<1>(name, size);
+      case 2:
+        return MayHoldPieces<2>(name, size);
+      default:
+        return MayHoldPieces<3>(name, size);
     }
   }
 
@@ -161,14 +164,17 @@ class ExcludedWords {
   static bool Marked(const std::uint64_t* bits, std::uint32_t piece) {
     return (bits[piece / 64] >> (piece % 64) & 1) != 0;
   }
-  bool Marked(std::uint32_t piece) const { return Marked(pieceBits_.get(), piece); }
+  bool Marked(std::uint32_t piece) const {
+    return Marked(pieceBits_.get(), piece);
+  }
 
   // Sorts the lines at `starts`: by their first two letters at once, then each group of
   // lines that share them by the letters after, which a long list's sort spends far fewer
   // comparisons on.
   void SortLines(std::string_view lines, std::vector<std::uint32_t>& starts) const {
     const auto group = [&](std::uint32_t at) {
-      return static_cast<std::uint8_t>(lines[at]) * width_ + static_cast<std::uint8_t>(lines[at + 1]);
+      return static_cast<std::uint8_t>(lines[at]) * width_ +
+             static_cast<std::uint8_t>(lines[at + 1]);
     };
     std::vector<std::size_t> ends(width_ * width_ + 1);
     for (const std::uint32_t at : starts) ++ends[group(at) + 1];
@@ -180,9 +186,10 @@ class ExcludedWords {
     for (std::size_t g = 0; g + 1 < ends.size(); ++g) {
       // A group of one-letter lines holds only that line.
       if (g % width_ != 0)
-        std::sort(sorted.data() + begin, sorted.data() + ends[g], [&](std::uint32_t a, std::uint32_t b) {
-          return std::strcmp(lines.data() + a + 2, lines.data() + b + 2) < 0;
-        });
+        std::sort(sorted.data() + begin, sorted.data() + ends[g],
+                  [&](std::uint32_t a, std::uint32_t b) {
+                    return std::strcmp(lines.data() + a + 2, lines.data() + b + 2) < 0;
+                  });
       begin = ends[g];
     }
     starts = std::move(sorted);
@@ -265,7 +272,8 @@ class ExcludedWords {
         for (std::uint32_t upper = twoWays;; upper = (upper - 1) & twoWays) {
           std::uint32_t piece = 0;
           for (std::size_t k = 0; k < pieceLetters_; ++k)
-            piece = piece << kCodeBits | codes[static_cast<std::uint8_t>(line[at + k])][upper >> k & 1];
+            piece =
+                piece << kCodeBits | codes[static_cast<std::uint8_t>(line[at + k])][upper >> k & 1];
           pieceBits_[piece / 64] |= std::uint64_t{1} << (piece % 64);
           if (upper == 0) break;
         }
@@ -281,6 +289,5 @@ class ExcludedWords {
   std::size_t pieceLetters_ = 0, pieceStep_ = 0;
   Block<std::uint64_t> pieceBits_;
 };
-
 
 }  // namespace sorvane

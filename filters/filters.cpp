@@ -82,19 +82,19 @@ FilterJudge::FilterJudge(NameFilter& filter, Language language)
   const std::size_t firstPieceBelow = own_.excluded.Look().below;
   for (std::size_t length = 0; length <= kMaxNameLength; ++length) {
     const bool allowed = length >= own_.minLength && length <= own_.maxLength;
-    checks_[length] = length == 0                 ? Check::kAll  // an empty name always passes
-                      : !allowed                  ? Check::kRefused
-                      : own_.JudgesEveryName()    ? Check::kAll
-                      : !excluding                ? Check::kPasses
-                      : length < firstPieceBelow  ? Check::kFirstPiece
-                                                  : Check::kExcluded;
+    checks_[length] = length == 0                ? Check::kAll  // an empty name always passes
+                      : !allowed                 ? Check::kRefused
+                      : own_.JudgesEveryName()   ? Check::kAll
+                      : !excluding               ? Check::kPasses
+                      : length < firstPieceBelow ? Check::kFirstPiece
+                                                 : Check::kExcluded;
   }
 }
 
 // `look` is own_.excluded.Look(), copied once by the caller's loop.
 template <class Look>
-[[gnu::always_inline]] inline bool FilterJudge::Passes(std::span<const char32_t, kMaxNameLength> name,
-                                                       std::size_t length, const Look& look) const {
+[[gnu::always_inline]] inline bool FilterJudge::Passes(
+    std::span<const char32_t, kMaxNameLength> name, std::size_t length, const Look& look) const {
   const Check check = checks_[length];
   // Told by the length alone: a value, not a jump, where lengths decide at random.
   if (check <= Check::kRefused) return check == Check::kPasses;

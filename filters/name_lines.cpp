@@ -83,8 +83,9 @@ NameLines::Filled NameLines::FillPassing(std::span<char> room) {
     }
     const std::size_t n = run_.count - at_;
     const std::uint64_t roomFor = (room.size() - filled.bytes) / lineRoom_;
-    const FilterJudge::Judged judged = judge_->Judge(
-        run_.names.subspan(at_, n), run_.lengths.subspan(at_, n), std::min(left_, roomFor), passes_);
+    const FilterJudge::Judged judged =
+        judge_->Judge(run_.names.subspan(at_, n), run_.lengths.subspan(at_, n),
+                      std::min(left_, roomFor), passes_);
     const auto put = maker_.language() == Language::English ? PutPassing<Language::English>
                                                             : PutPassing<Language::Russian>;
     filled.bytes += put(run_.names.subspan(at_, judged.judged), run_.lengths.subspan(at_), passes_,

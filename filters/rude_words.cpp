@@ -6,7 +6,9 @@ namespace sorvane {
 extern const char kRudeWordList[];
 extern const std::size_t kRudeWordListSize;
 
-std::string_view RudeWordList() { return {kRudeWordList, kRudeWordListSize}; }
+std::string_view RudeWordList() {
+  return {kRudeWordList, kRudeWordListSize};
+}
 
 const ExclusionLines& RudeWordLines() {
   static const ExclusionLines lines = [] {

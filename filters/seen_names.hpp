@@ -222,7 +222,8 @@ class SeenNames {
    private:
     std::size_t Capacity() const { return std::size_t{1} << bits_; }
     std::size_t Home(PackedName name) const {
-      const std::uint64_t hash = (name.low ^ (name.high * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+      const std::uint64_t hash =
+          (name.low ^ (name.high * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
       return static_cast<std::size_t>(hash >> (64 - bits_));
     }
 

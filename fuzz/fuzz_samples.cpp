@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       sorvane::WeightsFromSampleBytes(bytes, sorvane::Language::Russian, tables, 7);
     } catch (const sorvane::FaultError& e) {
-      if (e.fault() != sorvane::Fault::kNotText || tables != sorvane::WeightTables{})
-        std::abort();
+      if (e.fault() != sorvane::Fault::kNotText || tables != sorvane::WeightTables{}) std::abort();
       return 0;
     }
     std::abort();

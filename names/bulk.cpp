@@ -43,12 +43,11 @@ struct NameStream::Impl {
   }
 };
 
-NameStream::NameStream(const NameMaker& maker, std::uint32_t seed, std::uint64_t count,
-                       Form form)
+NameStream::NameStream(const NameMaker& maker, std::uint32_t seed, std::uint64_t count, Form form)
     : NameStream(maker, seed, count, form, BulkSeam{}) {}
 
-NameStream::NameStream(const NameMaker& maker, std::uint32_t seed, std::uint64_t count,
-                       Form form, const BulkSeam& seam)
+NameStream::NameStream(const NameMaker& maker, std::uint32_t seed, std::uint64_t count, Form form,
+                       const BulkSeam& seam)
     : impl_(std::make_unique<Impl>(maker, seed, count, form, seam)) {}
 
 NameStream::~NameStream() = default;
@@ -92,6 +91,8 @@ void NameStream::EndAfter(std::size_t k) {
   impl_->ended = true;
 }
 
-std::uint32_t NameStream::seed() const { return impl_->seed; }
+std::uint32_t NameStream::seed() const {
+  return impl_->seed;
+}
 
 }  // namespace sorvane

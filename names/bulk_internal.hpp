@@ -57,8 +57,7 @@ class OwnNames {
   // The first `count` names made, as a run.
   NameRun Run(std::size_t count, std::size_t bytes, bool impossible) const {
     if (!codePoints_) return {count, bytes, {}, {}, impossible};
-    return {count, 0, std::span(names_).first(count), std::span(lengths_).first(count),
-            impossible};
+    return {count, 0, std::span(names_).first(count), std::span(lengths_).first(count), impossible};
   }
 
   std::uint32_t SeedAfter(std::size_t k) const { return endSeeds_[k - 1]; }

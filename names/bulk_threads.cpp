@@ -49,7 +49,8 @@ class AheadWorker {
     published_.store(0, std::memory_order_relaxed);
     stopped_.store(false, std::memory_order_relaxed);
     limit_.store(records_.size(), std::memory_order_relaxed);
-    std::function<void(std::stop_token)> work = [this, seed, position](const std::stop_token& stop) {
+    std::function<void(std::stop_token)> work = [this, seed,
+                                                 position](const std::stop_token& stop) {
       Produce(stop, seed, position);
       stopped_.store(true, std::memory_order_release);
     };
@@ -254,8 +255,8 @@ SecondThread::SecondThread(std::unique_ptr<State> state) : state_(std::move(stat
 
 SecondThread::~SecondThread() = default;
 
-bool SecondThread::Next(OwnNames& own, std::uint32_t& seed, std::uint64_t left,
-                        std::size_t most, std::span<char> room, NameRun& run) {
+bool SecondThread::Next(OwnNames& own, std::uint32_t& seed, std::uint64_t left, std::size_t most,
+                        std::span<char> room, NameRun& run) {
   State& s = *state_;
   s.lastRunTheWorkers = false;
   for (;;) {
@@ -297,7 +298,9 @@ bool SecondThread::Next(OwnNames& own, std::uint32_t& seed, std::uint64_t left,
   }
 }
 
-bool SecondThread::LastRunWasItsNames() const { return state_->lastRunTheWorkers; }
+bool SecondThread::LastRunWasItsNames() const {
+  return state_->lastRunTheWorkers;
+}
 
 std::uint32_t SecondThread::SeedAfter(std::size_t k) const {
   return state_->worker->Record(state_->lastRunFrom + k - 1).endSeed;

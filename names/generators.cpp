@@ -50,7 +50,9 @@ struct DrawTable {
   }
 };
 
-constexpr std::uint32_t Step(std::uint32_t seed) { return seed * kRandMultiplier + 1u; }
+constexpr std::uint32_t Step(std::uint32_t seed) {
+  return seed * kRandMultiplier + 1u;
+}
 // Two steps at once, so the state after a coin and after the draw that may follow it are
 // computed side by side instead of one after the other.
 constexpr std::uint32_t StepTwice(std::uint32_t seed) {
@@ -60,7 +62,9 @@ constexpr std::uint32_t Scale(std::uint32_t seed, std::uint64_t n) {
   return static_cast<std::uint32_t>((std::uint64_t{seed} * n) >> 32);
 }
 // A draw of 2 gives 0 exactly when the new state is below 2^31.
-constexpr bool CoinGivesZero(std::uint32_t seed) { return (seed >> 31) == 0; }
+constexpr bool CoinGivesZero(std::uint32_t seed) {
+  return (seed >> 31) == 0;
+}
 
 // Picks a or b on a coin. A coin is a branch no predictor can learn, and every way of
 // asking GCC 12 for a conditional move instead of a jump was ignored, so on x86-64 it is
@@ -83,7 +87,10 @@ template <class T>
 inline T OnCoin(std::uint32_t afterCoin, T ifOne, T ifZero) {
   static_assert(sizeof(T) == 4);
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(SORVANE_PLAIN)
-  asm("testl %[c], %[c]\n\tcmovnsl %[z], %[o]" : [o] "+r"(ifOne) : [z] "r"(ifZero), [c] "r"(afterCoin) : "cc");
+  asm("testl %[c], %[c]\n\tcmovnsl %[z], %[o]"
+      : [o] "+r"(ifOne)
+      : [z] "r"(ifZero), [c] "r"(afterCoin)
+      : "cc");
   return ifOne;
 #else
   return CoinGivesZero(afterCoin) ? ifZero : ifOne;
@@ -315,11 +322,10 @@ struct NameMaker::Impl {
   Impl(Language lang, std::span<const std::int32_t> vowelWeights,
        std::span<const std::int32_t> consonantWeights)
       : language(lang),
-        vowels(AlphabetOf(lang).vowels, vowelWeights,
-               lang == Language::English ? U"eo" : U"ъь"),
-        consonants(AlphabetOf(lang).consonants, consonantWeights,
-                   lang == Language::English ? kEngBlockedAfterConsonant
-                                             : kRusBlockedAfterConsonant) {}
+        vowels(AlphabetOf(lang).vowels, vowelWeights, lang == Language::English ? U"eo" : U"ъь"),
+        consonants(
+            AlphabetOf(lang).consonants, consonantWeights,
+            lang == Language::English ? kEngBlockedAfterConsonant : kRusBlockedAfterConsonant) {}
 
   struct Made {
     Outcome outcome;
@@ -400,7 +406,9 @@ NameMaker::NameMaker(Language language, const WeightTables& tables)
 
 NameMaker::~NameMaker() = default;
 
-Language NameMaker::language() const { return impl_->language; }
+Language NameMaker::language() const {
+  return impl_->language;
+}
 
 NameMaker::Result NameMaker::MakeFrom(std::uint32_t& seed, NameBuffer out) const {
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
@@ -433,8 +441,7 @@ NameMaker::Lines NameMaker::Impl::MakeLines(std::uint32_t& seed, std::size_t cou
   char* end = out;
   for (std::size_t k = 0; k < count; ++k) {
     const Made made = MakeName<kEnglish, kBoth, ToUtf8Bytes<kBytes>>(seed, end, none);
-    if (made.outcome == Outcome::Impossible)
-      return {k, static_cast<std::size_t>(end - out), true};
+    if (made.outcome == Outcome::Impossible) return {k, static_cast<std::size_t>(end - out), true};
     end += kBytes * made.length;
     *end++ = '\n';
   }

@@ -48,7 +48,7 @@ class NameMaker {
   enum class Outcome { Made, Empty, Impossible };
   struct Result {
     Outcome outcome;
-    std::size_t length;  // letters written to the buffer
+    std::size_t length;   // letters written to the buffer
     std::uint64_t draws;  // steps of the random stream the name took
   };
 
@@ -75,7 +75,7 @@ class NameMaker {
   struct Lines {
     std::size_t names;  // lines written
     std::size_t bytes;
-    bool impossible;    // stopped at a name that cannot be made
+    bool impossible;  // stopped at a name that cannot be made
   };
   Lines MakeLines(std::uint32_t& seed, std::size_t count, std::span<char> out) const;
 

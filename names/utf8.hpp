@@ -58,8 +58,7 @@ class Utf8Decoder {
       if ((b & 0xC0) != 0x80) return Fail();
       code_ = code_ << 6 | (b & 0x3Fu);
       if (--missing_ != 0) continue;
-      if (code_ < least_ || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF))
-        return Fail();
+      if (code_ < least_ || code_ > 0x10FFFF || (code_ >= 0xD800 && code_ <= 0xDFFF)) return Fail();
       put(code_);
     }
     return true;
@@ -106,10 +105,10 @@ static_assert(kMaxNameLength == 24);
 
 // Writes the first 16 letters of a Latin name as 16 bytes, or all 24 as 24 when it is
 // longer than 16.
-inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t length,
-                     char* p) {
+inline void PutLatin(std::span<const char32_t, kMaxNameLength> name, std::size_t length, char* p) {
 #if defined(SORVANE_UTF8_SSE2)
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(Narrow(name, 0), Narrow(name, 1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                   _mm_packus_epi16(Narrow(name, 0), Narrow(name, 1)));
   if (length > 16) [[unlikely]] {
     const __m128i last = Narrow(name, 2);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm_packus_epi16(last, last));
@@ -137,7 +136,8 @@ inline void PutCyrillic(std::span<const char32_t, kMaxNameLength> name, std::siz
   };
   put(0);
   put(1);
-  if (length > 16) [[unlikely]] put(2);
+  if (length > 16) [[unlikely]]
+    put(2);
 #else
   for (std::size_t i = 0; i < length; ++i) {
     p[2 * i] = static_cast<char>(0xC0 | ((name[i] >> 6) & 0x1F));

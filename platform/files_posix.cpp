@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(int error) { throw std::system_error(error, std::generic_category()); }
+[[noreturn]] void Fail(int error) {
+  throw std::system_error(error, std::generic_category());
+}
 
 // Closes on every path out, so an exception never leaks the descriptor.
 class Fd {
@@ -80,22 +82,28 @@ fs::path FollowLinks(fs::path path) {
 
 }  // namespace
 
-fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
-std::string Utf8FromPath(const fs::path& path) { return path.native(); }
+fs::path PathFromUtf8(std::string_view utf8) {
+  return fs::path(std::string(utf8));
+}
+std::string Utf8FromPath(const fs::path& path) {
+  return path.native();
+}
 
 FileReader::FileReader(const fs::path& path) : handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
   if (handle_ < 0) Fail(errno);
   struct stat st {};
   const int error = ::fstat(static_cast<int>(handle_), &st) != 0 ? errno
-                    : S_ISDIR(st.st_mode)                         ? EISDIR
-                                                                  : 0;
+                    : S_ISDIR(st.st_mode)                        ? EISDIR
+                                                                 : 0;
   if (error != 0) {
     ::close(static_cast<int>(handle_));
     Fail(error);
   }
 }
 
-FileReader::~FileReader() { ::close(static_cast<int>(handle_)); }
+FileReader::~FileReader() {
+  ::close(static_cast<int>(handle_));
+}
 
 std::size_t FileReader::Read(char* into, std::size_t size) {
   for (;;) {

@@ -63,8 +63,12 @@ int ErrnoOf(DWORD error) {
   }
 }
 
-[[noreturn]] void Fail(int error) { throw std::system_error(error, std::generic_category()); }
-[[noreturn]] void FailLast() { Fail(ErrnoOf(GetLastError())); }
+[[noreturn]] void Fail(int error) {
+  throw std::system_error(error, std::generic_category());
+}
+[[noreturn]] void FailLast() {
+  Fail(ErrnoOf(GetLastError()));
+}
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -121,8 +125,7 @@ void WriteInPlace(const fs::path& target, std::string_view bytes) {
 }  // namespace
 
 fs::path PathFromUtf8(std::string_view utf8) {
-  return fs::path(
-      std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
 std::string Utf8FromPath(const fs::path& path) {
@@ -145,7 +148,9 @@ FileReader::FileReader(const fs::path& path) {
   handle_ = reinterpret_cast<std::intptr_t>(h);
 }
 
-FileReader::~FileReader() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+FileReader::~FileReader() {
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
 
 std::size_t FileReader::Read(char* into, std::size_t size) {
   DWORD got = 0;
@@ -206,10 +211,10 @@ void SaveFileAtomically(const fs::path& path, std::string_view bytes, TemporaryW
   if (!FlushFileBuffers(file.get())) fail(GetLastError());
   if (!file.Close()) fail(GetLastError());
   // ReplaceFileW keeps the old file's attributes, security and streams; a new name is moved.
-  const BOOL replaced =
-      exists ? ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
-                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-             : MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+  const BOOL replaced = exists
+                            ? ReplaceFileW(path.c_str(), temporary.c_str(), nullptr,
+                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                            : MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
   if (!replaced) fail(GetLastError());
   if (watch != nullptr) watch->Gone();
 }
@@ -225,10 +230,12 @@ bool IsSameFile(std::FILE* stream, const fs::path& path) {
   BY_HANDLE_FILE_INFORMATION b{};
   return GetFileInformationByHandle(streamHandle, &a) &&
          GetFileInformationByHandle(target.get(), &b) &&
-         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
-std::optional<int> ClosedDescriptorNamed(std::string) { return std::nullopt; }
+std::optional<int> ClosedDescriptorNamed(std::string) {
+  return std::nullopt;
+}
 
 }  // namespace sorvane

@@ -8,7 +8,9 @@
 
 namespace sorvane {
 
-std::uint32_t TickCount() { return static_cast<std::uint32_t>(GetTickCount64()); }
+std::uint32_t TickCount() {
+  return static_cast<std::uint32_t>(GetTickCount64());
+}
 
 unsigned UsableCpus() {
   DWORD_PTR process = 0;

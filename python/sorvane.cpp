@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -73,8 +73,8 @@ bool IsFileStatus(int status) {
 // The FileError that is also the built-in OSError subclass Python itself raises for
 // `error` (FileNotFoundError for ENOENT, ...), so that `except FileNotFoundError:` holds.
 py::handle FileErrorClass(int error) {
-  const py::object builtin = py::type::of(py::reinterpret_borrow<py::object>(PyExc_OSError)(
-      error, ""));
+  const py::object builtin =
+      py::type::of(py::reinterpret_borrow<py::object>(PyExc_OSError)(error, ""));
   if (builtin.ptr() == PyExc_OSError) return g_file_error;
   if (PyObject* made = PyDict_GetItemWithError(g_file_classes, builtin.ptr())) return made;
   if (PyErr_Occurred()) throw py::error_already_set();
@@ -82,12 +82,10 @@ py::handle FileErrorClass(int error) {
   body["__module__"] = "sorvane";
   body["__doc__"] = "A sorvane.FileError that is also the built-in " +
                     std::string(py::str(builtin.attr("__name__"))) + ".";
-  const py::object made = py::reinterpret_borrow<py::object>(
-      reinterpret_cast<PyObject*>(&PyType_Type))(builtin.attr("__name__"),
-                                                 py::make_tuple(py::handle(g_file_error), builtin),
-                                                 body);
-  if (PyDict_SetItem(g_file_classes, builtin.ptr(), made.ptr()) != 0)
-    throw py::error_already_set();
+  const py::object made =
+      py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type))(
+          builtin.attr("__name__"), py::make_tuple(py::handle(g_file_error), builtin), body);
+  if (PyDict_SetItem(g_file_classes, builtin.ptr(), made.ptr()) != 0) throw py::error_already_set();
   return made;
 }
 
@@ -101,7 +99,9 @@ py::handle FileErrorClass(int error) {
   throw py::error_already_set();
 }
 
-std::string Text(py::handle value) { return py::str(value); }
+std::string Text(py::handle value) {
+  return py::str(value);
+}
 
 std::string TypeName(py::handle value) {
   return py::str(py::type::handle_of(value).attr("__name__"));
@@ -124,8 +124,8 @@ long long WholeNumber(py::handle value, long long lo, long long hi, const char* 
   const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
   if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
   if (overflow != 0 || n < lo || n > hi)
-    RaiseInput(Text(number) + " is not a whole number from " + std::to_string(lo) +
-               " to " + std::to_string(hi) + " (" + what + ")");
+    RaiseInput(Text(number) + " is not a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi) + " (" + what + ")");
   return n;
 }
 
@@ -234,7 +234,9 @@ struct Weights {
   }
 };
 
-Weights& WeightsSelf(py::handle self) { return Self<Weights>(self, "Weights"); }
+Weights& WeightsSelf(py::handle self) {
+  return Self<Weights>(self, "Weights");
+}
 
 // The starting weights, shared by every call that names none.
 const Weights& DefaultWeights() {
@@ -297,7 +299,9 @@ Weights WeightsFrom(py::handle value) {
     std::size_t count = 0;
     for (const py::handle key : py::iter(value.attr("keys")())) {
       const std::size_t index = KeyOf(key);
-      if (seen[index]) RaiseInput("Weights() takes each letter once, not " + std::string(py::repr(key)) + " again");
+      if (seen[index])
+        RaiseInput("Weights() takes each letter once, not " + std::string(py::repr(key)) +
+                   " again");
       seen[index] = true;
       ++count;
       weights.Set(index, WeightValue(value[key]));
@@ -762,7 +766,9 @@ class Stream {
   std::uint32_t state_;
 };
 
-Stream& StreamSelf(py::handle self) { return Self<Stream>(self, "Stream"); }
+Stream& StreamSelf(py::handle self) {
+  return Self<Stream>(self, "Stream");
+}
 
 const Weights& WeightsOr(py::handle weights) {
   if (weights.is_none()) return DefaultWeights();
@@ -899,7 +905,8 @@ void DefStatic(Class& cls, const char* cls_name, const char* signature, const ch
                extra...);
 }
 
-const char* const kWeightsDoc = R"(The 59 letter weights, each a whole number 0..100: a mapping of letters.
+const char* const kWeightsDoc =
+    R"(The 59 letter weights, each a whole number 0..100: a mapping of letters.
 
 The keys are the letters in weight-file order (sorvane.LETTERS: the 33
 Russian letters, then the 26 English ones); a letter of either case reaches
@@ -994,80 +1001,86 @@ PYBIND11_MODULE(_sorvane, m) {
 
   py::class_<Weights> weights_class(m, "Weights", Doc("Weights(value=10)", kWeightsDoc).c_str());
   weights_class.def(py::init([](py::handle value) { return WeightsFrom(value); }),
-              py::arg("value") = SORVANE_WEIGHT_INITIAL,
-              "__init__(self, value=10)\n--\n\nSee help(sorvane.Weights).");
+                    py::arg("value") = SORVANE_WEIGHT_INITIAL,
+                    "__init__(self, value=10)\n--\n\nSee help(sorvane.Weights).");
   weights_class.def(py::init([](const py::args& args, const py::kwargs& kwargs) -> Weights* {
     RaiseLikePython(ArgumentStub("Weights", "(value=10)"), args, kwargs);
   }));
-  DefStatic(weights_class, "Weights", "preset(name)",
-            "The weights a toolbar preset sets: 'equal', 'names', 'hiss', 'lala' or 'zero'.",
-            [](py::handle name) {
-              Weights w;
-              const int status = sorvane_weights_preset(&w.values, PresetName(name));
-              if (status != SORVANE_OK) RaiseStatus(status);
-              return w;
-            },
-            py::arg("name"));
-  DefStatic(weights_class, "Weights", "preset_samples(name, lang)",
-            "The sample names the preset `name` puts into the `lang` ('ru' or 'en') list\n"
-            "of the settings window, lines separated by CR LF ('' for 'zero').\n"
-            "Weights().from_samples of both languages' texts gives Weights.preset(name).",
-            [](py::handle name, py::handle lang) {
-              const char* preset = PresetName(name);
-              // Of a preset and a language the library knows, NULL says memory ran out.
-              const char* text = sorvane_preset_samples(preset, LanguageOf(lang));
-              if (text == nullptr) throw std::bad_alloc();
-              return py::str(text);
-            },
-            py::arg("name"), py::arg("lang"));
-  DefStatic(weights_class, "Weights", "parse(data)",
-            "The weights of .svs text (str, or the file's bytes), clamped to 0..100 as the\n"
-            "sliders store them.",
-            [](py::handle data) {
-              const std::string bytes = BytesOf(data, "weight text");
-              Weights w;
-              const int status = sorvane_weights_parse(&w.values, bytes.data(), bytes.size());
-              if (status != SORVANE_OK) RaiseStatus(status);
-              return w;
-            },
-            py::arg("data"));
-  DefStatic(weights_class, "Weights", "load(path)",
-            "The weights of a .svs file (str, bytes or os.PathLike), clamped to 0..100.\n\n"
-            "A file that cannot be read raises sorvane.FileError (FileNotFoundError,\n"
-            "PermissionError, ... as well); one that is no weight file raises\n"
-            "sorvane.InputError.",
-            [](py::handle path) {
-              const PathArg file = PathOf(path);
-              Weights w;
-              FileCall(file, [&](const char* p) { return sorvane_weights_load(&w.values, p); });
-              return w;
-            },
-            py::arg("path"));
-  DefMethod(weights_class, "Weights", "save(self, path)",
-            "Writes the .svs file (str, bytes or os.PathLike) at once: a failed save, which\n"
-            "raises sorvane.FileError, leaves the old file as it was.",
-            [](py::handle self, py::handle path) {
-              const Weights& w = WeightsSelf(self);
-              const PathArg file = PathOf(path);
-              FileCall(file, [&](const char* p) { return sorvane_weights_save(&w.values, p); });
-            },
-            py::arg("path"));
+  DefStatic(
+      weights_class, "Weights", "preset(name)",
+      "The weights a toolbar preset sets: 'equal', 'names', 'hiss', 'lala' or 'zero'.",
+      [](py::handle name) {
+        Weights w;
+        const int status = sorvane_weights_preset(&w.values, PresetName(name));
+        if (status != SORVANE_OK) RaiseStatus(status);
+        return w;
+      },
+      py::arg("name"));
+  DefStatic(
+      weights_class, "Weights", "preset_samples(name, lang)",
+      "The sample names the preset `name` puts into the `lang` ('ru' or 'en') list\n"
+      "of the settings window, lines separated by CR LF ('' for 'zero').\n"
+      "Weights().from_samples of both languages' texts gives Weights.preset(name).",
+      [](py::handle name, py::handle lang) {
+        const char* preset = PresetName(name);
+        // Of a preset and a language the library knows, NULL says memory ran out.
+        const char* text = sorvane_preset_samples(preset, LanguageOf(lang));
+        if (text == nullptr) throw std::bad_alloc();
+        return py::str(text);
+      },
+      py::arg("name"), py::arg("lang"));
+  DefStatic(
+      weights_class, "Weights", "parse(data)",
+      "The weights of .svs text (str, or the file's bytes), clamped to 0..100 as the\n"
+      "sliders store them.",
+      [](py::handle data) {
+        const std::string bytes = BytesOf(data, "weight text");
+        Weights w;
+        const int status = sorvane_weights_parse(&w.values, bytes.data(), bytes.size());
+        if (status != SORVANE_OK) RaiseStatus(status);
+        return w;
+      },
+      py::arg("data"));
+  DefStatic(
+      weights_class, "Weights", "load(path)",
+      "The weights of a .svs file (str, bytes or os.PathLike), clamped to 0..100.\n\n"
+      "A file that cannot be read raises sorvane.FileError (FileNotFoundError,\n"
+      "PermissionError, ... as well); one that is no weight file raises\n"
+      "sorvane.InputError.",
+      [](py::handle path) {
+        const PathArg file = PathOf(path);
+        Weights w;
+        FileCall(file, [&](const char* p) { return sorvane_weights_load(&w.values, p); });
+        return w;
+      },
+      py::arg("path"));
+  DefMethod(
+      weights_class, "Weights", "save(self, path)",
+      "Writes the .svs file (str, bytes or os.PathLike) at once: a failed save, which\n"
+      "raises sorvane.FileError, leaves the old file as it was.",
+      [](py::handle self, py::handle path) {
+        const Weights& w = WeightsSelf(self);
+        const PathArg file = PathOf(path);
+        FileCall(file, [&](const char* p) { return sorvane_weights_save(&w.values, p); });
+      },
+      py::arg("path"));
   DefMethod(weights_class, "Weights", "format(self)",
             "The .svs text: 59 lines ending in CR LF. Also str(w).",
             [](py::handle self) { return Format(WeightsSelf(self)); });
-  DefMethod(weights_class, "Weights", "from_samples(self, lang, text)",
-            "New weights whose `lang` ('ru' or 'en') letters are counted from sample\n"
-            "names, one per line, as the settings window's Get button does; the other\n"
-            "language's weights stay. `text` is str, or bytes in UTF-8 or Windows-1251.",
-            [](py::handle self, py::handle lang, py::handle text) {
-              const Weights& w = WeightsSelf(self);
-              const sorvane_lang language = LanguageOf(lang);
-              const std::string bytes = BytesOf(text, "sample text");
-              return ChangedCopy(w, [&](sorvane_weights* out) {
-                return sorvane_weights_from_samples(out, language, bytes.data(), bytes.size());
-              });
-            },
-            py::arg("lang"), py::arg("text"));
+  DefMethod(
+      weights_class, "Weights", "from_samples(self, lang, text)",
+      "New weights whose `lang` ('ru' or 'en') letters are counted from sample\n"
+      "names, one per line, as the settings window's Get button does; the other\n"
+      "language's weights stay. `text` is str, or bytes in UTF-8 or Windows-1251.",
+      [](py::handle self, py::handle lang, py::handle text) {
+        const Weights& w = WeightsSelf(self);
+        const sorvane_lang language = LanguageOf(lang);
+        const std::string bytes = BytesOf(text, "sample text");
+        return ChangedCopy(w, [&](sorvane_weights* out) {
+          return sorvane_weights_from_samples(out, language, bytes.data(), bytes.size());
+        });
+      },
+      py::arg("lang"), py::arg("text"));
   DefMethod(
       weights_class, "Weights", "scaled(self, lang, factor)",
       "New weights with the `lang` ('ru' or 'en') letters multiplied by `factor`\n"
@@ -1118,15 +1131,16 @@ PYBIND11_MODULE(_sorvane, m) {
               WeightsSelf(self);
               return py::handle(g_views[2])(self);
             });
-  DefMethod(weights_class, "Weights", "get(self, key, default=None)",
-            "The weight of the letter `key` (either case), or `default` for anything else.",
-            [](py::handle self, py::handle key, py::handle fallback) -> py::object {
-              const Weights& w = WeightsSelf(self);
-              const Py_ssize_t index = LetterIndex(key);
-              if (index < 0) return py::reinterpret_borrow<py::object>(fallback);
-              return py::int_(w.Get(static_cast<std::size_t>(index)));
-            },
-            py::arg("key"), py::arg("default") = py::none());
+  DefMethod(
+      weights_class, "Weights", "get(self, key, default=None)",
+      "The weight of the letter `key` (either case), or `default` for anything else.",
+      [](py::handle self, py::handle key, py::handle fallback) -> py::object {
+        const Weights& w = WeightsSelf(self);
+        const Py_ssize_t index = LetterIndex(key);
+        if (index < 0) return py::reinterpret_borrow<py::object>(fallback);
+        return py::int_(w.Get(static_cast<std::size_t>(index)));
+      },
+      py::arg("key"), py::arg("default") = py::none());
   DefMethod(weights_class, "Weights", "__len__(self, /)", "59.", [](py::handle self) {
     WeightsSelf(self);
     return SORVANE_WEIGHT_COUNT;
@@ -1153,7 +1167,8 @@ PYBIND11_MODULE(_sorvane, m) {
   DefMethod(weights_class, "Weights", "__eq__(self, other, /)", "Whether all 59 weights are equal.",
             [](py::handle self, py::handle other) -> py::object {
               const Weights& w = WeightsSelf(self);
-              if (!py::isinstance<Weights>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+              if (!py::isinstance<Weights>(other))
+                return py::reinterpret_borrow<py::object>(Py_NotImplemented);
               return py::bool_(w == WeightsSelf(other));
             });
   DefMethod(weights_class, "Weights", "__repr__(self, /)", "sorvane.Weights({'а': 10, ...}).",
@@ -1167,28 +1182,30 @@ PYBIND11_MODULE(_sorvane, m) {
   DefMethod(weights_class, "Weights", "__str__(self, /)", "The .svs text, as format().",
             [](py::handle self) { return Format(WeightsSelf(self)); });
   // Every protocol pickles Weights as the call that makes them again.
-  DefMethod(weights_class, "Weights", "__reduce__(self, /)", "For pickle and copy.",
-            [](py::handle self) {
-              return py::make_tuple(py::type::of(self), py::make_tuple(WeightList(WeightsSelf(self))));
-            });
+  DefMethod(
+      weights_class, "Weights", "__reduce__(self, /)", "For pickle and copy.", [](py::handle self) {
+        return py::make_tuple(py::type::of(self), py::make_tuple(WeightList(WeightsSelf(self))));
+      });
   // Pickles of earlier versions hold their state for __setstate__.
-  weights_class.def("__setstate__", [](py::detail::value_and_holder& v_h, py::handle state) {
-    if (!PyTuple_Check(state.ptr()) || PyTuple_GET_SIZE(state.ptr()) != 1)
-      throw py::type_error("a pickled sorvane.Weights holds one list of 59 weights");
-    v_h.value_ptr() = new Weights(WeightsFrom(PyTuple_GET_ITEM(state.ptr(), 0)));
-  }, py::detail::is_new_style_constructor(), "__setstate__(self, state, /)\n--\n\nFor pickle.");
+  weights_class.def(
+      "__setstate__",
+      [](py::detail::value_and_holder& v_h, py::handle state) {
+        if (!PyTuple_Check(state.ptr()) || PyTuple_GET_SIZE(state.ptr()) != 1)
+          throw py::type_error("a pickled sorvane.Weights holds one list of 59 weights");
+        v_h.value_ptr() = new Weights(WeightsFrom(PyTuple_GET_ITEM(state.ptr(), 0)));
+      },
+      py::detail::is_new_style_constructor(), "__setstate__(self, state, /)\n--\n\nFor pickle.");
   weights_class.attr("__hash__") = py::none();
   abc.attr("Mapping").attr("register")(weights_class);
 
   py::class_<Stream> stream_class(m, "Stream", Doc("Stream(seed=None)", kStreamDoc).c_str());
-  stream_class.def(py::init([](py::handle seed) {
-               return std::make_unique<Stream>(
-                   seed.is_none()
-                       ? RandomSeed()
-                       : static_cast<std::uint32_t>(WholeNumber(seed, 0, kMaxSeed, "seed")));
-             }),
-             py::arg("seed") = py::none(),
-             "__init__(self, seed=None)\n--\n\nSee help(sorvane.Stream).");
+  stream_class.def(
+      py::init([](py::handle seed) {
+        return std::make_unique<Stream>(
+            seed.is_none() ? RandomSeed()
+                           : static_cast<std::uint32_t>(WholeNumber(seed, 0, kMaxSeed, "seed")));
+      }),
+      py::arg("seed") = py::none(), "__init__(self, seed=None)\n--\n\nSee help(sorvane.Stream).");
   stream_class.def(py::init([](const py::args& args, const py::kwargs& kwargs) -> Stream* {
     RaiseLikePython(ArgumentStub("Stream", "(seed=None)"), args, kwargs);
   }));
@@ -1209,7 +1226,7 @@ PYBIND11_MODULE(_sorvane, m) {
         const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
         const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
         const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude,
-                                             {starts_with, ends_with, gender, clean});
+                                            {starts_with, ends_with, gender, clean});
         return s.Make(&run, 1, filter);
       },
       py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
@@ -1233,14 +1250,13 @@ PYBIND11_MODULE(_sorvane, m) {
         const sorvane_lang language = LanguageOf(lang);
         GeneratorPtr generator = WeightsOr(weights).GeneratorFor(language);
         FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude,
-                                             {starts_with, ends_with, gender, clean});
-        const py::object chunks = py::cast(
-            NameChunks(py::reinterpret_borrow<py::object>(self), std::move(generator),
-                       std::move(filter)));
+                                      {starts_with, ends_with, gender, clean});
+        const py::object chunks = py::cast(NameChunks(py::reinterpret_borrow<py::object>(self),
+                                                      std::move(generator), std::move(filter)));
         return py::handle(g_chain)(chunks);
       },
-      py::arg("lang"), py::kw_only(), py::arg("weights") = py::none(),
-      py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
+      py::arg("lang"), py::kw_only(), py::arg("weights") = py::none(), py::arg("unique") = false,
+      py::arg("min_length") = 0, py::arg("max_length") = py::none(),
       py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
       py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(
@@ -1257,16 +1273,17 @@ PYBIND11_MODULE(_sorvane, m) {
         const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), kBatchNames},
                                      {w.GeneratorFor(SORVANE_EN), kBatchNames}};
         const FilterPtr filter = MakeFilter(unique, min_length, max_length, exclude,
-                                             {starts_with, ends_with, gender, clean});
+                                            {starts_with, ends_with, gender, clean});
         return s.Make(runs, 2, filter);
       },
       py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
       py::arg("min_length") = 0, py::arg("max_length") = py::none(),
       py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
       py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
-  DefMethod(stream_class, "Stream", "__repr__(self, /)", "sorvane.Stream(seed).", [](py::handle self) {
-    return "sorvane.Stream(" + std::to_string(StreamSelf(self).Seed()) + ")";
-  });
+  DefMethod(stream_class, "Stream", "__repr__(self, /)", "sorvane.Stream(seed).",
+            [](py::handle self) {
+              return "sorvane.Stream(" + std::to_string(StreamSelf(self).Seed()) + ")";
+            });
   // A copy, deep or not, and a pickle go on from where the stream is now, as
   // random.Random's do.
   DefMethod(stream_class, "Stream", "__copy__(self, /)", "A stream going on from here.",
@@ -1275,13 +1292,15 @@ PYBIND11_MODULE(_sorvane, m) {
             [](py::handle self, py::handle) {
               return std::make_unique<Stream>(StreamSelf(self).Seed());
             });
-  DefMethod(stream_class, "Stream", "__reduce__(self, /)", "For pickle and copy.", [](py::handle self) {
-    return py::make_tuple(py::type::of(self), py::make_tuple(StreamSelf(self).Seed()));
-  });
+  DefMethod(stream_class, "Stream", "__reduce__(self, /)", "For pickle and copy.",
+            [](py::handle self) {
+              return py::make_tuple(py::type::of(self), py::make_tuple(StreamSelf(self).Seed()));
+            });
 
   py::class_<NameChunks>(m, "_NameChunks")
       .def("__iter__", [](py::handle self) { return self; })
-      .def("__next__", [](py::handle self) { return Self<NameChunks>(self, "_NameChunks").Next(); });
+      .def("__next__",
+           [](py::handle self) { return Self<NameChunks>(self, "_NameChunks").Next(); });
 
   m.attr("__name__") = own_name;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, then builds and runs every test: the whole suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer (unit, GUI offscreen, window under Xvfb),
+# Installs what is missing, checks the sources' format and lint, then builds and runs every
+# test: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (unit, GUI
+# offscreen, window under Xvfb),
 # the plain build of the core (no intrinsics, assembly or threads) with its names, weights
 # and C API tests, the engine and library under ThreadSanitizer, the release build's
 # command-line smoke test, its Debian packages through lintian, the library's exports, ABI
@@ -10,6 +11,9 @@ set -eu
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+
+# The sources as .clang-format lays them out, .clang-tidy's checks and shellcheck.
+scripts/lint.sh
 
 # The factor test needs a locale whose decimal point is a comma; a fresh machine has none.
 if ! locale -a | grep -qix 'ru_RU\.utf-\?8'; then

@@ -5,14 +5,14 @@
 
 #include "sorvane/sorvane.h"
 
-static int Check(int status, const char *what) {
+static int Check(int status, const char* what) {
   if (status != SORVANE_OK) fprintf(stderr, "%s: %s\n", what, sorvane_strerror(status));
   return status == SORVANE_OK;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   sorvane_weights weights;
-  sorvane_generator *generators[2] = {NULL, NULL};
+  sorvane_generator* generators[2] = {NULL, NULL};
   uint32_t state = argc > 1 ? (uint32_t)strtoul(argv[1], NULL, 10) : 2u;
   char name[SORVANE_NAME_BUFFER_SIZE];
   int ok = 1;

@@ -1,8 +1,6 @@
 // The C API as a program that links libsorvane.so.1 sees it: the names of the command line,
 // the program's weight operations and messages, and bad calls that fail without harm.
 
-#include "sorvane/sorvane.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,9 +19,10 @@
 
 #include "cli/cli.hpp"
 #include "faults/faults.hpp"
-#include "weights/weights.hpp"
+#include "sorvane/sorvane.h"
 #include "tests/golden.hpp"
 #include "tests/temp_dir.hpp"
+#include "weights/weights.hpp"
 
 namespace {
 
@@ -98,15 +97,15 @@ std::string OneByOne(const sorvane_generator* g, uint32_t& state, std::size_t co
 
 // `count` names through sorvane_generate_lines with a buffer of `cap` bytes, calling again
 // while it stops early.
-std::string InLines(const sorvane_generator* g, uint32_t& state, std::size_t count,
-                    std::size_t cap, sorvane_filter* filter = nullptr) {
+std::string InLines(const sorvane_generator* g, uint32_t& state, std::size_t count, std::size_t cap,
+                    sorvane_filter* filter = nullptr) {
   std::string lines;
   std::vector<char> buf(cap);
   while (count > 0) {
     std::size_t bytes = 0, names = 0;
     const int status =
-        filter ? sorvane_generate_lines_filtered(g, filter, &state, count, buf.data(), cap,
-                                                 &bytes, &names)
+        filter ? sorvane_generate_lines_filtered(g, filter, &state, count, buf.data(), cap, &bytes,
+                                                 &names)
                : sorvane_generate_lines(g, &state, count, buf.data(), cap, &bytes, &names);
     EXPECT_EQ(status, SORVANE_OK);
     if (status != SORVANE_OK || names == 0) break;
@@ -156,8 +155,8 @@ TEST(capi, LinesInAnyBufferAreTheCommandLinesNames) {
   for (const Case& c : cases) {
     for (const sorvane_lang lang : {SORVANE_RU, SORVANE_EN}) {
       std::vector<std::string> args = c.steps;
-      args.insert(args.end(), {"--seed", "77", "--lang", lang == SORVANE_RU ? "ru" : "en",
-                               "--count", "5000"});
+      args.insert(args.end(),
+                  {"--seed", "77", "--lang", lang == SORVANE_RU ? "ru" : "en", "--count", "5000"});
       const std::string expected = Cli(args).out;
       Generator g(c.weights, lang);
       for (const std::size_t cap : {std::size_t{SORVANE_MAX_LINE_BYTES}, std::size_t{97},
@@ -193,7 +192,11 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
       {{"--min-length", "3", "--max-length", "4"}, 0, 3, 4, false},
       {{"--exclude", file}, 0, 0, 0, true},
       {{"--unique", "--max-length", "5", "--exclude", file}, 1, 0, 5, true},
-      {{"--starts-with", "к", "--starts-with", "K", "--starts-with", "Ё"}, 0, 0, 0, false,
+      {{"--starts-with", "к", "--starts-with", "K", "--starts-with", "Ё"},
+       0,
+       0,
+       0,
+       false,
        {"к", "K", "Ё"}},
       {{"--ends-with", "A", "--ends-with", "ня"}, 0, 0, 0, false, {}, {"A", "ня"}},
       {{"--gender", "female"}, 0, 0, 0, false, {}, {}, SORVANE_FEMALE},
@@ -211,14 +214,15 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
       if (c.exclude) {
         EXPECT_EQ(sorvane_filter_add_exclusions(f, words.data(), words.size()), SORVANE_OK);
       }
-      for (const char* text : c.starts) EXPECT_EQ(sorvane_filter_add_beginning(f, text), SORVANE_OK);
+      for (const char* text : c.starts)
+        EXPECT_EQ(sorvane_filter_add_beginning(f, text), SORVANE_OK);
       for (const char* text : c.ends) EXPECT_EQ(sorvane_filter_add_ending(f, text), SORVANE_OK);
       EXPECT_EQ(sorvane_filter_set_gender(f, c.gender), SORVANE_OK);
       EXPECT_EQ(sorvane_filter_set_clean(f, c.clean), SORVANE_OK);
       return f;
     };
     for (const sorvane_lang lang : {SORVANE_RU, SORVANE_EN}) {
-      std::vector<std::string> args = {"--seed", "3", "--lang", lang == SORVANE_RU ? "ru" : "en",
+      std::vector<std::string> args = {"--seed",  "3",   "--lang", lang == SORVANE_RU ? "ru" : "en",
                                        "--count", "3000"};
       args.insert(args.end(), c.options.begin(), c.options.end());
       sorvane_filter* f = makeFilter();
@@ -263,9 +267,9 @@ TEST(capi, WeightOperationsAreTheCommandLines) {
   ASSERT_EQ(sorvane_weights_from_samples(&w, SORVANE_EN, en.data(), en.size()), SORVANE_OK);
   ASSERT_EQ(sorvane_weights_scale(&w, SORVANE_EN, "0.35"), SORVANE_OK);
   ASSERT_EQ(sorvane_weights_scale(&w, SORVANE_RU, "2.5e0"), SORVANE_OK);
-  EXPECT_EQ(Values(w), saved({"--preset", "hiss", "--samples-ru", (dir / "ru.txt").string(),
-                              "--samples-en", (dir / "en.txt").string(), "--scale-en", "0.35",
-                              "--scale-ru", "2.5e0"}));
+  EXPECT_EQ(Values(w),
+            saved({"--preset", "hiss", "--samples-ru", (dir / "ru.txt").string(), "--samples-en",
+                   (dir / "en.txt").string(), "--scale-en", "0.35", "--scale-ru", "2.5e0"}));
 
   // Saved and loaded, and formatted and parsed, nothing changes; values outside 0..100 in a
   // file arrive clamped, as the sliders store them.
@@ -417,8 +421,7 @@ TEST(capi, BadCallsFailWithoutHarm) {
             SORVANE_ERR_NO_NAME);
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(buf[0], '\0');
-  EXPECT_EQ(sorvane_generate_lines(impossible.g, &state, 3, buf.data(), buf.size(), &bytes,
-                                   &names),
+  EXPECT_EQ(sorvane_generate_lines(impossible.g, &state, 3, buf.data(), buf.size(), &bytes, &names),
             SORVANE_ERR_NO_NAME);
   EXPECT_EQ(bytes + names + state, 2u);
 
@@ -448,9 +451,9 @@ TEST(capi, BadCallsFailWithoutHarm) {
       "\nы\nь\nэ\nю\nя";
   ASSERT_EQ(sorvane_filter_add_exclusions(f, everyLetter.data(), everyLetter.size()), SORVANE_OK);
   ASSERT_EQ(sorvane_filter_set_unique(f, 1), SORVANE_OK);
-  EXPECT_EQ(sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes,
-                                            &names),
-            SORVANE_ERR_FILTERED);
+  EXPECT_EQ(
+      sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes, &names),
+      SORVANE_ERR_FILTERED);
   EXPECT_EQ(names, 0u);
   // Once it has judged names, its rules stay as they were.
   EXPECT_EQ(sorvane_filter_set_unique(f, 0), SORVANE_ERR_ARGUMENT);
@@ -471,13 +474,13 @@ TEST(capi, BadCallsFailWithoutHarm) {
   }
   ASSERT_EQ(sorvane_filter_add_beginning(f, "ъ"), SORVANE_OK);
   Generator en(ten, SORVANE_EN);
-  EXPECT_EQ(sorvane_generate_lines_filtered(en.g, f, &state, 1, buf.data(), buf.size(), &bytes,
-                                            &names),
-            SORVANE_OK);
+  EXPECT_EQ(
+      sorvane_generate_lines_filtered(en.g, f, &state, 1, buf.data(), buf.size(), &bytes, &names),
+      SORVANE_OK);
   const uint32_t before = state;
-  EXPECT_EQ(sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes,
-                                            &names),
-            SORVANE_ERR_UNPASSABLE);
+  EXPECT_EQ(
+      sorvane_generate_lines_filtered(ru.g, f, &state, 1, buf.data(), buf.size(), &bytes, &names),
+      SORVANE_ERR_UNPASSABLE);
   EXPECT_EQ(bytes + names, 0u);
   EXPECT_EQ(state, before);
   sorvane_filter_free(f);
@@ -571,7 +574,6 @@ TEST(capi, VersionAndLetters) {
   EXPECT_EQ("sorvane-cli " + std::string(sorvane_version()) + "\n", Cli({"--version"}).out);
   std::string letters;
   for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i) letters += sorvane_letter(i);
-  EXPECT_EQ(letters,
-            "аеёиоуыэюяъьбвгджзйклмнпрстфхцчшщaeiouybcdfghjklmnpqrstvwxz");
+  EXPECT_EQ(letters, "аеёиоуыэюяъьбвгджзйклмнпрстфхцчшщaeiouybcdfghjklmnpqrstvwxz");
   EXPECT_EQ(sorvane_letter(SORVANE_WEIGHT_COUNT), nullptr);
 }

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "cli/cli.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,19 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.hpp"
 #include "filters/filters.hpp"
-#include "names/bulk.hpp"
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
+#include "names/bulk.hpp"
 #include "names/generators.hpp"
+#include "names/utf8.hpp"
 #include "sorvane/version.hpp"
 #include "tests/golden.hpp"
 #include "tests/judge_one.hpp"
 #include "tests/names_support.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
-#include "names/utf8.hpp"
 
 namespace {
 
@@ -59,7 +59,8 @@ TEST(output, SeedTwoPrintsTheFirstBatch) {
 TEST(output, BatchesContinueOneStream) {
   const CliRun two = Cli({"--seed", "0", "--batches", "2"});
   EXPECT_EQ(two.status, 0);
-  EXPECT_TRUE(two.out.starts_with("Чи\nКави\nЮемуч\nЧен\nТюв\nSa\nCweafeq\nCaoscarpi\nRmu\nOmdox\n"));
+  EXPECT_TRUE(
+      two.out.starts_with("Чи\nКави\nЮемуч\nЧен\nТюв\nSa\nCweafeq\nCaoscarpi\nRmu\nOmdox\n"));
   EXPECT_EQ(std::count(two.out.begin(), two.out.end(), '\n'), 20);
   EXPECT_EQ(Cli({"--seed", "0", "--batches", "0"}).out, "");
 }
@@ -166,13 +167,12 @@ TEST(weights, StepsActInTheOrderGiven) {
   const TempDir dir;
   const std::string first = (dir / "first").string(), second = (dir / "second").string(),
                     third = (dir / "third").string(), fourth = (dir / "fourth").string();
-  const CliRun r = Steps({"--save", first.c_str(),             // the start: 10 everywhere
-                          "--scale-ru", "0.5", "--scale-en=1.5",  // 5 and 15
-                          "--save", second.c_str(),
-                          "--preset", "zero", "--load", first.c_str(),  // the load wins
-                          "--save", third.c_str(),
-                          "--load", second.c_str(), "--preset", "equal",  // the preset wins
-                          "--save", fourth.c_str()});
+  const CliRun r = Steps(
+      {"--save", first.c_str(),                // the start: 10 everywhere
+       "--scale-ru", "0.5", "--scale-en=1.5",  // 5 and 15
+       "--save", second.c_str(), "--preset", "zero", "--load", first.c_str(),   // the load wins
+       "--save", third.c_str(), "--load", second.c_str(), "--preset", "equal",  // the preset wins
+       "--save", fourth.c_str()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadBytes(first), Repeat("10\r\n", 59));
   EXPECT_EQ(ReadBytes(second), Repeat("5\r\n", 33) + Repeat("15\r\n", 26));
@@ -202,8 +202,9 @@ TEST(weights, SampleFilesInUtf8AndWindows1251) {
              "\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA\r\n"
              "\xD0\xA0\xD0\xB5\xD0\xBA\xD1\x81\r\n"
              "\xD0\xA8\xD0\xB0\xD1\x80\xD0\xB8\xD0\xBA");
-  WriteBytes(cp1251, "\xC1\xE0\xF0\xE1\xEE\xF1\r\n\xC1\xEE\xE1\xE8\xEA\r\n\xD0\xE5\xEA\xF1\r\n"
-                     "\xD8\xE0\xF0\xE8\xEA");
+  WriteBytes(cp1251,
+             "\xC1\xE0\xF0\xE1\xEE\xF1\r\n\xC1\xEE\xE1\xE8\xEA\r\n\xD0\xE5\xEA\xF1\r\n"
+             "\xD8\xE0\xF0\xE8\xEA");
   WriteBytes(english, "Bella\n");
   for (const std::string* russian : {&utf8, &cp1251}) {
     const std::string& target = russian == &utf8 ? a : b;
@@ -268,10 +269,12 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
   GTEST_SKIP() << "POSIX only: its cases use symbolic links and /dev files";
 #endif
   const TempDir dir;
-  WriteBytes(dir / "binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14));
+  WriteBytes(dir / "binary", std::string("\x7F"
+                                         "ELF\x02\x01\x01\0\0\0\x03\0>\0",
+                                         14));
   WriteBytes(dir / "text.txt", "Bella\n");
   WriteBytes(dir / "signs.txt", "\xD1\x8A\xD1\x8A qq\n");  // ъ and q open no syllable alone
-  fs::create_symlink("l1", dir / "l1");  // a link to itself
+  fs::create_symlink("l1", dir / "l1");                    // a link to itself
   const std::vector<FaultCase> cases = {
       // Bad usage: exit 2 and a one-line hint.
       {{"--frobnicate"}, 2, "--frobnicate: no such option"},
@@ -284,7 +287,9 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--count", "3"}, 2, "--count: only with --lang"},  // --count belongs to --lang
       {{"--lang", "en", "--batches", "2"}, 2, "--batches: not with --lang"},
       {{"--preset", "loud"}, 2, "--preset: 'loud' is not one of equal, names, hiss, lala, or zero"},
-      {{"--seed", "4294967296"}, 2, "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296"},
+       2,
+       "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
       {{"--seed", "-1"}, 2, "--seed: '-1' is not a whole number"},
       {{"--seed", ""}, 2, "--seed: '' is not a whole number"},
       {{"--batches", "-1"}, 2, "--batches: '-1' is not a whole number"},
@@ -295,7 +300,8 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--lang", "ru", "--count", ""}, 2, "--count: '' is not a whole number"},
       {{"--lang", "en", "--count", "abc"}, 2, "--count: 'abc' is not a whole number"},
       {{"--lang", "en", "--count", "+5"}, 2, "--count: '+5' is not a whole number"},
-      {{"--min-length", "5", "--max-length", "3"}, 2,
+      {{"--min-length", "5", "--max-length", "3"},
+       2,
        "--min-length 5: The shortest length is larger than the longest (--max-length 3)"},
       {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number"},
       {{"--max-length", ""}, 2, "--max-length: '' is not a whole number"},
@@ -327,14 +333,19 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--save", ""}, 1, "'': Invalid filename"},
       {{"--load", "$D/no such.svs"}, 1, "'$D/no such.svs': File not found"},
       {{"--load", "$D/two\nlines\x1b"}, 1, "'$D/two\\nlines\\x1B': File not found"},
-      {{"--save", "/proc/version"}, 1,
+      {{"--save", "/proc/version"},
+       1,
        "/proc/version: No temporary file can be made in /proc: File access denied"},
       {{"--scale-en", "x"}, 1, "--scale-en: 'x' is not a valid floating point value"},
-      {{"--scale-ru", "1\n2\x1b\t"}, 1,
+      {{"--scale-ru", "1\n2\x1b\t"},
+       1,
        "--scale-ru: '1\\n2\\x1B\\t' is not a valid floating point value"},
-      {{"--samples-ru", "$D/text.txt", "--samples-en", "$D/text.txt", "--samples-ru", "$D/signs.txt"}, 1,
+      {{"--samples-ru", "$D/text.txt", "--samples-en", "$D/text.txt", "--samples-ru",
+        "$D/signs.txt"},
+       1,
        "$D/signs.txt: No name can be made from the current weights (Russian)"},
-      {{"--samples-en", "$D/signs.txt", "--scale-en", "0.5", "--lang", "en"}, 1,
+      {{"--samples-en", "$D/signs.txt", "--scale-en", "0.5", "--lang", "en"},
+       1,
        "$D/signs.txt: No name can be made from the current weights (English)"},
       {{"--exclude", "$D/missing", "--save", "$D/saved"}, 1, "$D/missing: File not found"},
       {{"--exclude", "$D/text.txt", "--exclude", "$D/binary"}, 1, "$D/binary: Not a text file"},
@@ -380,8 +391,9 @@ TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
   std::FILE* errStream = std::fopen(log.c_str(), "a");
   ASSERT_TRUE(outStream && errStream);
   const std::string stdoutLink = "/dev/fd/" + std::to_string(::fileno(outStream));
-  const char* args[] = {"sorvane-cli", "--seed", "1", "--save", stdoutLink.c_str(), "--save",
-                        log.c_str(), "--lang", "en", "--count", "3"};
+  const char* args[] = {
+      "sorvane-cli", "--seed", "1",       "--save", stdoutLink.c_str(), "--save", log.c_str(),
+      "--lang",      "en",     "--count", "3"};
   EXPECT_EQ(sorvane::RunCli(std::size(args), args, outStream, errStream), 0);
   std::fclose(outStream);
   std::fclose(errStream);
@@ -443,12 +455,12 @@ TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
   const CliRun r = Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sorvane-cli: " + signs + ": " + sorvane::NoNameMessage(sorvane::Language::Russian) + "\n");
+  EXPECT_EQ(r.err, "sorvane-cli: " + signs + ": " +
+                       sorvane::NoNameMessage(sorvane::Language::Russian) + "\n");
   // The English names alone can still be made: they are all empty.
-  EXPECT_EQ(Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str(), "--lang",
-                 "en"})
-                .out,
-            std::string(5, '\n'));
+  EXPECT_EQ(
+      Cli({"--seed", "1", "--preset", "zero", "--samples-ru", signs.c_str(), "--lang", "en"}).out,
+      std::string(5, '\n'));
 }
 
 // ---------------------------------------------------------------- filters
@@ -510,7 +522,7 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
   WriteBytes(dir / "en.txt", "\xEF\xBB\xBFoo\r\n\n  \tYT \r\nnot a name\n");
   WriteBytes(dir / "more.txt", "w\n");
   WriteBytes(dir / "ru-utf8.txt", "\xD0\x81\r\n\xD0\xB0\xD0\xBA\n");  // "Ё", "ак"
-  WriteBytes(dir / "ru-1251.txt", "\xA8\r\n\xE0\xEA\n");                  // the same
+  WriteBytes(dir / "ru-1251.txt", "\xA8\r\n\xE0\xEA\n");              // the same
   const std::vector<FilterCase> cases = {
       // language, filter options, the same by hand: unique, length from, to, excluded
       {"en", {"--unique"}, {true, 0, 99, {}}},
@@ -518,7 +530,9 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
       {"en", {"--min-length", "7"}, {false, 7, 99, {}}},
       {"ru", {"--max-length", "3"}, {false, 0, 3, {}}},
       {"en", {"--min-length", "4", "--max-length=4"}, {false, 4, 4, {}}},
-      {"en", {"--exclude", "$D/en.txt", "--exclude", "$D/more.txt"}, {false, 0, 99, {U"OO", U"YT", U"W"}}},
+      {"en",
+       {"--exclude", "$D/en.txt", "--exclude", "$D/more.txt"},
+       {false, 0, 99, {U"OO", U"YT", U"W"}}},
       {"ru", {"--exclude", "$D/ru-utf8.txt"}, {false, 0, 99, {U"Ё", U"АК"}}},
       {"ru", {"--exclude", "$D/ru-1251.txt"}, {false, 0, 99, {U"Ё", U"АК"}}},
       {"en", {"--unique", "--max-length", "4", "--exclude", "$D/more.txt"}, {true, 0, 4, {U"W"}}},
@@ -528,15 +542,17 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
       {"en", {"--starts-with", "Ж"}, {false, 0, 99, {}}},
       {"ru", {"--starts-with", "ка", "--starts-with", "Ё"}, {false, 0, 99, {}, {U"КА", U"Ё"}}},
       {"ru", {"--ends-with", "а", "--ends-with", "ЁЖ"}, {false, 0, 99, {}, {}, {U"А", U"ЁЖ"}}},
-      {"en", {"--ends-with", "y", "--starts-with", "b", "--ends-with", "EA", "--starts-with", "c",
-              "--ends-with", "o", "--ends-with", "I", "--starts-with", "S"},
+      {"en",
+       {"--ends-with", "y", "--starts-with", "b", "--ends-with", "EA", "--starts-with", "c",
+        "--ends-with", "o", "--ends-with", "I", "--starts-with", "S"},
        {false, 0, 99, {}, {U"B", U"C", U"S"}, {U"Y", U"EA", U"O", U"I"}}},
       // The gender table as the manual page gives it.
       {"ru", {"--gender", "female"}, {false, 0, 99, {}, {}, {}, U"АЯ"}},
       {"ru", {"--gender", "male"}, {false, 0, 99, {}, {}, {}, U"БВГДЖЗЙКЛМНПРСТФХЦЧШЩ"}},
       {"en", {"--gender", "female"}, {false, 0, 99, {}, {}, {}, U"AEI"}},
       {"en", {"--gender", "male"}, {false, 0, 99, {}, {}, {}, U"BCDFGHJKLMNPQRSTVWXZO"}},
-      {"ru", {"--gender", "male", "--ends-with", "а", "--ends-with", "Н"},
+      {"ru",
+       {"--gender", "male", "--ends-with", "а", "--ends-with", "Н"},
        {false, 0, 99, {}, {}, {U"А", U"Н"}, U"БВГДЖЗЙКЛМНПРСТФХЦЧШЩ"}},
       {"ru", {"--clean"}, {false, 0, 99, RudeRoots()}},
       {"en", {"--clean", "--unique", "--min-length", "3"}, {true, 3, 99, RudeRoots()}},
@@ -567,9 +583,10 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
   for (const std::string& name : plain)
     if (expected.size() < 150000 && name.size() >= 3) expected.push_back(name);
   ASSERT_EQ(expected.size(), 150000u);
-  EXPECT_TRUE(SplitLines(Cli({"--seed", "5", "--lang", "en", "--count", "150000",
-                              "--min-length", "3"})
-                             .out) == expected);
+  EXPECT_TRUE(
+      SplitLines(
+          Cli({"--seed", "5", "--lang", "en", "--count", "150000", "--min-length", "3"}).out) ==
+      expected);
 }
 
 TEST(filters, EachFieldOfABatchGetsTheNextPassingName) {
@@ -580,7 +597,8 @@ TEST(filters, EachFieldOfABatchGetsTheNextPassingName) {
   const HandFilter filter{true, 3, 99, {U"E", U"Е"}};
   std::set<std::string> seen;
   const sorvane::WeightTables tables = sorvane::WeightTables::Filled(10);
-  sorvane::NameMaker rus(sorvane::Language::Russian, tables), eng(sorvane::Language::English, tables);
+  sorvane::NameMaker rus(sorvane::Language::Russian, tables),
+      eng(sorvane::Language::English, tables);
   sorvane::support::RandSeed = 11;
   std::string expected;
   for (int field = 0; field < 40; ++field) {
@@ -608,8 +626,8 @@ TEST(filters, EmptyNamesPassAndFiltersThatNoNamePassesStop) {
   EXPECT_EQ(empty.status, 0) << empty.err;
   EXPECT_EQ(empty.out, std::string(10, '\n'));
   // Asking for more unique short names than there are prints those there are, then stops.
-  const CliRun r = Cli({"--seed", "1", "--lang", "en", "--count", "100000", "--unique",
-                        "--max-length", "2"});
+  const CliRun r =
+      Cli({"--seed", "1", "--lang", "en", "--count", "100000", "--unique", "--max-length", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "sorvane-cli: 1000000 names in a row failed the filters "
@@ -631,22 +649,31 @@ TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {
     const char* err;
   };
   const std::vector<Case> cases = {
-      {{"--starts-with", "ъ"}, 1,
+      {{"--starts-with", "ъ"},
+       1,
        "sorvane-cli: no Russian name can start with \"Ъ\" with these weights\n"},
-      {{"--lang", "en", "--preset", "zero", "--samples-en", "/dev/null", "--ends-with", "K"}, 0,
+      {{"--lang", "en", "--preset", "zero", "--samples-en", "/dev/null", "--ends-with", "K"},
+       0,
        ""},
-      {{"--samples-ru", bo.c_str(), "--gender", "female"}, 1,
+      {{"--samples-ru", bo.c_str(), "--gender", "female"},
+       1,
        "sorvane-cli: no female Russian name can be made from these weights\n"},
-      {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark", "--starts-with", "Ma"}, 0,
+      {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark", "--starts-with", "Ma"},
+       0,
        ""},
-      {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark"}, 1,
+      {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark"},
+       1,
        "sorvane-cli: no English name can start with \"MARK\" with these weights\n"},
-      {{"--starts-with", "Ka1"}, 2,
+      {{"--starts-with", "Ka1"},
+       2,
        "sorvane-cli: --starts-with: \"Ka1\": not letters of the Russian or the English alphabet "
        "alone (see --help)\n"},
       {{"--ends-with", ""}, 2, "sorvane-cli: --ends-with: empty, or not UTF-8 text (see --help)\n"},
-      {{"--gender", "other"}, 2, "sorvane-cli: --gender: 'other' is not female or male (see --help)\n"},
-      {{"--gender", "male", "--gender", "female"}, 2,
+      {{"--gender", "other"},
+       2,
+       "sorvane-cli: --gender: 'other' is not female or male (see --help)\n"},
+      {{"--gender", "male", "--gender", "female"},
+       2,
        "sorvane-cli: --gender: given more than once (see --help)\n"},
   };
   for (const Case& c : cases) {
@@ -740,7 +767,8 @@ TEST(filters, ExclusionFindsALineAtEveryPlaceInEitherCase) {
             judge.Judge(std::span(arrays).subspan(from, n), std::span(lengths).subspan(from, n),
                         names.size() + 1, passes);
         ASSERT_EQ(judged.judged, n);
-        EXPECT_EQ(judged.passed, static_cast<std::size_t>(std::count(passes.begin(), passes.begin() + n, true)));
+        EXPECT_EQ(judged.passed,
+                  static_cast<std::size_t>(std::count(passes.begin(), passes.begin() + n, true)));
         passed.insert(passed.end(), passes.begin(), passes.begin() + n);
       }
       EXPECT_TRUE(passed == expected) << sorvane::ToUtf8(c.list) << ", runs of " << runSize;
@@ -767,7 +795,8 @@ TEST(filters, OnlyRefusalsInARowEndARun) {
   std::array<bool, kBatch> passes{};
   for (std::uint64_t b = 0; b < batches; ++b) {
     const FilterJudge::Judged judged = judge.Judge(names, lengths, UINT64_MAX, passes);
-    ASSERT_TRUE(judged.judged == kBatch && judged.passed == 1 && !judged.exhausted) << "batch " << b;
+    ASSERT_TRUE(judged.judged == kBatch && judged.passed == 1 && !judged.exhausted)
+        << "batch " << b;
     ASSERT_TRUE(passes[0] && std::count(passes.begin(), passes.end(), true) == 1) << "batch " << b;
   }
   // 63 refused already: the run ends on the millionth in a row, part-way into a batch.
@@ -809,9 +838,8 @@ TEST(filters, UniqueTellsNamesApartByEveryLetter) {
   options.unique = true;
   sorvane::NameFilter filter(options);
   const std::u32string twelve = U"Bcdfghjklmnp";
-  for (const std::u32string& name : {twelve, twelve + U"a", twelve + U"e",
-                                     twelve + U"aaaaaaaaaaa", twelve + U"aaaaaaaaaaaa",
-                                     twelve + U"aaaaaaaaaaae"}) {
+  for (const std::u32string& name : {twelve, twelve + U"a", twelve + U"e", twelve + U"aaaaaaaaaaa",
+                                     twelve + U"aaaaaaaaaaaa", twelve + U"aaaaaaaaaaae"}) {
     EXPECT_TRUE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
     EXPECT_FALSE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
   }

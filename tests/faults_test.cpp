@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <set>
-#include <utility>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "filters/exclusions.hpp"
@@ -46,9 +46,11 @@ std::string KeptByHand(const std::vector<std::string>& lists, Language language)
       const std::size_t end = std::min(text.find(U'\n', start), text.size());
       std::u32string line = text.substr(start, end - start);
       start = end + 1;
-      while (!line.empty() && std::u32string_view(U" \t\r").find(line.back()) != std::u32string_view::npos)
+      while (!line.empty() &&
+             std::u32string_view(U" \t\r").find(line.back()) != std::u32string_view::npos)
         line.pop_back();
-      while (!line.empty() && std::u32string_view(U" \t\r").find(line.front()) != std::u32string_view::npos)
+      while (!line.empty() &&
+             std::u32string_view(U" \t\r").find(line.front()) != std::u32string_view::npos)
         line.erase(0, 1);
       if (line.empty() || line.size() > sorvane::kMaxNameLength) continue;
       std::string letters;
@@ -66,9 +68,8 @@ TEST(exclusionLists, KeepTheLinesANameCouldHoldWhereverThePiecesAreCut) {
       // UTF-8: a byte order mark, CR LF, blanks round a line, either case, 24 letters kept and
       // 25 not, a digit, a blank inside, letters of both alphabets in one line.
       {"\xEF\xBB\xBF\xD0\x81\xD0\xB6\r\n  \t\xD0\xB0\xD0\xBA \r\n" +
-           sorvane::ToUtf8(std::u32string(24, U'я')) + "\n" +
-           sorvane::ToUtf8(std::u32string(25, U'я')) +
-           "\nab1\na b\nZoe\n\xD0\xB0z\n\n   \n"},
+       sorvane::ToUtf8(std::u32string(24, U'я')) + "\n" +
+       sorvane::ToUtf8(std::u32string(25, U'я')) + "\nab1\na b\nZoe\n\xD0\xB0z\n\n   \n"},
       // The same Russian lines in Windows-1251, with English ones and no LF at the end.
       {"\xA8\xE6\r\n  \t\xE0\xEA \r\nQuartz\n\xC0\xC1\xC2"},
       // UTF-8 up to a byte at the very end that is not: the whole list is Windows-1251.
@@ -78,14 +79,18 @@ TEST(exclusionLists, KeepTheLinesANameCouldHoldWhereverThePiecesAreCut) {
       // Bytes that are Russian letters in both readings ("Ши" in UTF-8, "РЁРё" in the other).
       {"\xD0\xA8\xD0\xB8\n"},
       // Short lists, and a line far longer than any name.
-      {"\xEF\xBB"}, {"a"}, {""}, {"\xEF\xBB\xBF"}, {longLine + "\nok\n" + longLine},
+      {"\xEF\xBB"},
+      {"a"},
+      {""},
+      {"\xEF\xBB\xBF"},
+      {longLine + "\nok\n" + longLine},
       // A UTF-8 list then a Windows-1251 one: the second keeps the first's lines.
       {"\xD0\xB0\xD0\xBA\n", "\xE0\xEA\n\xEA\xF2\n"},
       {"\xE0\xEA\n", "\xD0\xB0\xD0\xBA\nok\n"},
   };
   for (const std::vector<std::string>& lists : cases) {
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                    std::size_t{1} << 20}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{1} << 20}) {
       sorvane::ExclusionLines lines;
       for (const std::string& list : lists) {
         for (std::size_t at = 0; at < list.size(); at += piece)
@@ -126,7 +131,7 @@ struct Child {
 struct Output {
   std::string path;
   int fd = -1;
-  std::string errPath;  // where its standard error goes, if not the test's
+  std::string errPath;                           // where its standard error goes, if not the test's
   Output(std::string p) : path(std::move(p)) {}  // NOLINT: a path reads as the output
   Output(const char* p) : path(p) {}             // NOLINT
   explicit Output(int descriptor) : fd(descriptor) {}
@@ -143,14 +148,16 @@ void Start(Child& child, const std::vector<std::string>& args, const Output& out
   child.pid = ::fork();
   ASSERT_GE(child.pid, 0);
   if (child.pid != 0) return;
-  const int fd = out.fd >= 0 ? out.fd : ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd =
+      out.fd >= 0 ? out.fd : ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(125);
   if (!out.errPath.empty()) {
     const int err = ::open(out.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err < 0 || ::dup2(err, 2) < 0) ::_exit(125);
   }
   for (const std::string& setting : env) ::putenv(const_cast<char*>(setting.c_str()));
-  for (const auto& [resource, bytes] : {std::pair{RLIMIT_STACK, stackBytes}, std::pair{RLIMIT_AS, addressBytes}}) {
+  for (const auto& [resource, bytes] :
+       {std::pair{RLIMIT_STACK, stackBytes}, std::pair{RLIMIT_AS, addressBytes}}) {
     const rlimit limit{bytes, bytes};
     if (bytes != 0 && ::setrlimit(resource, &limit) != 0) ::_exit(125);
   }
@@ -214,7 +221,8 @@ struct Pipe {
     std::string text;
     char piece[1 << 16];
     while (bytes == 0 || text.size() < bytes) {
-      const ssize_t n = ::read(fds[0], piece, bytes == 0 ? sizeof piece : std::min(sizeof piece, bytes - text.size()));
+      const ssize_t n = ::read(
+          fds[0], piece, bytes == 0 ? sizeof piece : std::min(sizeof piece, bytes - text.size()));
       if (n <= 0) break;
       text.append(piece, static_cast<std::size_t>(n));
     }
@@ -249,10 +257,12 @@ TEST(interrupted, ARunEndsSoonOnAWholeLineAndByTheSignal) {
         if (run.stalledReader && after != 1) continue;  // the reader sets when it stalls
         if (!run.stalledReader && signal == SIGHUP) continue;
         std::vector<std::string> args = {"--seed", "1"};
-        for (const std::string& arg : run.args) args.push_back(arg == "$LIST" ? list.string() : arg);
+        for (const std::string& arg : run.args)
+          args.push_back(arg == "$LIST" ? list.string() : arg);
         const fs::path out = dir / "names.txt";
-        const std::string what = run.args[1] + " " + run.args.back() + ", signal " +
-                                 std::to_string(signal) + (run.stalledReader ? ", stalled reader" : " after " + std::to_string(after) + " bytes");
+        const std::string what =
+            run.args[1] + " " + run.args.back() + ", signal " + std::to_string(signal) +
+            (run.stalledReader ? ", stalled reader" : " after " + std::to_string(after) + " bytes");
         Child child;
         Pipe pipe;
         std::string names;
@@ -302,8 +312,10 @@ TEST(limits, ARunGoesAsFarAsItsOutputAndMemoryLet) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string got = pipe.Read();
     const int status = child.Wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "non-blocking: " << Describe(status);
-    EXPECT_TRUE(got == ReadBytes(dir / "expected.txt")) << "non-blocking: " << got.size() << " bytes";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "non-blocking: " << Describe(status);
+    EXPECT_TRUE(got == ReadBytes(dir / "expected.txt"))
+        << "non-blocking: " << got.size() << " bytes";
   }
   {
     Child child;
@@ -382,7 +394,8 @@ TEST(closedOutput, EachMessageNamesTheOutput) {
       ::_exit(127);
     }
     const int status = child.Wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << args[0] << ": " << Describe(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        << args[0] << ": " << Describe(status);
     EXPECT_EQ(ReadBytes(err), message);
   }
 }
@@ -394,8 +407,8 @@ TEST(smallStack, ARunNeedsNoLargeStack) {
 #endif
   const TempDir dir;
   Child child;
-  Start(child, {"--seed", "1", "--lang", "ru", "--count", "100000"}, (dir / "out.txt").string(),
-        {}, 64 << 10);
+  Start(child, {"--seed", "1", "--lang", "ru", "--count", "100000"}, (dir / "out.txt").string(), {},
+        64 << 10);
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
   EXPECT_EQ(SplitLines(ReadBytes(dir / "out.txt")).size(), 100000u);

@@ -1,6 +1,8 @@
 // The filters that look at a name's ends and the built-in rude words, judged one name at a
 // time; the names a run prints with them are compared with the command line's in cli_test.
 
+#include "filters/filters.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,11 +10,10 @@
 #include <vector>
 
 #include "filters/affixes.hpp"
-#include "tests/judge_one.hpp"
-#include "filters/filters.hpp"
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
 #include "names/utf8.hpp"
+#include "tests/judge_one.hpp"
 
 namespace {
 
@@ -41,18 +42,28 @@ TEST(filters, BeginningsEndingsAndGenderEachApplyToTheirOwnLanguage) {
       // A beginning in one alphabet leaves the other language's names alone; any one passes.
       {Affixes({"К"}), {}, Gender::kAny, {U"Кира", U"Кк", U"Mark", U"Zed"}, {U"Ира", U"Ак"}},
       {Affixes({"к", "K"}), {}, Gender::kAny, {U"Кира", U"Kate"}, {U"Ира", U"Mark"}},
-      {Affixes({"Ёл", "ma", "ZE"}), {}, Gender::kAny,
-       {U"Ёлка", U"Mark", U"Zed"}, {U"Елка", U"Ёж", U"Kate", U"Zoe"}},
-      {{}, Affixes({"на", "ИЯ"}), Gender::kAny,
-       {U"Анна", U"Мария", U"Kate"}, {U"Иван", U"Ня", U"Нан"}},
+      {Affixes({"Ёл", "ma", "ZE"}),
+       {},
+       Gender::kAny,
+       {U"Ёлка", U"Mark", U"Zed"},
+       {U"Елка", U"Ёж", U"Kate", U"Zoe"}},
+      {{},
+       Affixes({"на", "ИЯ"}),
+       Gender::kAny,
+       {U"Анна", U"Мария", U"Kate"},
+       {U"Иван", U"Ня", U"Нан"}},
       {{}, Affixes({"ЬЯ", "son"}), Gender::kAny, {U"Дарья", U"Jackson"}, {U"Дария", U"Jack"}},
       // Both must hold, and a name shorter than an affix holds none.
       {Affixes({"Ан"}), Affixes({"на"}), Gender::kAny, {U"Анна", U"Ана"}, {U"Ан", U"Антон"}},
       // The gender table: the last letter alone, in either case.
-      {{}, {}, Gender::kFemale,
+      {{},
+       {},
+       Gender::kFemale,
        {U"Анна", U"Мария", U"Anna", U"Grace", U"Naomi"},
        {U"Иван", U"Игорь", U"Любовь", U"Олесе", U"John", U"Leo", U"Lucy", U"Lulu"}},
-      {{}, {}, Gender::kMale,
+      {{},
+       {},
+       Gender::kMale,
        {U"Иван", U"Андрей", U"Глеб", U"John", U"Leo", U"Max"},
        {U"Анна", U"Игорь", U"Ило", U"Anna", U"Lucy", U"Grace"}},
       // Gender and an ending together.
@@ -65,9 +76,11 @@ TEST(filters, BeginningsEndingsAndGenderEachApplyToTheirOwnLanguage) {
     options.gender = c.gender;
     sorvane::NameFilter filter(options, 0);
     for (const std::u32string& name : c.pass)
-      EXPECT_TRUE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+      EXPECT_TRUE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name))
+          << sorvane::ToUtf8(name);
     for (const std::u32string& name : c.fail)
-      EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+      EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name))
+          << sorvane::ToUtf8(name);
     // The empty name of all-zero weights is no name: it passes.
     EXPECT_TRUE(sorvane::testing_filters::Passes(filter, Language::Russian, std::u32string()));
   }
@@ -82,26 +95,28 @@ TEST(filters, AnAffixIsLettersOfOneAlphabet) {
 
 TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {
   const std::vector<std::u32string> rude = {
-      U"Хуй",     U"Хуёк",    U"Пизда",  U"Распиздяй", U"Ёбарь",     U"Ебало",  U"Заебун",
-      U"Блядь",   U"Сука",    U"Мудак",  U"Дрочила",   U"Залупа", U"Жопа",   U"Говно",
-      U"Пидор",   U"Шлюха",   U"Гандон", U"Мразь",     U"Дебил",  U"Чмо",    U"Ублюдок",
-      U"Хер",     U"Fuck",    U"Motherfucker",          U"Shit",   U"Cunt",   U"Dick",
-      U"Cock",    U"Bitch",   U"Whore",  U"Slut",      U"Twat",   U"Wanker", U"Fag",
-      U"Nigger",  U"Prick",   U"Bastard", U"Pizda",    U"Huy",    U"Blyat",  U"Suka",
-      U"Asshole", U"Retard",  U"Cum",    U"Tits",      U"Porn",
+      U"Хуй",    U"Хуёк",    U"Пизда",        U"Распиздяй", U"Ёбарь",  U"Ебало", U"Заебун",
+      U"Блядь",  U"Сука",    U"Мудак",        U"Дрочила",   U"Залупа", U"Жопа",  U"Говно",
+      U"Пидор",  U"Шлюха",   U"Гандон",       U"Мразь",     U"Дебил",  U"Чмо",   U"Ублюдок",
+      U"Хер",    U"Fuck",    U"Motherfucker", U"Shit",      U"Cunt",   U"Dick",  U"Cock",
+      U"Bitch",  U"Whore",   U"Slut",         U"Twat",      U"Wanker", U"Fag",   U"Nigger",
+      U"Prick",  U"Bastard", U"Pizda",        U"Huy",       U"Blyat",  U"Suka",  U"Asshole",
+      U"Retard", U"Cum",     U"Tits",         U"Porn",
   };
   const std::vector<std::u32string> ordinary = {
-      U"Глеб",  U"Хуан",   U"Хулио",  U"Сергей", U"Анна",    U"Ярослав", U"Ребекка",
-      U"Ефим",  U"Сусанна", U"Людмила", U"Nigel", U"Cassandra", U"Arsenio", U"Janus",
-      U"Titus", U"Hui",    U"Scott",  U"Penelope", U"Michael", U"Susan",
+      U"Глеб",  U"Хуан",    U"Хулио",   U"Сергей",   U"Анна",      U"Ярослав", U"Ребекка",
+      U"Ефим",  U"Сусанна", U"Людмила", U"Nigel",    U"Cassandra", U"Arsenio", U"Janus",
+      U"Titus", U"Hui",     U"Scott",   U"Penelope", U"Michael",   U"Susan",
   };
   sorvane::FilterOptions options;
   options.clean = true;
   sorvane::NameFilter filter(options, 0);
   for (const std::u32string& name : rude)
-    EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+    EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name))
+        << sorvane::ToUtf8(name);
   for (const std::u32string& name : ordinary)
-    EXPECT_TRUE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name)) << sorvane::ToUtf8(name);
+    EXPECT_TRUE(sorvane::testing_filters::Passes(filter, LanguageOf(name), name))
+        << sorvane::ToUtf8(name);
   // Every root of the list is kept and goes, in either case: none is dropped as a line no
   // name could hold.
   const std::string_view list = sorvane::RudeWordList();
@@ -111,7 +126,8 @@ TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {
         sorvane::DecodeUtf8(list.substr(at, list.find('\n', at) - at)).value();
     ASSERT_FALSE(root.empty() || root[0] == U'#') << "comments and blank lines are left out";
     const std::u32string name = sorvane::UpperRusEng(root.substr(0, 1)) + root.substr(1);
-    EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(root), name)) << sorvane::ToUtf8(root);
+    EXPECT_FALSE(sorvane::testing_filters::Passes(filter, LanguageOf(root), name))
+        << sorvane::ToUtf8(root);
   }
   EXPECT_GT(roots, 100u);
   // Without --clean the same names pass.
@@ -122,8 +138,8 @@ TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {
 TEST(filters, AFilterNoNameCanPassIsToldBeforeAnyNameIsMade) {
   const sorvane::WeightTables ten = sorvane::WeightTables::Filled(10);
   sorvane::WeightTables noA = ten;
-  noA.rweiVowels[0] = 0;  // а
-  noA.rweiVowels[9] = 0;  // я
+  noA.rweiVowels[0] = 0;      // а
+  noA.rweiVowels[9] = 0;      // я
   noA.eweiConsonants[7] = 0;  // k
   struct Case {
     Language language;
@@ -135,29 +151,64 @@ TEST(filters, AFilterNoNameCanPassIsToldBeforeAnyNameIsMade) {
   };
   const std::vector<Case> cases = {
       {Language::Russian, &ten, 24, Affixes({"Ка"}), {}, Gender::kAny, ""},
-      {Language::Russian, &noA, 24, Affixes({"Ка"}), {}, Gender::kAny,
+      {Language::Russian,
+       &noA,
+       24,
+       Affixes({"Ка"}),
+       {},
+       Gender::kAny,
        "no Russian name can start with \"КА\" with these weights"},
       // Any one beginning that can be made is enough.
       {Language::Russian, &noA, 24, Affixes({"Ка", "Ко"}), {}, Gender::kAny, ""},
       // A sign never starts a name; й and ц never follow a consonant; nor does a sign
       // follow anything else.
-      {Language::Russian, &ten, 24, Affixes({"Ъ", "Ь", "Бй", "Аъ"}), {}, Gender::kAny,
+      {Language::Russian,
+       &ten,
+       24,
+       Affixes({"Ъ", "Ь", "Бй", "Аъ"}),
+       {},
+       Gender::kAny,
        "no Russian name can start with \"Ъ\", \"Ь\", \"БЙ\", \"АЪ\" with these weights"},
       {Language::Russian, &ten, 24, {}, Affixes({"ь", "бъ"}), Gender::kAny, ""},
-      {Language::Russian, &ten, 24, {}, Affixes({"аь"}), Gender::kAny,
+      {Language::Russian,
+       &ten,
+       24,
+       {},
+       Affixes({"аь"}),
+       Gender::kAny,
        "no Russian name can end with \"АЬ\" with these weights"},
       // English: no consonant before q h x j, nothing but a vowel after q.
-      {Language::English, &ten, 24, Affixes({"Sh", "Qb"}), {}, Gender::kAny,
+      {Language::English,
+       &ten,
+       24,
+       Affixes({"Sh", "Qb"}),
+       {},
+       Gender::kAny,
        "no English name can start with \"SH\", \"QB\" with these weights"},
       {Language::English, &ten, 24, Affixes({"Sha", "Qu"}), {}, Gender::kAny, ""},
-      {Language::English, &noA, 24, Affixes({"K"}), {}, Gender::kAny,
+      {Language::English,
+       &noA,
+       24,
+       Affixes({"K"}),
+       {},
+       Gender::kAny,
        "no English name can start with \"K\" with these weights"},
       // Longer than the longest name allowed.
-      {Language::English, &ten, 3, Affixes({"Mark"}), {}, Gender::kAny,
+      {Language::English,
+       &ten,
+       3,
+       Affixes({"Mark"}),
+       {},
+       Gender::kAny,
        "no English name can start with \"MARK\" with these weights"},
       // The other language's affixes are not this one's concern.
       {Language::English, &ten, 24, Affixes({"Ъ"}), {}, Gender::kAny, ""},
-      {Language::Russian, &noA, 24, {}, {}, Gender::kFemale,
+      {Language::Russian,
+       &noA,
+       24,
+       {},
+       {},
+       Gender::kFemale,
        "no female Russian name can be made from these weights"},
       {Language::Russian, &noA, 24, {}, {}, Gender::kMale, ""},
       // All-zero weights make empty names, which pass.

@@ -17,10 +17,10 @@
 #include "names/bulk_seam.hpp"
 #include "names/generators.hpp"
 #include "names/random.hpp"
+#include "names/utf8.hpp"
 #include "tests/golden.hpp"
 #include "tests/names_support.hpp"
 #include "tests/support.hpp"
-#include "names/utf8.hpp"
 
 using namespace sorvane;
 using golden::SetLetter;
@@ -28,12 +28,14 @@ using support::GeneratedName;
 using support::MakeEngName;
 using support::MakeName;
 using support::MakeRusName;
-using support::RandSeed;
 using support::Random;
+using support::RandSeed;
 
 namespace {
 
-std::string U8(const GeneratedName& name) { return name ? ToUtf8(*name) : "<none>"; }
+std::string U8(const GeneratedName& name) {
+  return name ? ToUtf8(*name) : "<none>";
+}
 
 std::u32string Eng(const WeightTables& t) {
   auto n = MakeEngName(t.eweiVowels, t.eweiConsonants);
@@ -273,7 +275,9 @@ std::u32string LowerFirst(std::u32string name) {
   return name;
 }
 
-bool In(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+bool In(std::u32string_view set, char32_t c) {
+  return set.find(c) != std::u32string_view::npos;
+}
 
 // The letter rules of each language, checked on every name of many weight settings.
 TEST(generators, RulesHoldOnEveryName) {
@@ -392,7 +396,7 @@ struct Pulled {
 
 // Every name as a line, as the command line's output takes them.
 [[maybe_unused]] Pulled PullLines(const NameMaker& maker, std::uint32_t seed, std::uint64_t count,
-                 const BulkSeam& seam = {}) {
+                                  const BulkSeam& seam = {}) {
   NameStream stream(maker, seed, count, NameStream::Form::kLines, seam);
   Pulled pulled;
   std::array<char, kMostLinesAtOnce * kMaxLineBytes> room{};
@@ -408,7 +412,7 @@ struct Pulled {
 // The first `wanted` names as code points, as a filter that wants that many takes them,
 // the stream ended just after the last.
 [[maybe_unused]] Pulled PullTaking(const NameMaker& maker, std::uint32_t seed, std::uint64_t count,
-                  std::uint64_t wanted, const BulkSeam& seam = {}) {
+                                   std::uint64_t wanted, const BulkSeam& seam = {}) {
   NameStream stream(maker, seed, count, NameStream::Form::kCodePoints, seam);
   Pulled pulled;
   for (NameRun run = stream.Next(); wanted != 0; run = stream.Next()) {
@@ -426,7 +430,8 @@ struct Pulled {
 }
 
 // The lines of the next `count` names of one call after another from RandSeed.
-[[maybe_unused]] std::string LinesOneAfterAnother(Language lang, const WeightTables& t, std::uint64_t count) {
+[[maybe_unused]] std::string LinesOneAfterAnother(Language lang, const WeightTables& t,
+                                                  std::uint64_t count) {
   NameMaker sequential(lang, t);
   std::string lines;
   for (std::uint64_t i = 0; i < count; ++i) lines += ToUtf8(*MakeName(sequential)) + "\n";
@@ -570,9 +575,11 @@ std::jthread LateThread(std::function<void(std::stop_token)> work) {
 TEST(bulk, ALateSecondThreadLendsNoOldNames) {
   lateThreads = 0;
   const NameMaker maker(Language::English, WeightTables::Filled(10));
-  const Pulled pulled = PullLines(maker, 5, 4096, {.round = 512, .cpus = 2, .startThread = LateThread});
+  const Pulled pulled =
+      PullLines(maker, 5, 4096, {.round = 512, .cpus = 2, .startThread = LateThread});
   RandSeed = 5;
-  EXPECT_TRUE(pulled.text == LinesOneAfterAnother(Language::English, WeightTables::Filled(10), 4096));
+  EXPECT_TRUE(pulled.text ==
+              LinesOneAfterAnother(Language::English, WeightTables::Filled(10), 4096));
 }
 
 // A caller that gives up on a stream (its output failed) while the second thread runs: the

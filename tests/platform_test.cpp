@@ -5,8 +5,8 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "platform/system.hpp"

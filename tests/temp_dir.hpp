@@ -34,8 +34,8 @@ class TempDir {
 #ifdef _WIN32
     const fs::path base = fs::temp_directory_path();
     for (unsigned n = 0; path_.empty() && n < 1000; ++n) {
-      const fs::path tried = base / ("sorvane-test-" + std::to_string(::_getpid()) + "-" +
-                                     std::to_string(n));
+      const fs::path tried =
+          base / ("sorvane-test-" + std::to_string(::_getpid()) + "-" + std::to_string(n));
       if (fs::create_directory(tried)) path_ = tried;
     }
     if (path_.empty()) ADD_FAILURE() << "no test folder in " << base;
@@ -53,8 +53,12 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const fs::path& path() const { return path_; }
-  fs::path operator/(std::string_view name) const { return path_ / name; }
+  const fs::path& path() const {
+    return path_;
+  }
+  fs::path operator/(std::string_view name) const {
+    return path_ / name;
+  }
 
   // The names in the folder, sorted: shows that no temporary file was left behind.
   std::vector<std::string> Names() const {

@@ -17,10 +17,10 @@
 
 #include "names/alphabet.hpp"
 #include "names/random.hpp"
+#include "names/utf8.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
-#include "names/utf8.hpp"
 
 using namespace sorvane;
 using namespace sorvane::support;
@@ -408,7 +408,8 @@ TEST(file, SavesFromManyThreadsAtOnce) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&dir, t] {
       for (int i = 0; i < kSaves; ++i)
-        SaveWeightFile(dir / ("t" + std::to_string(t) + ".svs"), WeightTables::Filled(t * 10 + i % 10));
+        SaveWeightFile(dir / ("t" + std::to_string(t) + ".svs"),
+                       WeightTables::Filled(t * 10 + i % 10));
     });
   for (std::thread& thread : threads) thread.join();
   std::vector<std::string> expected;
@@ -619,17 +620,17 @@ TEST(file, ReadersTakePipes) {
     return message;
   };
   WeightTables loaded;
-  EXPECT_EQ(piped(Repeat("3\r\n", 59), false, [&](const std::string& p) { loaded = LoadWeightFile(p); }),
-            "<nothing thrown>");
+  EXPECT_EQ(
+      piped(Repeat("3\r\n", 59), false, [&](const std::string& p) { loaded = LoadWeightFile(p); }),
+      "<nothing thrown>");
   EXPECT_EQ(loaded, WeightTables::Filled(3));
   EXPECT_EQ(piped("  \r\n", true, [](const std::string& p) { LoadWeightFile(p); }),
             "Not a weight file: no 59 values in its first 1 MiB");
   WeightTables sampled = WeightTables::Filled(10);
-  EXPECT_EQ(piped("Bella\n", false,
-                  [&](const std::string& p) {
-                    WeightsFromSampleFile(p, Language::English, sampled);
-                  }),
-            "<nothing thrown>");
+  EXPECT_EQ(
+      piped("Bella\n", false,
+            [&](const std::string& p) { WeightsFromSampleFile(p, Language::English, sampled); }),
+      "<nothing thrown>");
   EXPECT_EQ(Of(sampled.eweiVowels), Only(U"ae", EngVowelLetters));
   std::signal(SIGPIPE, previousHandler);
 }
@@ -663,7 +664,9 @@ TEST(file, SaveDialogExtension) {
 TEST(text, Utf8RoundTripAndRejects) {
   const std::u32string all = U"Ёж hedgehog ъ\r\n\U0001F600";
   EXPECT_EQ(DecodeUtf8(ToUtf8(all)), all);
-  EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF" "abc"), U"abc");
+  EXPECT_EQ(DecodeUtf8("\xEF\xBB\xBF"
+                       "abc"),
+            U"abc");
   for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD0",
                           "\x80", "\xCF\xF0\xE8\xE2\xE5\xF2"})
     EXPECT_FALSE(DecodeUtf8(bad).has_value()) << bad;
@@ -739,10 +742,29 @@ TEST(text, AByteOrderMarkIsNeverCounted) {
 TEST(text, RandomSampleTextsCountAsTheWholeText) {
   const std::vector<std::string> parts = {
       // а ё Ё Я, and и Ш, whose second bytes read as Windows-1251 are ё and Ё
-      "a", "e", "q", "B", "\n", " ", "\xD0\xB0", "\xD1\x91", "\xD0\x81", "\xD0\xAF",
-      "\xD0\xB8", "\xD0\xA8", "\xE2\x80\x94", "\xF0\x9F\x98\x80",  // three and four bytes
-      "\xC1\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",           // overlong, surrogate
-      "\xE0", "\xFF", "\x80", "\xBF", "\xD0", "\xEF\xBB\xBF"};  // Windows-1251 letters, cut, mark
+      "a",
+      "e",
+      "q",
+      "B",
+      "\n",
+      " ",
+      "\xD0\xB0",
+      "\xD1\x91",
+      "\xD0\x81",
+      "\xD0\xAF",
+      "\xD0\xB8",
+      "\xD0\xA8",
+      "\xE2\x80\x94",
+      "\xF0\x9F\x98\x80",  // three and four bytes
+      "\xC1\xAF",
+      "\xE0\x80\xAF",
+      "\xED\xA0\x80",  // overlong, surrogate
+      "\xE0",
+      "\xFF",
+      "\x80",
+      "\xBF",
+      "\xD0",
+      "\xEF\xBB\xBF"};  // Windows-1251 letters, cut, mark
   std::uint32_t state = 5;
   for (int text = 0; text < 400; ++text) {
     // Every other text opens with a byte order mark, whose bytes the counter leaves out.
@@ -751,16 +773,16 @@ TEST(text, RandomSampleTextsCountAsTheWholeText) {
     const std::uint32_t length = NextRandom(state, 40);
     const std::uint32_t valid = 14;
     for (std::uint32_t i = 0; i < length; ++i) {
-      const std::uint32_t pick =
-          NextRandom(state, 8) != 0 ? NextRandom(state, valid)
-                                    : NextRandom(state, static_cast<std::uint32_t>(parts.size()));
+      const std::uint32_t pick = NextRandom(state, 8) != 0
+                                     ? NextRandom(state, valid)
+                                     : NextRandom(state, static_cast<std::uint32_t>(parts.size()));
       bytes += parts[pick];
     }
     for (const Language language : {Language::Russian, Language::English}) {
       WeightTables whole;
       WeightsFromSamples(DecodeSampleText(bytes), language, whole);
-      for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                      std::size_t{7}, kSamplePieceBytes}) {
+      for (const std::size_t piece :
+           {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, kSamplePieceBytes}) {
         WeightTables pieces;
         WeightsFromSampleBytes(bytes, language, pieces, piece);
         ASSERT_EQ(pieces, whole) << "text " << text << " in pieces of " << piece;

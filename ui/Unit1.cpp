@@ -16,19 +16,19 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QStyle>
 #include <QStringList>
+#include <QStyle>
 #include <QUrl>
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "filters/filters.hpp"
+#include "filters/name_lines.hpp"
 #include "platform/system.hpp"
 #include "sorvane/version.hpp"
 #include "ui/Unit2.hpp"
-#include "filters/filters.hpp"
-#include "filters/name_lines.hpp"
 #include "ui/controls.hpp"
 #include "ui/filters_dialog.hpp"
 #include "ui/fonts.hpp"
@@ -111,10 +111,9 @@ class NameField final : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
     menu->addSeparator();
-    QAction* copyAll =
-        menu->addAction(Bilingual(QStringLiteral("Копировать все имена"),
-                                  QStringLiteral("Copy all names")),
-                        window_, &TForm1::copyAllNames);
+    QAction* copyAll = menu->addAction(
+        Bilingual(QStringLiteral("Копировать все имена"), QStringLiteral("Copy all names")),
+        window_, &TForm1::copyAllNames);
     copyAll->setObjectName(QStringLiteral("copyAllNames"));
     copyAll->setShortcut(kCopyAllKey);  // shown in the menu; the window's shortcut does the work
     QAction* filters = menu->addAction(
@@ -278,7 +277,8 @@ void TForm1::buildBody(QWidget* surface) {
   ClickablePicture* logo = MakeClickablePicture(surface, QStringLiteral("Image4"), u"maker",
                                                 layout::kImage4, ClickablePicture::Kind::Link);
   logo->setCursor(Qt::PointingHandCursor);
-  Describe(logo, Bilingual(QStringLiteral("Сайт Ondrel Works"), QStringLiteral("Ondrel Works web site")),
+  Describe(logo,
+           Bilingual(QStringLiteral("Сайт Ondrel Works"), QStringLiteral("Ondrel Works web site")),
            QStringLiteral("Сайт Ondrel Works\nOndrel Works web site\n") + maker);
   logo->setAccessibleDescription(maker);
   ConnectGuarded(logo, &ClickablePicture::activated, this, [this] { Image4Click(); });
@@ -331,9 +331,9 @@ void TForm1::fillFilteredColumn(Language language, std::span<QLineEdit* const> f
                                 QStringList& failures) {
   const FilterOptions& o = *filterOptions_;
   const WeightTables tables = Form2->tablesFor(language);
-  const std::string why = NoNamePasses(language, tables.vowels(language),
-                                       tables.consonants(language), o.maxLength, o.startsWith,
-                                       o.endsWith, o.gender);
+  const std::string why =
+      NoNamePasses(language, tables.vowels(language), tables.consonants(language), o.maxLength,
+                   o.startsWith, o.endsWith, o.gender);
   // The names come as lines of UTF-8, each ended by a line end, into room for them all.
   NameLines::End end = NameLines::End::kExhausted;
   QStringList names;
@@ -344,16 +344,17 @@ void TForm1::fillFilteredColumn(Language language, std::span<QLineEdit* const> f
     const NameLines::Filled filled = lines.Fill(text);
     RandSeed = lines.seed();
     end = lines.end();
-    names = QString::fromUtf8(text.data(), static_cast<qsizetype>(filled.bytes)).split(QLatin1Char('\n'));
+    names = QString::fromUtf8(text.data(), static_cast<qsizetype>(filled.bytes))
+                .split(QLatin1Char('\n'));
     names.removeLast();  // what follows the last line end: nothing
   }
   if (end != NameLines::End::kDone) {
     for (QLineEdit* emptied : fields) emptied->clear();
-    failures << QString::fromStdString(
-        !why.empty() ? why
-        : end == NameLines::End::kNoName
-            ? NoNameMessage(language)
-            : std::to_string(kMaxRefusedInRow) + " names in a row failed the filters");
+    failures << QString::fromStdString(!why.empty() ? why
+                                       : end == NameLines::End::kNoName
+                                           ? NoNameMessage(language)
+                                           : std::to_string(kMaxRefusedInRow) +
+                                                 " names in a row failed the filters");
     return;
   }
   for (std::size_t i = 0; i < fields.size(); ++i)

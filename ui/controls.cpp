@@ -54,7 +54,8 @@ constexpr const char* kHiddenFromScreenReaders = "sorvaneHiddenFromScreenReaders
 // stays on the screen.
 class AccessibleDecoration final : public QAccessibleWidget {
  public:
-  explicit AccessibleDecoration(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+  explicit AccessibleDecoration(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::StaticText) {}
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.invisible = true;
@@ -66,7 +67,8 @@ QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget != nullptr && widget->property(kHiddenFromScreenReaders).toBool())
     return new AccessibleDecoration(widget);
-  if (auto* picture = qobject_cast<ClickablePicture*>(object)) return new AccessiblePicture(picture);
+  if (auto* picture = qobject_cast<ClickablePicture*>(object))
+    return new AccessiblePicture(picture);
   if (auto* line = qobject_cast<BevelLine*>(object))
     return new QAccessibleWidget(line, QAccessible::Separator);
   // Qt gives a plain widget the role of a pane even when it is a window of its own, and
@@ -106,8 +108,8 @@ void TextLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()));
   for (int dx = 0; dx <= extra; ++dx)
-    style()->drawItemText(&painter, contentsRect().translated(dx, 0), flags, palette(),
-                          isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect().translated(dx, 0), flags, palette(), isEnabled(),
+                          text(), foregroundRole());
 }
 
 TextLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at,

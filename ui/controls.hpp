@@ -105,8 +105,8 @@ PushButton* MakeButton(QWidget* parent, const QString& name, QStringView picture
                        QSize pictureSize);
 
 // Lets screen readers see ClickablePicture as a button or a link, BevelLine as a separator,
-// a window that is a plain widget as a window, and skip what HideFromScreenReaders marked. Needs the QApplication; safe to call
-// more than once.
+// a window that is a plain widget as a window, and skip what HideFromScreenReaders marked. Needs
+// the QApplication; safe to call more than once.
 void RegisterAccessibility();
 
 // While it lives, the session bus is being opened on a thread of its own; it waits for that

@@ -91,16 +91,16 @@ FiltersDialog::FiltersDialog(QWidget* parent) : QDialog(parent) {
   row(excluded_, "filterExcluded", QStringLiteral("Исключить имена, содержащие строку"),
       QStringLiteral("Leave out names holding a line"),
       QStringLiteral("Исключить / Exclude &lines"));
-  auto* open = new QPushButton(Bilingual(QStringLiteral("Открыть…"), QStringLiteral("&Open…")), this);
+  auto* open =
+      new QPushButton(Bilingual(QStringLiteral("Открыть…"), QStringLiteral("&Open…")), this);
   open->setObjectName(QStringLiteral("filterOpenExcluded"));
   Describe(open, Bilingual(QStringLiteral("Открыть список исключений"),
                            QStringLiteral("Open a list of exclusions")));
   ConnectGuarded(open, &QPushButton::clicked, this, [this] { openExclusions(); });
   form->addRow(QString(), open);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                           QDialogButtonBox::Reset,
-                                       this);
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, this);
   buttons->setObjectName(QStringLiteral("filterButtons"));
   const auto name = [&](QDialogButtonBox::StandardButton which, const char* objectName,
                         const QString& russian, const QString& english) {
@@ -110,7 +110,8 @@ FiltersDialog::FiltersDialog(QWidget* parent) : QDialog(parent) {
     Describe(button, Bilingual(russian, english));
   };
   name(QDialogButtonBox::Ok, "filterOk", QStringLiteral("Применить"), QStringLiteral("Apply"));
-  name(QDialogButtonBox::Cancel, "filterCancel", QStringLiteral("Отмена"), QStringLiteral("Cancel"));
+  name(QDialogButtonBox::Cancel, "filterCancel", QStringLiteral("Отмена"),
+       QStringLiteral("Cancel"));
   name(QDialogButtonBox::Reset, "filterReset", QStringLiteral("Без фильтров"),
        QStringLiteral("No filters"));
   // Apply is refused, with the message, while the filters cannot be read.
@@ -140,8 +141,8 @@ FilterOptions FiltersDialog::options() const {
   FilterOptions options;
   options.unique = unique_->isChecked();
   options.minLength = static_cast<std::uint64_t>(minLength_->value());
-  options.maxLength = maxLength_->value() == 0 ? kMaxNameLength
-                                               : static_cast<std::uint64_t>(maxLength_->value());
+  options.maxLength =
+      maxLength_->value() == 0 ? kMaxNameLength : static_cast<std::uint64_t>(maxLength_->value());
   if (options.minLength > options.maxLength)
     throw std::invalid_argument("The shortest length is larger than the longest");
   options.startsWith = AffixesIn(startsWith_, "Starts with");
@@ -166,8 +167,11 @@ void FiltersDialog::readExclusions(const QString& path) {
     for (const char byte : bytes) {
       const auto b = static_cast<unsigned char>(byte);
       // The Cyrillic letters of Windows-1251; other high bytes are no letters of a name.
-      text += b >= 0xC0 ? QChar(0x0410 + (b - 0xC0)) : b == 0xA8 ? QChar(0x0401)
-              : b == 0xB8 ? QChar(0x0451) : b < 0x80 ? QChar(b) : QChar(u' ');
+      text += b >= 0xC0   ? QChar(0x0410 + (b - 0xC0))
+              : b == 0xA8 ? QChar(0x0401)
+              : b == 0xB8 ? QChar(0x0451)
+              : b < 0x80  ? QChar(b)
+                          : QChar(u' ');
     }
   }
   excluded_->setPlainText(text);
@@ -175,7 +179,8 @@ void FiltersDialog::readExclusions(const QString& path) {
 
 void FiltersDialog::openExclusions() {
   const QString path = Prompts().openFileName(
-      this, Bilingual(QStringLiteral("Открыть список исключений"), QStringLiteral("Open exclusions")),
+      this,
+      Bilingual(QStringLiteral("Открыть список исключений"), QStringLiteral("Open exclusions")),
       {QStringLiteral("Text (*.txt)"), QStringLiteral("*.* (*)")});
   if (!path.isEmpty()) readExclusions(path);
 }

@@ -23,8 +23,7 @@ class QtPrompts final : public UiPrompts {
   }
 
   void showError(QWidget* parent, const QString& message) override {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, parent);
     box.exec();
   }
 

@@ -65,7 +65,9 @@ void NotePlatformAsked(int argc, char** argv) {
 
 // A name as the messages show it, in quotes, with control characters escaped so that the
 // message stays one line.
-std::string Quoted(const std::string& name) { return "\"" + Printable(name) + "\""; }
+std::string Quoted(const std::string& name) {
+  return "\"" + Printable(name) + "\"";
+}
 
 // The platforms Qt lists in its fatal message, or empty.
 std::string AvailablePlatforms(const QString& fatal) {
@@ -140,7 +142,6 @@ void PassHeldMessagesOn() {
 
 }  // namespace
 
-
 DisplayStart::DisplayStart(int argc, char** argv) {
   NotePlatformAsked(argc, argv);
   // Libraries below Qt write to stderr themselves while the platform starts (libwayland's
@@ -151,7 +152,9 @@ DisplayStart::DisplayStart(int argc, char** argv) {
   gQtHandler = qInstallMessageHandler(HoldMessage);
 }
 
-DisplayStart::~DisplayStart() { Started(); }
+DisplayStart::~DisplayStart() {
+  Started();
+}
 
 void DisplayStart::Started() {
   if (!heldStderr_) return;

@@ -51,7 +51,8 @@ constexpr std::u32string_view kEnglishNames =
 // In toolbar order, indexed by PresetId, with the names the command line and the library
 // give them.
 constexpr std::array<Preset, 5> kPresets = {{
-    {"equal", U"аеёиоуыэюя\r\nъь\r\nбвгджзйклм\r\nнпрстфхцчшщ", U"aeiouy\r\nbcdfghjklm\r\nnpqrstvwxz"},
+    {"equal", U"аеёиоуыэюя\r\nъь\r\nбвгджзйклм\r\nнпрстфхцчшщ",
+     U"aeiouy\r\nbcdfghjklm\r\nnpqrstvwxz"},
     {"names", kRussianNames, kEnglishNames},
     {"hiss", U"аеёиоуыэюя\r\nъь\r\nвжзйпстфхц\r\nчшщ", U"aeiouy\r\ncfhjpstvwz"},
     {"lala", U"аеёиоуыэюя\r\nл", U"aeiouy\r\nl"},
@@ -64,7 +65,9 @@ const Preset& GetPreset(PresetId id) {
   return kPresets.at(static_cast<std::size_t>(id));
 }
 
-std::span<const Preset> Presets() { return kPresets; }
+std::span<const Preset> Presets() {
+  return kPresets;
+}
 
 std::optional<PresetId> PresetNamed(std::string_view name) {
   for (std::size_t i = 0; i < kPresets.size(); ++i)

@@ -111,8 +111,12 @@ void SampleCounter::Weights(Language language, WeightTables& tables) const {
 
 // Bytes of UTF-8 that lead a two-byte character (110xxxxx), and that follow a leading
 // byte (10xxxxxx).
-constexpr bool IsLeadingByte(std::uint32_t b) { return (b & 0xE0u) == 0xC0u; }
-constexpr bool IsFollowingByte(std::uint32_t b) { return (b & 0xC0u) == 0x80u; }
+constexpr bool IsLeadingByte(std::uint32_t b) {
+  return (b & 0xE0u) == 0xC0u;
+}
+constexpr bool IsFollowingByte(std::uint32_t b) {
+  return (b & 0xC0u) == 0x80u;
+}
 
 // Eight bytes as one number, the first lowest.
 std::uint64_t LowFirst(const std::uint8_t* p) {

@@ -144,8 +144,8 @@ std::int32_t ScaleWeight(std::int32_t weight, double factor) {
   constexpr int kMantissaBits = 53;
   const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));  // >= 2^52
   const int shift = exp2 - kMantissaBits;  // |factor| = m * 2^shift
-  const std::uint64_t w = weight < 0 ? 0u - static_cast<std::uint32_t>(weight)
-                                     : static_cast<std::uint32_t>(weight);
+  const std::uint64_t w =
+      weight < 0 ? 0u - static_cast<std::uint32_t>(weight) : static_cast<std::uint32_t>(weight);
   const Wide product = Wide::Product(w, m);  // below 2^85
 
   if (shift >= 0) return kMaxWeight;  // |factor| >= 2^52

@@ -61,7 +61,7 @@ enum {
   SORVANE_ERR_DISK_FULL = -13,    /* no room left on the disk */
   SORVANE_ERR_FILENAME = -14,     /* a file name the system refuses */
   SORVANE_ERR_WEIGHTS_SIZE = -15, /* no 59 values in the first 1 MiB: not a weight file */
-  SORVANE_ERR_UNPASSABLE = -16,  /* a filter that no name of these weights can pass */
+  SORVANE_ERR_UNPASSABLE = -16,   /* a filter that no name of these weights can pass */
   /* Since 1.2.0.8; these were SORVANE_ERR_ARGUMENT before. */
   SORVANE_ERR_LENGTH_RANGE = -17, /* a length limit outside 1..24 letters */
   SORVANE_ERR_LENGTH_ORDER = -18, /* a shortest length larger than the longest */
@@ -105,72 +105,72 @@ typedef struct sorvane_weights {
 #define SORVANE_BATCH_NAMES 5
 
 /* "1.2.0.8": the program's version. */
-SORVANE_API const char *sorvane_version(void);
+SORVANE_API const char* sorvane_version(void);
 
 /* The program's own message for a status ("File not found", ...); never NULL. */
-SORVANE_API const char *sorvane_strerror(int status);
+SORVANE_API const char* sorvane_strerror(int status);
 
 /* SORVANE_BATCH_NAMES, for callers that cannot read the header's macros. Since 1.2.0.8. */
 SORVANE_API size_t sorvane_batch_names(void);
 
 /* A seed for a caller that has none, from the system's random source, as sorvane-cli
    draws it without --seed. Since 1.2.0.8. */
-SORVANE_API int sorvane_random_seed(uint32_t *seed);
+SORVANE_API int sorvane_random_seed(uint32_t* seed);
 
 /* The letter of index 0..58 in weight-file order, as UTF-8 ("а" .. "z"); NULL past them. */
-SORVANE_API const char *sorvane_letter(size_t index);
+SORVANE_API const char* sorvane_letter(size_t index);
 
 /* Every weight set to `value` (not clamped: a generator refuses a value outside 0..100). */
-SORVANE_API void sorvane_weights_fill(sorvane_weights *w, int32_t value);
+SORVANE_API void sorvane_weights_fill(sorvane_weights* w, int32_t value);
 
 /* The toolbar's presets, "equal", "names", "hiss", "lala" or "zero": both languages set as
    the settings window's button sets them. SORVANE_ERR_PRESET for any other name. */
-SORVANE_API int sorvane_weights_preset(sorvane_weights *w, const char *name);
+SORVANE_API int sorvane_weights_preset(sorvane_weights* w, const char* name);
 
 /* The name of preset 0..4 in toolbar order ("equal" .. "zero"); NULL past them. Since
    1.2.0.8. */
-SORVANE_API const char *sorvane_preset_name(size_t index);
+SORVANE_API const char* sorvane_preset_name(size_t index);
 
 /* A preset's sample names for one language, the text its button puts into that sample
    list: UTF-8 lines separated by CR LF ("" for "zero"), whose "Get" gives the preset's
    weights. Static, shared by all threads, never to be freed; NULL for a NULL or unknown
    name, an unknown language, or when memory runs out at the first call. */
-SORVANE_API const char *sorvane_preset_samples(const char *name, sorvane_lang lang);
+SORVANE_API const char* sorvane_preset_samples(const char* name, sorvane_lang lang);
 
 /* One language's weights counted from sample names, as the settings window's "Get" button:
    `text` is UTF-8, or Windows-1251 when it is not valid UTF-8. The other language stays. */
-SORVANE_API int sorvane_weights_from_samples(sorvane_weights *w, sorvane_lang lang,
-                                             const char *text, size_t size);
+SORVANE_API int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang,
+                                             const char* text, size_t size);
 
 /* One language's weights multiplied by `factor`, a number written with "." as the
    decimal point, as the factor field takes it; results are rounded and clamped to 0..100. */
-SORVANE_API int sorvane_weights_scale(sorvane_weights *w, sorvane_lang lang, const char *factor);
+SORVANE_API int sorvane_weights_scale(sorvane_weights* w, sorvane_lang lang, const char* factor);
 
 /* The weights of the bytes of a .svs file, clamped to 0..100 as the sliders store them. */
-SORVANE_API int sorvane_weights_parse(sorvane_weights *w, const char *data, size_t size);
+SORVANE_API int sorvane_weights_parse(sorvane_weights* w, const char* data, size_t size);
 
 /* Writes the .svs bytes (59 lines ending in CR LF) and a NUL into `buf` when they fit in
    `cap`; returns the number of bytes without the NUL either way, so a call with cap 0
    asks the size. SORVANE_WEIGHTS_FORMAT_MAX is always enough. */
 #define SORVANE_WEIGHTS_FORMAT_MAX (SORVANE_WEIGHT_COUNT * 13 + 1)
-SORVANE_API size_t sorvane_weights_format(const sorvane_weights *w, char *buf, size_t cap);
+SORVANE_API size_t sorvane_weights_format(const sorvane_weights* w, char* buf, size_t cap);
 
 /* Reads a .svs file, clamped as sorvane_weights_parse; `w` is changed only on success.
    When load or save fails on a file (NOT_FOUND, ACCESS, DISK_FULL, FILENAME, IO), errno
    holds the system's error number (on Windows, the errno value the system's error comes
    to: EBUSY for a file another program holds open, which is SORVANE_ERR_ACCESS). */
-SORVANE_API int sorvane_weights_load(sorvane_weights *w, const char *path);
+SORVANE_API int sorvane_weights_load(sorvane_weights* w, const char* path);
 
 /* Writes a .svs file atomically: a failed save leaves the old file as it was. */
-SORVANE_API int sorvane_weights_save(const sorvane_weights *w, const char *path);
+SORVANE_API int sorvane_weights_save(const sorvane_weights* w, const char* path);
 
 /* A generator of one language's names from a copy of its weights. It refuses a weight
    outside 0..100 (SORVANE_ERR_WEIGHT_RANGE); all-zero weights make empty names. `*out` is
    NULL after a failed call. */
 typedef struct sorvane_generator sorvane_generator;
-SORVANE_API int sorvane_generator_new(const sorvane_weights *w, sorvane_lang lang,
-                                      sorvane_generator **out);
-SORVANE_API void sorvane_generator_free(sorvane_generator *g); /* NULL is fine */
+SORVANE_API int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang,
+                                      sorvane_generator** out);
+SORVANE_API void sorvane_generator_free(sorvane_generator* g); /* NULL is fine */
 
 /* One name in UTF-8 and a NUL; `length` (may be NULL) excludes the NUL. `*state` is the
    stream's state, as sorvane-cli --seed starts it, advanced past the name. An empty name
@@ -178,8 +178,8 @@ SORVANE_API void sorvane_generator_free(sorvane_generator *g); /* NULL is fine *
    (weights that can make no name) and SORVANE_ERR_BUFFER (the name and its NUL do not fit
    in `cap`; SORVANE_NAME_BUFFER_SIZE always does), `name` holds the empty string when `cap`
    is not 0, `*length` is 0, nothing is written past `cap`, and `*state` is unchanged. */
-SORVANE_API int sorvane_generate(const sorvane_generator *g, uint32_t *state, char *name,
-                                 size_t cap, size_t *length);
+SORVANE_API int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name,
+                                 size_t cap, size_t* length);
 
 /* Up to `count` names, each a line ending in "\n" (an empty line for an empty name),
    stopping early when the next might not fit (less than the language's longest line,
@@ -187,44 +187,43 @@ SORVANE_API int sorvane_generate(const sorvane_generator *g, uint32_t *state, ch
    how much was written, and `*state` lies just after the last name written. No NUL is
    added. SORVANE_ERR_BUFFER when not even one line fits; SORVANE_ERR_NO_NAME after the
    names that could be made. */
-SORVANE_API int sorvane_generate_lines(const sorvane_generator *g, uint32_t *state,
-                                       size_t count, char *buf, size_t cap, size_t *bytes,
-                                       size_t *names);
+SORVANE_API int sorvane_generate_lines(const sorvane_generator* g, uint32_t* state, size_t count,
+                                       char* buf, size_t cap, size_t* bytes, size_t* names);
 
 /* The filters of sorvane-cli: which names are handed out. A name that fails is thrown away
    and the next name is made from the same stream, so the names are the unfiltered names
    less those that fail, as sorvane-cli --unique --min-length --max-length --exclude
    --starts-with --ends-with --gender --clean prints them. Setting a rule after the filter
-   has judged names is SORVANE_ERR_ARGUMENT. A filter remembers the names it let through (for unique), so keep one filter for
-   one run of names; it is not safe to use from two threads at once. */
+   has judged names is SORVANE_ERR_ARGUMENT. A filter remembers the names it let through (for
+   unique), so keep one filter for one run of names; it is not safe to use from two threads at once.
+ */
 typedef struct sorvane_filter sorvane_filter;
-SORVANE_API int sorvane_filter_new(sorvane_filter **out);
-SORVANE_API void sorvane_filter_free(sorvane_filter *f); /* NULL is fine */
+SORVANE_API int sorvane_filter_new(sorvane_filter** out);
+SORVANE_API void sorvane_filter_free(sorvane_filter* f); /* NULL is fine */
 /* Never the same name twice (non-zero) or no such rule (0). */
-SORVANE_API int sorvane_filter_set_unique(sorvane_filter *f, int unique);
+SORVANE_API int sorvane_filter_set_unique(sorvane_filter* f, int unique);
 /* Only names of min..max letters: min 0..SORVANE_MAX_NAME_LETTERS (0 sets no lower
    limit), max 1..SORVANE_MAX_NAME_LETTERS (SORVANE_MAX_NAME_LETTERS sets no upper limit).
    A limit no name can meet is refused at once (SORVANE_ERR_LENGTH_RANGE), as is min > max
    (SORVANE_ERR_LENGTH_ORDER). Since 1.2.0.8. */
-SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter *f, size_t min_letters,
+SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_letters,
                                                  size_t max_letters);
 /* The same, but max 0 sets no upper limit. */
-SORVANE_API int sorvane_filter_set_length(sorvane_filter *f, size_t min_letters,
+SORVANE_API int sorvane_filter_set_length(sorvane_filter* f, size_t min_letters,
                                           size_t max_letters);
 /* Never a name that contains, in any case, a line of `text` (UTF-8 or Windows-1251, as an
    --exclude file; spaces, tabs and CR around a line are trimmed, blank lines ignored). May
    be called again to add more lines. */
-SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter *f, const char *text,
-                                              size_t size);
+SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size);
 
 /* Only names that start with `text` (NUL-terminated UTF-8, letters of one alphabet, in any
    case, ё and Ё alike), as sorvane-cli --starts-with: it applies to the names of its own
    alphabet only. May be called again: a name passes with any one of its language's
    beginnings. SORVANE_ERR_ARGUMENT for an empty text or one that is not letters of one
    alphabet. */
-SORVANE_API int sorvane_filter_add_beginning(sorvane_filter *f, const char *text);
+SORVANE_API int sorvane_filter_add_beginning(sorvane_filter* f, const char* text);
 /* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with). */
-SORVANE_API int sorvane_filter_add_ending(sorvane_filter *f, const char *text);
+SORVANE_API int sorvane_filter_add_ending(sorvane_filter* f, const char* text);
 
 /* A name's gender by its last letter, as sorvane-cli --gender and its manual page give it:
    Russian female а я, male any consonant; English female a e i, male any consonant and o. */
@@ -236,10 +235,10 @@ typedef enum sorvane_gender {
   SORVANE_GENDER_RESERVED_NEGATIVE_ = -0x7FFFFFFF - 1 /* as sorvane_lang's */
 } sorvane_gender;
 /* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. */
-SORVANE_API int sorvane_filter_set_gender(sorvane_filter *f, sorvane_gender gender);
+SORVANE_API int sorvane_filter_set_gender(sorvane_filter* f, sorvane_gender gender);
 /* Never a name holding a root of the built-in list of rude words (non-zero), as
    sorvane-cli --clean, or no such rule (0). */
-SORVANE_API int sorvane_filter_set_clean(sorvane_filter *f, int clean);
+SORVANE_API int sorvane_filter_set_clean(sorvane_filter* f, int clean);
 
 /* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED
    when SORVANE_MAX_REFUSED_IN_ROW names in a row fail, after the names that passed, with
@@ -248,10 +247,9 @@ SORVANE_API int sorvane_filter_set_clean(sorvane_filter *f, int clean);
    `g` rule out every beginning, every ending or the gender of `f` (a letter of weight 0,
    a sign at a Russian name's start, letters the generator never joins, an affix longer
    than the longest name allowed). SORVANE_ERR_NO_NAME as sorvane_generate_lines. */
-SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator *g,
-                                                sorvane_filter *f, uint32_t *state,
-                                                size_t count, char *buf, size_t cap,
-                                                size_t *bytes, size_t *names);
+SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
+                                                uint32_t* state, size_t count, char* buf,
+                                                size_t cap, size_t* bytes, size_t* names);
 
 #ifdef __cplusplus
 }

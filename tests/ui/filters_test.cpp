@@ -59,7 +59,8 @@ class FiltersTest : public QObject {
 
   QStringList fieldTexts() const {
     QStringList names;
-    for (int i = 1; i <= 10; ++i) names << Find<QLineEdit>(form.get(), QStringLiteral("Edit%1").arg(i))->text();
+    for (int i = 1; i <= 10; ++i)
+      names << Find<QLineEdit>(form.get(), QStringLiteral("Edit%1").arg(i))->text();
     return names;
   }
   QStringList batches(std::uint32_t seed, int count) {
@@ -101,7 +102,9 @@ class FiltersTest : public QObject {
     QTest::addColumn<Setting>("set");
     QTest::addColumn<QStringList>("options");
     const auto text = [](const char* name, QString value) {
-      return Setting([name, value](QWidget* d) { Find<QLineEdit>(d, QString::fromLatin1(name))->setText(value); });
+      return Setting([name, value](QWidget* d) {
+        Find<QLineEdit>(d, QString::fromLatin1(name))->setText(value);
+      });
     };
     QTest::newRow("unique") << Setting([](QWidget* d) {
       Find<QCheckBox>(d, QStringLiteral("filterUnique"))->setChecked(true);
@@ -112,8 +115,8 @@ class FiltersTest : public QObject {
     }) << QStringList{"--min-length", "4", "--max-length", "6"};
     QTest::newRow("beginnings") << text("filterStartsWith", QStringLiteral("к, K"))
                                 << QStringList{"--starts-with", "к", "--starts-with", "K"};
-    QTest::newRow("Cyrillic beginning only") << text("filterStartsWith", QStringLiteral("Ма"))
-                                             << QStringList{"--starts-with", "Ма"};
+    QTest::newRow("Cyrillic beginning only")
+        << text("filterStartsWith", QStringLiteral("Ма")) << QStringList{"--starts-with", "Ма"};
     QTest::newRow("endings") << text("filterEndsWith", QStringLiteral("а n"))
                              << QStringList{"--ends-with", "а", "--ends-with", "n"};
     QTest::newRow("female") << Setting([](QWidget* d) {
@@ -126,7 +129,8 @@ class FiltersTest : public QObject {
       Find<QCheckBox>(d, QStringLiteral("filterClean"))->setChecked(true);
     }) << QStringList{"--clean"};
     QTest::newRow("exclusions") << Setting([](QWidget* d) {
-      Find<QPlainTextEdit>(d, QStringLiteral("filterExcluded"))->setPlainText(QStringLiteral("о\nE\n"));
+      Find<QPlainTextEdit>(d, QStringLiteral("filterExcluded"))
+          ->setPlainText(QStringLiteral("о\nE\n"));
     }) << QStringList{"--exclude", "WORDS"};
   }
   void eachFilterGivesTheCommandLinesBatches() {
@@ -141,7 +145,8 @@ class FiltersTest : public QObject {
     QVERIFY(form->windowTitle().endsWith(QStringLiteral("filters")));
     std::vector<std::string> args = {"--seed", "7", "--batches", "3"};
     for (const QString& option : options)
-      args.push_back(option == QStringLiteral("WORDS") ? words.fileName().toStdString() : option.toStdString());
+      args.push_back(option == QStringLiteral("WORDS") ? words.fileName().toStdString()
+                                                       : option.toStdString());
     QCOMPARE(batches(7, 3), CliNames(args));
     QVERIFY(prompts.errors.isEmpty());
   }
@@ -151,7 +156,8 @@ class FiltersTest : public QObject {
     const QString caption = form->windowTitle();
     const QStringList plain = batches(5, 2);
     QCOMPARE(plain, CliNames({"--seed", "5", "--batches", "2"}));
-    applyFilters([](QWidget* d) { Find<QCheckBox>(d, QStringLiteral("filterClean"))->setChecked(true); });
+    applyFilters(
+        [](QWidget* d) { Find<QCheckBox>(d, QStringLiteral("filterClean"))->setChecked(true); });
     QVERIFY(form->windowTitle() != caption);
     applyFilters([](QWidget* d) { Find<QPushButton>(d, QStringLiteral("filterReset"))->click(); });
     QCOMPARE(form->windowTitle(), caption);

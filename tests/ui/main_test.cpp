@@ -456,8 +456,10 @@ class MainWindowTest : public QObject {
   void picturesHaveBilingualTooltips_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("batch button") << "BitBtn1" << "New names";
-    QTest::newRow("settings picture") << "Image5" << "Ctrl+,";
+    QTest::newRow("batch button") << "BitBtn1"
+                                  << "New names";
+    QTest::newRow("settings picture") << "Image5"
+                                      << "Ctrl+,";
     QTest::newRow("maker's logo") << "Image4" << SORVANE_MAKER_URL;
   }
   void picturesHaveBilingualTooltips() {
@@ -468,7 +470,8 @@ class MainWindowTest : public QObject {
     const QStringList lines = tip.split(u'\n');
     QVERIFY2(lines.size() >= 2, qPrintable(tip));
     QVERIFY2(lines[0].contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(tip));
-    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("^[A-Z][a-z ]"))), qPrintable(tip));
+    QVERIFY2(lines[1].contains(QRegularExpression(QStringLiteral("^[A-Z][a-z ]"))),
+             qPrintable(tip));
     QVERIFY2(tip.contains(mentions), qPrintable(tip));
   }
 

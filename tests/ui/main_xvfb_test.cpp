@@ -52,9 +52,9 @@ QString DesktopCaption(const QWidget* window) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // UTF-8, not octal
   xprop.setProcessEnvironment(environment);
-  xprop.start(QStringLiteral("xprop"), {QStringLiteral("-notype"), QStringLiteral("-id"),
-                                        QString::number(window->winId()),
-                                        QStringLiteral("_NET_WM_NAME")});
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-notype"), QStringLiteral("-id"), QString::number(window->winId()),
+               QStringLiteral("_NET_WM_NAME")});
   if (!xprop.waitForFinished()) return QStringLiteral("(xprop did not finish)");
   // _NET_WM_NAME = "Sorvane 1.2.0.8"
   const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
@@ -174,8 +174,8 @@ class MainWindowOnXTest : public QObject {
       }
     });
     form->Image5MouseDown();
-    QCOMPARE(captions, (QStringList{"Настройки/Settings", "SaveDialog1: SVS =>",
-                                    "OpenDialog1: <= SVS"}));
+    QCOMPARE(captions,
+             (QStringList{"Настройки/Settings", "SaveDialog1: SVS =>", "OpenDialog1: <= SVS"}));
   }
 
   void settingsComeUpModallyOverTheWindow() {

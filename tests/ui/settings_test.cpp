@@ -290,7 +290,7 @@ class SettingsWindowTest : public QObject {
   void pushingUnchangedWeightsFiresNothing() {
     trackBar(3)->setValue(33);
     trackBar(58)->setValue(77);
-    QCOMPARE(form->tablesFor(Language::Russian).rweiVowels[2], 33);      // Ё
+    QCOMPARE(form->tablesFor(Language::Russian).rweiVowels[2], 33);       // Ё
     QCOMPARE(form->tablesFor(Language::Russian).rweiConsonants[20], 10);  // Щ
     QCOMPARE(form->tablesFor(Language::English).eweiConsonants[12], 77);  // Q
 
@@ -311,9 +311,8 @@ class SettingsWindowTest : public QObject {
     QTest::addColumn<QList<int>>("weights");
     QTest::newRow("BitBtn1 every letter")
         << QStringLiteral("BitBtn1") << QStringLiteral("аеёиоуыэюя") << Weights({}, {}, 100);
-    QTest::newRow("BitBtn2 first names")
-        << QStringLiteral("BitBtn2") << QStringLiteral("Александр")
-        << WeightList(golden::kNamesPresetWeights);
+    QTest::newRow("BitBtn2 first names") << QStringLiteral("BitBtn2") << QStringLiteral("Александр")
+                                         << WeightList(golden::kNamesPresetWeights);
     QTest::newRow("BitBtn3 hissing")
         << QStringLiteral("BitBtn3") << QStringLiteral("аеёиоуыэюя")
         << Weights(QStringLiteral("б0 г0 д0 к0 л0 м0 н0 р0"),
@@ -566,13 +565,11 @@ class SettingsWindowTest : public QObject {
     const QStringList toolbar{"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4",
                               "BitBtn5", "BitBtn6", "BitBtn7"};
     QTest::newRow("RUS") << 0
-                         << sliders(Language::Russian) + QStringList{"Edit1", "BitBtn10", "Memo1",
-                                                                     "BitBtn8"} +
-                                toolbar;
+                         << sliders(Language::Russian) +
+                                QStringList{"Edit1", "BitBtn10", "Memo1", "BitBtn8"} + toolbar;
     QTest::newRow("ENG") << 1
-                         << sliders(Language::English) + QStringList{"Edit2", "BitBtn11", "Memo2",
-                                                                     "BitBtn9"} +
-                                toolbar;
+                         << sliders(Language::English) +
+                                QStringList{"Edit2", "BitBtn11", "Memo2", "BitBtn9"} + toolbar;
   }
   void tabWalksEachPage() {
     QFETCH(int, page);
@@ -589,7 +586,8 @@ class SettingsWindowTest : public QObject {
     }
     QCOMPARE(walked, order);
     // Back from the list to the scale button.
-    auto* samples = find<QPlainTextEdit>(page == 0 ? QStringLiteral("Memo1") : QStringLiteral("Memo2"));
+    auto* samples =
+        find<QPlainTextEdit>(page == 0 ? QStringLiteral("Memo1") : QStringLiteral("Memo2"));
     const QString text = samples->toPlainText();
     samples->setFocus();
     QTest::keyClick(samples, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -56,16 +56,17 @@ class ScriptedPrompts final : public UiPrompts {
 inline void WhenModalOpens(QObject* context, std::function<void(QWidget*)> inspect) {
   auto* poll = new QTimer(context);
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect = std::move(inspect), left = 500]() mutable {
-    QWidget* up = QApplication::activePopupWidget();
-    if (up == nullptr) up = QApplication::activeModalWidget();
-    if (up == nullptr && --left > 0) return;
-    poll->stop();
-    poll->deleteLater();
-    if (up == nullptr) return;
-    inspect(up);
-    up->close();
-  });
+  QObject::connect(poll, &QTimer::timeout, poll,
+                   [poll, inspect = std::move(inspect), left = 500]() mutable {
+                     QWidget* up = QApplication::activePopupWidget();
+                     if (up == nullptr) up = QApplication::activeModalWidget();
+                     if (up == nullptr && --left > 0) return;
+                     poll->stop();
+                     poll->deleteLater();
+                     if (up == nullptr) return;
+                     inspect(up);
+                     up->close();
+                   });
   poll->start();
 }
 
@@ -135,8 +136,9 @@ inline QStringList UnnamedControls(QWidget* window) {
       case QAccessible::Graphic:
         if (node->text(QAccessible::Name).trimmed().isEmpty())
           unnamed << (node->object() != nullptr ? node->object()->objectName()
-                                                : QStringLiteral("%1 in %2").arg(node->role()).arg(
-                                                      node->parent()->object()->objectName()));
+                                                : QStringLiteral("%1 in %2")
+                                                      .arg(node->role())
+                                                      .arg(node->parent()->object()->objectName()));
         break;
       default:
         break;
