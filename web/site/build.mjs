@@ -113,7 +113,7 @@ async function writeSingleFile(out, single) {
 
   const script = async (file) => (await readFile(join(out, file), 'utf8')).replace(/\/\/# sourceMappingURL=.*\s*$/, '');
   const engine = (await readFile(join(out, 'engine.wasm'))).toString('base64');
-  html = replaceOnce(html, '<script type="module" async src="app.js"></script>', [
+  html = replaceOnce(html, '<script type="module" async src="app.js" fetchpriority="high"></script>', [
     `<script type="application/octet-stream" id="sorvane-engine">${engine}</script>`,
     `<script type="application/json" id="sorvane-pictures">${inline('pictures', JSON.stringify(pictures), '</script')}</script>`,
     `<script type="text/plain" id="sorvane-worker">${inline('worker', await script('worker.js'), '</script')}</script>`,
