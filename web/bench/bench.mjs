@@ -8,7 +8,7 @@
 //    to the folder of another build's package (the build before a change: its node.js, index.js,
 //    engine.js and engine.wasm), s.names of both builds in turns.
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -128,7 +128,10 @@ const iterated = best(() => {
 console.log(`s.iterNames('en') x${count}: ${rate(count, iterated)}`);
 console.log(`  ratio ${ratio(count, iterated, count, names)} to s.names (target at least 0.8x)`);
 if (process.env.SORVANE_BEFORE_PKG) {
-  const older = await (await import(pathToFileURL(join(resolve(process.env.SORVANE_BEFORE_PKG), 'node.js')).href)).loadSorvane();
+  // Packages from before the browser and Node entries were split have index.js alone.
+  const olderFolder = resolve(process.env.SORVANE_BEFORE_PKG);
+  const olderEntry = ['node.js', 'index.js'].find((name) => existsSync(join(olderFolder, name)));
+  const older = await (await import(pathToFileURL(join(olderFolder, olderEntry)).href)).loadSorvane();
   const turns = { now: { wall: Infinity, cpu: Infinity }, before: { wall: Infinity, cpu: Infinity } };
   for (let i = 0; i < 5; ++i) {
     for (const [which, engine] of [['now', sv], ['before', older]]) {
