@@ -8,8 +8,20 @@
 
 #include "platform/files.hpp"
 #include "platform/temporary_name.hpp"
+#include "platform/write_all_posix.hpp"
 
 namespace sorvane {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,16 +50,6 @@ class Fd {
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // As many links in a row as the system itself follows before it reports ELOOP.
 constexpr int kMaxLinkHops = 40;

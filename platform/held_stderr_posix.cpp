@@ -4,20 +4,9 @@
 #include <cstdio>
 
 #include "platform/held_stderr.hpp"
+#include "platform/write_all_posix.hpp"
 
 namespace sorvane {
-
-namespace {
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
 
 HeldStderr::HeldStderr()
     : stderr_(::dup(STDERR_FILENO)), held_(::memfd_create("sorvane-stderr", MFD_CLOEXEC)) {
