@@ -77,6 +77,39 @@ export async function writeServiceWorker(out) {
   await writeFile(join(out, 'sw.js'), source);
 }
 
+// ---- Pictures drawn in the page ----
+
+// Each picture an <img> shows is a document of its own to the browser, fetched, parsed and
+// laid out before the page's first paint, and the windows show eleven; drawn inline they
+// cost a few elements each, which is what brings the first names forward. The sources keep
+// the <img> elements, so the pictures have one source, shared with the desktop window.
+const IMG_ATTRIBUTES = new Set(['src', 'width', 'height', 'alt', 'id', 'class', 'loading']);
+
+export function inlinePictures(html, pictureText) {
+  return html.replace(/<img\s([^>]*)>/g, (whole, attributeText) => {
+    const attributes = Object.fromEntries([...attributeText.matchAll(/([a-z-]+)="([^"]*)"/g)].map((m) => [m[1], m[2]]));
+    for (const name of Object.keys(attributes))
+      if (!IMG_ATTRIBUTES.has(name)) throw new Error(`index.html: ${whole}: ${name} would be lost when drawn inline`);
+    const name = /^images\/([a-z-]+)\.svg$/.exec(attributes.src ?? '')?.[1];
+    if (!name || !(name in pictureText)) throw new Error(`index.html: ${whole}: not one of the pictures`);
+    const svg = pictureText[name].trim();
+    const viewBox = /^<svg [^>]*viewBox="([^"]+)"/.exec(svg)?.[1];
+    if (!viewBox) throw new Error(`images/${name}.svg has no viewBox to scale it by`);
+    const own = ['id', 'class'].filter((a) => a in attributes).map((a) => ` ${a}="${attributes[a]}"`).join('');
+    const role = attributes.alt ? ` role="img" aria-label="${attributes.alt}"` : ' aria-hidden="true"';
+    const body = svg.replace(/^<svg[^>]*>/, '').replace(/<\/svg>$/, '').trim().replace(/\s+/g, ' ');
+    return `<svg${own} width="${attributes.width}" height="${attributes.height}" viewBox="${viewBox}"${role}>${body}</svg>`;
+  });
+}
+
+export async function drawPicturesInline(out) {
+  const pictureText = {};
+  for (const file of (await readdir(join(out, 'images'))).filter((f) => extname(f) === '.svg'))
+    pictureText[file.slice(0, -4)] = await readFile(join(out, 'images', file), 'utf8');
+  const page = join(out, 'index.html');
+  await writeFile(page, inlinePictures(await readFile(page, 'utf8'), pictureText));
+}
+
 // ---- The single file ----
 
 const svgAddress = (svg) => `data:image/svg+xml,${svg.trim().replace(/\s+/g, ' ').replace(/[%#"<>]/g, encodeURIComponent)}`;
@@ -132,6 +165,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   }
   const esbuild = await import('esbuild');
   await bundle(esbuild, pkg, out);
+  await drawPicturesInline(out);
   await writeServiceWorker(out);
   await writeSingleFile(out, single);
 }

@@ -197,6 +197,24 @@ describe('names', () => {
     }
   });
 
+  // The windows' pictures are drawn in the page itself, so the first names wait for no
+  // picture file; drawn so, they keep what they say to a screen reader.
+  test('the main window fetches no picture, and its named pictures keep their names', async () => {
+    const page = await openPage('?seed=2');
+    const pictures = page.requests.filter((url) => /\/images\//.test(url) && !url.endsWith('/images/sorvane.svg'));
+    assert.deepEqual(pictures, []);
+    const nodes = axNodes(await page.accessibility.snapshot());
+    for (const name of ['Значок Sorvane / Sorvane logo', 'Флаг России: русские имена / Russian flag: Russian names',
+      'Флаг США: английские имена / US flag: English names'])
+      assert.equal(nodes.find((node) => node.name === name)?.role, 'image', name);
+    // Drawn, not an empty box: every picture in sight has ink inside its box.
+    const empty = await page.$$eval('svg', (all) => all.filter((svg) => svg.getClientRects().length > 0
+      && svg.getBBox().width * svg.getBBox().height === 0).map((svg) => svg.outerHTML.slice(0, 60)));
+    assert.deepEqual(empty, []);
+    noProblems(page);
+    await page.close();
+  });
+
   test('the button gives the next batches, by Enter and by Space, and the link shows the batch again', async () => {
     const page = await openPage('?seed=2');
     const batches = cli('--seed', '2', '--batches', '3');
