@@ -4,7 +4,7 @@
 // Usage: node web/site/build.mjs PACKAGE OUT SINGLE_FILE
 import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
-import { copyFile, readdir, readFile, writeFile } from 'node:fs/promises';
+import { copyFile, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { extname, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -77,13 +77,27 @@ export async function writeServiceWorker(out) {
   await writeFile(join(out, 'sw.js'), source);
 }
 
-// ---- Pictures drawn in the page ----
+// ---- What the first view needs, inside the page ----
+
+function inline(what, text, closing) {
+  for (const bad of [closing, '<!--', '<script'])
+    if (text.toLowerCase().includes(bad)) throw new Error(`the ${what} holds "${bad}", which would end or confuse its element`);
+  return text;
+}
+
+function replaceOnce(text, from, to) {
+  if (!text.includes(from)) throw new Error(`index.html: "${from}" not found`);
+  return text.replace(from, () => to);
+}
 
 // Each picture an <img> shows is a document of its own to the browser, fetched, parsed and
 // laid out before the page's first paint, and the windows show eleven; drawn inline they
-// cost a few elements each, which is what brings the first names forward. The sources keep
-// the <img> elements, so the pictures have one source, shared with the desktop window.
+// cost a few elements each. The style sheet, a few kilobytes, comes inside the page too:
+// a request of its own held up the first paint and the first names behind it. The sources
+// keep the <img> elements and the <link>, so the pictures have one source, shared with the
+// desktop window, and the page still works from the sources as they are.
 const IMG_ATTRIBUTES = new Set(['src', 'width', 'height', 'alt', 'id', 'class', 'loading']);
+const STYLE_SHEET_LINK = '<link rel="stylesheet" href="style.css">';
 
 export function inlinePictures(html, pictureText) {
   return html.replace(/<img\s([^>]*)>/g, (whole, attributeText) => {
@@ -102,28 +116,22 @@ export function inlinePictures(html, pictureText) {
   });
 }
 
-export async function drawPicturesInline(out) {
+async function inlineFirstView(out) {
   const pictureText = {};
   for (const file of (await readdir(join(out, 'images'))).filter((f) => extname(f) === '.svg'))
     pictureText[file.slice(0, -4)] = await readFile(join(out, 'images', file), 'utf8');
   const page = join(out, 'index.html');
-  await writeFile(page, inlinePictures(await readFile(page, 'utf8'), pictureText));
+  let html = inlinePictures(await readFile(page, 'utf8'), pictureText);
+  // The source map's address is the page's neighbour, as the file's was.
+  const css = await readFile(join(out, 'style.css'), 'utf8');
+  html = replaceOnce(html, STYLE_SHEET_LINK, `<style>${inline('style sheet', css.trimEnd(), '</style')}</style>`);
+  await writeFile(page, html);
+  await rm(join(out, 'style.css'));
 }
 
 // ---- The single file ----
 
 const svgAddress = (svg) => `data:image/svg+xml,${svg.trim().replace(/\s+/g, ' ').replace(/[%#"<>]/g, encodeURIComponent)}`;
-
-function inline(what, text, closing) {
-  for (const bad of [closing, '<!--', '<script'])
-    if (text.toLowerCase().includes(bad)) throw new Error(`the ${what} holds "${bad}", which would end or confuse its element`);
-  return text;
-}
-
-function replaceOnce(text, from, to) {
-  if (!text.includes(from)) throw new Error(`index.html: "${from}" not found`);
-  return text.replace(from, () => to);
-}
 
 async function writeSingleFile(out, single) {
   let html = await readFile(join(out, 'index.html'), 'utf8');
@@ -139,10 +147,9 @@ async function writeSingleFile(out, single) {
   // Without fonts-wine at build time the page has no font of its own, here as when served.
   const fontFile = join(out, 'fonts/tahoma.woff2');
   const font = existsSync(fontFile) ? `url(data:font/woff2;base64,${(await readFile(fontFile)).toString('base64')})` : 'local(Tahoma)';
-  const css = (await readFile(join(out, 'style.css'), 'utf8'))
-    .replace(/\/\*# sourceMappingURL=.*?\*\/\s*$/, '')
-    .replace(/url\("?fonts\/tahoma\.woff2"?\)( format\("?woff2"?\))?/, () => font);
-  html = replaceOnce(html, '<link rel="stylesheet" href="style.css">', `<style>${inline('style sheet', css, '</style')}</style>`);
+  html = html.replace(/<style>([\s\S]*?)<\/style>/, (whole, css) => `<style>${css
+    .replace(/\/\*# sourceMappingURL=.*?\*\/$/, '')
+    .replace(/url\("?fonts\/tahoma\.woff2"?\)( format\("?woff2"?\))?/, () => font)}</style>`);
 
   const script = async (file) => (await readFile(join(out, file), 'utf8')).replace(/\/\/# sourceMappingURL=.*\s*$/, '');
   const engine = (await readFile(join(out, 'engine.wasm'))).toString('base64');
@@ -165,7 +172,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   }
   const esbuild = await import('esbuild');
   await bundle(esbuild, pkg, out);
-  await drawPicturesInline(out);
+  await inlineFirstView(out);
   await writeServiceWorker(out);
   await writeSingleFile(out, single);
 }
