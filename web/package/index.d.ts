@@ -128,10 +128,11 @@ export interface Sorvane {
 
 export interface LoadOptions {
   /**
-   * Where engine.wasm is (a URL, or in Node a file's path), or its bytes, when it is not
-   * beside this module.
+   * Where engine.wasm is (a URL, or in Node a file's path), its bytes, or the module
+   * compiled from them (as by WebAssembly.compileStreaming while a page loads), when it is
+   * not beside this module.
    */
-  wasm?: string | URL | ArrayBuffer | ArrayBufferView;
+  wasm?: string | URL | ArrayBuffer | ArrayBufferView | WebAssembly.Module;
   /** 32 random bits for a stream given no seed, where crypto.getRandomValues is missing. */
   randomSeed?: () => number;
 }

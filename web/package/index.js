@@ -64,9 +64,19 @@ function cryptoSeed() {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 }
 
-async function engineOptions(wasm) {
+// A compiled module is instantiated here rather than by engine.js, which would wait for
+// ever on an instance that fails to link; `failed` hands that failure to the caller.
+async function engineOptions(wasm, failed) {
   // engine.js fetches engine.wasm from beside itself.
   if (wasm === undefined) return {};
+  if (wasm instanceof WebAssembly.Module) {
+    return {
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)).catch(failed);
+        return {};
+      },
+    };
+  }
   if (wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) return { wasmBinary: wasm };
   const url = new URL(String(wasm), globalThis.location?.href);
   return { locateFile: () => url.href };
@@ -76,7 +86,8 @@ let defaultEngine = null;
 
 /**
  * Loads the engine once and gives its API; later calls give the same object. `options.wasm`
- * (a URL or the bytes of engine.wasm) serves a .wasm kept elsewhere, and loads a fresh copy;
+ * (a URL, the bytes of engine.wasm or the WebAssembly.Module compiled from them) serves a
+ * .wasm kept elsewhere, or one compiled ahead, and loads a fresh copy;
  * `options.randomSeed` gives seeds where crypto.getRandomValues is missing.
  */
 export function loadSorvane(options = {}) {
@@ -92,7 +103,9 @@ async function instantiate({ wasm, randomSeed = cryptoSeed }) {
   if (typeof randomSeed !== 'function') throw new SorvaneError(`Invalid argument: randomSeed ${shown(randomSeed)} is not a function`, ERR_ARGUMENT);
   // Whatever goes wrong reaches the caller as the rejection, so the loader prints nothing.
   const quiet = { print() {}, printErr() {} };
-  const engine = await createEngine({ ...quiet, ...(await engineOptions(wasm)) });
+  let failed;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
+  const engine = await Promise.race([createEngine({ ...quiet, ...(await engineOptions(wasm, failed)) }), failure]);
   return makeApi(engine, randomSeed);
 }
 

@@ -21,7 +21,7 @@ function urlOf(wasm) {
 }
 
 async function wasmOf(wasm) {
-  if (wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) return wasm;
+  if (wasm instanceof WebAssembly.Module || wasm instanceof ArrayBuffer || ArrayBuffer.isView(wasm)) return wasm;
   const url = urlOf(wasm);
   return url.protocol === 'file:' ? readFile(url) : url;
 }
@@ -30,8 +30,8 @@ let defaultEngine = null;
 
 /**
  * Loads the engine once and gives its API; later calls give the same object. `options.wasm`
- * (a path, a URL or the bytes of engine.wasm) serves a .wasm kept elsewhere, and loads a
- * fresh copy.
+ * (a path, a URL, the bytes of engine.wasm or the WebAssembly.Module compiled from them)
+ * serves a .wasm kept elsewhere, or one compiled ahead, and loads a fresh copy.
  */
 export function loadSorvane(options = {}) {
   const load = async (wasm) => loadWith({ randomSeed: nodeSeed, ...options, wasm: await wasmOf(wasm) });

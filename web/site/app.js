@@ -430,7 +430,8 @@ async function start() {
   // The engine loads while the page is still parsed and styled: the script runs as soon as
   // it is here, and waits for the document only after setting that going.
   const wasm = embeddedEngine();
-  const engine = loadSorvane(wasm === undefined ? {} : { wasm });
+  const engine = Promise.resolve(wasm ?? self.sorvaneCompiledEngine)
+    .then((ready) => loadSorvane(ready === undefined ? {} : { wasm: ready }));
   engine.catch(() => {});  // awaited below; this only keeps the browser from calling it unhandled
   if (document.readyState === 'loading')
     await new Promise((parsed) => document.addEventListener('DOMContentLoaded', parsed, { once: true }));

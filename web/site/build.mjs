@@ -141,6 +141,9 @@ async function writeSingleFile(out, single) {
   html = html.replace(/"images\/([a-z-]+)\.svg"/g, (whole, name) => (pictures[name] ? `"${pictures[name]}"` : whole));
   // No manifest, service worker or installed icons: a file opened from disk has none of them.
   html = html.replace(/<link rel="(manifest|apple-touch-icon|preload)"[^>]*>\n/g, '');
+  // Nor an engine beside it to compile early: its own is inside, read by the page's script.
+  html = html.replace(/<script>\n[^<]*self\.sorvaneCompiledEngine = [^<]*<\/script>\n/, '');
+  if (html.includes('sorvaneCompiledEngine')) throw new Error('index.html: the early engine script was not found whole');
   // Until the script sets it, the link to the names shown leads back to this file.
   html = html.replace('href="./"', 'href="?"');
 

@@ -32,6 +32,17 @@ test('a .wasm given as bytes, a path or a URL loads an engine of its own', async
   }
 });
 
+test('a module compiled ahead loads an engine of its own; one that is not the engine rejects', { timeout: 20000 }, async () => {
+  const sv = await pkg.loadSorvane({ wasm: await WebAssembly.compile(readFileSync(wasmPath)) });
+  assert.notEqual(sv, await pkg.loadSorvane());
+  assert.deepEqual(new sv.Stream(2).batch(), goldenBatch());
+  // A module asking for an import the engine's loader lacks, and one with none of its exports.
+  const header = [0, 97, 115, 109, 1, 0, 0, 0];
+  const asksForMore = [...header, 1, 4, 1, 0x60, 0, 0, 2, 10, 1, 1, 97, 4, 110, 111, 112, 101, 0, 0];
+  for (const bytes of [asksForMore, header])
+    await assert.rejects(pkg.loadSorvane({ wasm: await WebAssembly.compile(new Uint8Array(bytes)) }), String(bytes.length));
+});
+
 test('a .wasm that is missing or broken rejects', async () => {
   await assert.rejects(pkg.loadSorvane({ wasm: join(wasmPath, '../missing.wasm') }), { code: 'ENOENT' });
   await assert.rejects(pkg.loadSorvane({ wasm: new Uint8Array([0, 97, 115, 109, 9, 9]) }));
