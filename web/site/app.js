@@ -428,10 +428,12 @@ function workerSource(embedded) {
 
 async function start() {
   // The engine loads while the page is still parsed and styled: the script runs as soon as
-  // it is here, and waits for the document only after setting that going.
-  const wasm = embeddedEngine();
-  const engine = Promise.resolve(wasm ?? self.sorvaneCompiledEngine)
-    .then((ready) => loadSorvane(ready === undefined ? {} : { wasm: ready }));
+  // it is here, and waits for the document only after setting that going. A short script
+  // ahead of this one has most often compiled it already; if it could not, the single file's
+  // bytes are compiled here, and the served page's engine is fetched by the package.
+  const embedded = byId('sorvane-engine') !== null;
+  const wasm = Promise.resolve(self.sorvaneCompiledEngine).then((compiled) => compiled ?? embeddedEngine());
+  const engine = wasm.then((ready) => loadSorvane(ready === undefined ? {} : { wasm: ready }));
   engine.catch(() => {});  // awaited below; this only keeps the browser from calling it unhandled
   if (document.readyState === 'loading')
     await new Promise((parsed) => document.addEventListener('DOMContentLoaded', parsed, { once: true }));
@@ -452,7 +454,7 @@ async function start() {
     showError(`The name maker could not be loaded; try reloading the page (${messageOf(error)})`);
     return;
   }
-  setUpCounting(sv, { source: workerSource(wasm !== undefined), wasm });
+  setUpCounting(sv, { source: workerSource(embedded), wasm: embedded ? await wasm : undefined });
   const caption = `Sorvane ${sv.version}`;
   document.title = caption;
   byId('caption1').textContent = caption;

@@ -133,6 +133,12 @@ async function inlineFirstView(out) {
 
 const svgAddress = (svg) => `data:image/svg+xml,${svg.trim().replace(/\s+/g, ' ').replace(/[%#"<>]/g, encodeURIComponent)}`;
 
+// The engine in the block above it is compiled while the rest of the file is parsed and
+// drawn, as the served page's script in its head compiles the engine beside it.
+const EARLY_COMPILE = "{const t=document.getElementById('sorvane-engine').textContent.trim();"
+  + "self.sorvaneCompiledEngine=WebAssembly.compile(Uint8Array.fromBase64?Uint8Array.fromBase64(t):Uint8Array.from(atob(t),(c)=>c.charCodeAt(0)))"
+  + '.catch(()=>undefined)}';
+
 async function writeSingleFile(out, single) {
   let html = await readFile(join(out, 'index.html'), 'utf8');
   const pictures = {};
@@ -158,6 +164,7 @@ async function writeSingleFile(out, single) {
   const engine = (await readFile(join(out, 'engine.wasm'))).toString('base64');
   html = replaceOnce(html, '<script type="module" async src="app.js" fetchpriority="high"></script>', [
     `<script type="application/octet-stream" id="sorvane-engine">${engine}</script>`,
+    `<script>${EARLY_COMPILE}</script>`,
     `<script type="application/json" id="sorvane-pictures">${inline('pictures', JSON.stringify(pictures), '</script')}</script>`,
     `<script type="text/plain" id="sorvane-worker">${inline('worker', await script('worker.js'), '</script')}</script>`,
     `<script type="module">${inline('script', await script('app.js'), '</script')}</script>`,

@@ -88,8 +88,8 @@ let worker = null;
 let tasks = 0;
 const waiting = new Map();
 
-// `source` gives the worker's script address; `wasm` the engine's bytes when the page has
-// them inside itself.
+// `source` gives the worker's script address; `wasm` the engine, compiled or as bytes, when
+// the page has it inside itself.
 export function setUpCounting(engine, { source, wasm }) {
   sv = engine;
   workerSource = source;
