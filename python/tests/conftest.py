@@ -1,6 +1,8 @@
-"""Fixtures: small sample files of each language."""
+"""Fixtures: small sample files of each language, and Ctrl+C as a terminal gives it."""
 
 import pathlib
+import signal
+from collections.abc import Iterator
 
 import pytest
 
@@ -14,3 +16,12 @@ def samples(tmp_path_factory: pytest.TempPathFactory) -> dict[str, pathlib.Path]
     files["ru"].write_bytes(RU_SAMPLES.encode("cp1251"))
     files["en"].write_bytes(EN_SAMPLES)
     return files
+
+
+@pytest.fixture(scope="session", autouse=True)
+def ctrl_c_raises() -> Iterator[None]:
+    # A shell starts a background job with SIGINT ignored, and Python leaves it so: the tests
+    # of Ctrl+C would then wait for ever, or press it to no effect.
+    before = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, before)
