@@ -95,7 +95,7 @@ function replaceOnce(text, from, to) {
 // cost a few elements each. The style sheet, a few kilobytes, comes inside the page too:
 // a request of its own held up the first paint and the first names behind it. The sources
 // keep the <img> elements and the <link>, so the pictures have one source, shared with the
-// desktop window, and the page still works from the sources as they are.
+// desktop window.
 const IMG_ATTRIBUTES = new Set(['src', 'width', 'height', 'alt', 'id', 'class', 'loading']);
 const STYLE_SHEET_LINK = '<link rel="stylesheet" href="style.css">';
 
