@@ -116,12 +116,17 @@ export function inlinePictures(html, pictureText) {
   });
 }
 
-async function inlineFirstView(out) {
-  const pictureText = {};
+// The site's SVG pictures by name, as text.
+async function readPictures(out) {
+  const pictures = {};
   for (const file of (await readdir(join(out, 'images'))).filter((f) => extname(f) === '.svg'))
-    pictureText[file.slice(0, -4)] = await readFile(join(out, 'images', file), 'utf8');
+    pictures[file.slice(0, -4)] = await readFile(join(out, 'images', file), 'utf8');
+  return pictures;
+}
+
+async function inlineFirstView(out) {
   const page = join(out, 'index.html');
-  let html = inlinePictures(await readFile(page, 'utf8'), pictureText);
+  let html = inlinePictures(await readFile(page, 'utf8'), await readPictures(out));
   // The source map's address is the page's neighbour, as the file's was.
   const css = await readFile(join(out, 'style.css'), 'utf8');
   html = replaceOnce(html, STYLE_SHEET_LINK, `<style>${inline('style sheet', css.trimEnd(), '</style')}</style>`);
@@ -141,9 +146,7 @@ const EARLY_COMPILE = "{const t=document.getElementById('sorvane-engine').textCo
 
 async function writeSingleFile(out, single) {
   let html = await readFile(join(out, 'index.html'), 'utf8');
-  const pictures = {};
-  for (const file of (await readdir(join(out, 'images'))).filter((f) => extname(f) === '.svg'))
-    pictures[file.slice(0, -4)] = svgAddress(await readFile(join(out, 'images', file), 'utf8'));
+  const pictures = Object.fromEntries(Object.entries(await readPictures(out)).map(([name, svg]) => [name, svgAddress(svg)]));
   html = html.replace(/"images\/([a-z-]+)\.svg"/g, (whole, name) => (pictures[name] ? `"${pictures[name]}"` : whole));
   // No manifest, service worker or installed icons: a file opened from disk has none of them.
   html = html.replace(/<link rel="(manifest|apple-touch-icon|preload)"[^>]*>\n/g, '');
