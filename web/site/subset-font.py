@@ -31,7 +31,9 @@ def main(argv):
             wanted.update(ord(c) for c in text.read() if c.isprintable())
     # fontTools names every table it drops; the ones a page has no use for are meant to go.
     logging.getLogger("fontTools").setLevel(logging.ERROR)
-    font = TTFont(font_path)
+    # The source font's own date, not the build's: the same letters give the same file, and
+    # the offline copy's version changes only when the site does.
+    font = TTFont(font_path, recalcTimestamp=False)
     options = subset.Options()
     options.flavor = "woff2"
     options.layout_features = ["*"]
