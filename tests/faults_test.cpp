@@ -144,17 +144,24 @@ void Start(Child& child, const std::vector<std::string>& args, const Output& out
            rlim_t addressBytes = 0) {
   std::vector<std::string> all = {SORVANE_CLI};
   all.insert(all.end(), args.begin(), args.end());
+  // The files are emptied before the child exists: a test that waits for output must never
+  // see the last run's file, which the new run empties only when it gets there.
+  const auto openFile = [](const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  };
+  const int fd = out.fd >= 0 ? out.fd : openFile(out.path);
+  ASSERT_GE(fd, 0) << out.path;
+  const int err = out.errPath.empty() ? -1 : openFile(out.errPath);
+  ASSERT_TRUE(out.errPath.empty() || err >= 0) << out.errPath;
   std::fflush(nullptr);
   child.pid = ::fork();
-  ASSERT_GE(child.pid, 0);
-  if (child.pid != 0) return;
-  const int fd =
-      out.fd >= 0 ? out.fd : ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(125);
-  if (!out.errPath.empty()) {
-    const int err = ::open(out.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err < 0 || ::dup2(err, 2) < 0) ::_exit(125);
+  if (child.pid != 0) {
+    if (fd != out.fd) ::close(fd);
+    if (err >= 0) ::close(err);
+    ASSERT_GE(child.pid, 0);
+    return;
   }
+  if (::dup2(fd, 1) < 0 || (err >= 0 && ::dup2(err, 2) < 0)) ::_exit(125);
   for (const std::string& setting : env) ::putenv(const_cast<char*>(setting.c_str()));
   for (const auto& [resource, bytes] :
        {std::pair{RLIMIT_STACK, stackBytes}, std::pair{RLIMIT_AS, addressBytes}}) {
