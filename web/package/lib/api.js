@@ -1,0 +1,31 @@
+// The API of one loaded engine: its classes and facts, each class bound to this engine.
+
+import { engineFaults } from './errors.js';
+import { iteratorOf } from './iterator.js';
+import { LANGUAGES, MAX_NAMES_PER_CALL, WEIGHT_COUNT } from './limits.js';
+import { cStringOf, memoryOf } from './memory.js';
+import { namesOf } from './names.js';
+import { streamOf } from './stream.js';
+import { weightsOf } from './weights.js';
+
+export function makeApi(m, randomSeed, SorvaneError) {
+  const faults = engineFaults((status) => cStringOf(m, m._sorvane_strerror(status)));
+  const memory = memoryOf(m, faults);
+
+  function languageOf(lang) {
+    if (typeof lang !== 'string' || !Object.hasOwn(LANGUAGES, lang)) throw faults.language(lang);
+    return LANGUAGES[lang];
+  }
+
+  const engine = { m, faults, memory, languageOf };
+  const weights = weightsOf(engine);
+  const names = namesOf(engine);
+  const NameIterator = iteratorOf({ ...engine, names });
+  const Stream = streamOf({
+    ...engine, names, weights, NameIterator, randomSeed, batchNames: m._sorvane_batch_names(),
+  });
+
+  const version = memory.cString(m._sorvane_version());
+  const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => memory.cString(m._sorvane_letter(i))));
+  return Object.freeze({ version, letters, Weights: weights.Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL });
+}
