@@ -41,10 +41,30 @@ export function notA(className, method, self) {
     'call it on its object, or bind it');
 }
 
-// Options: only a caller's own keys count, and each must be one the call takes.
+// The known option a misspelt key most likely meant: the same but for case and separators
+// (min_length), or two slips of the keyboard away (uniqe, wams).
 function closest(key, known) {
   const plain = (k) => k.toLowerCase().replace(/[_-]/g, '');
-  return known.find((k) => plain(k) === plain(key));
+  let best;
+  let fewest = 3;
+  for (const k of known) {
+    const slips = distance(plain(key), plain(k));
+    if (slips < fewest) [best, fewest] = [k, slips];
+  }
+  return best;
+}
+
+// Edits (a letter added, dropped, changed, or two swapped) that turn `a` into `b`.
+function distance(a, b) {
+  const d = Array.from({ length: a.length + 1 }, (_, i) => [i, ...new Array(b.length).fill(0)]);
+  for (let j = 1; j <= b.length; ++j) d[0][j] = j;
+  for (let i = 1; i <= a.length; ++i) {
+    for (let j = 1; j <= b.length; ++j) {
+      d[i][j] = Math.min(d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+      if (i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1]) d[i][j] = Math.min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.length][b.length];
 }
 
 // `argument(detail)` makes the SorvaneError of a refused argument.

@@ -52,7 +52,8 @@ function oneOf(...choices) {
 export function ownOptions(options, known, faults) {
   if (options === undefined) return {};
   if (options === null || typeof options !== 'object' || Array.isArray(options)) throw faults.notAnObject(options);
-  const given = {};
+  // Of no prototype, so that what is not given reads as undefined whatever Object.prototype holds.
+  const given = Object.create(null);
   for (const key of Object.keys(options)) {
     if (!known.includes(key)) throw faults.unknown(key, known);
     if (options[key] !== undefined) given[key] = options[key];
