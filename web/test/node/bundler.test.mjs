@@ -138,3 +138,20 @@ for (const [name, bundler] of Object.entries(bundlers)) {
     });
   });
 }
+
+test('a bundle that is not an ES module, with no address to find the .wasm by, says to pass it', async () => {
+  const app = installPackage('sorvane-iife-app-');
+  writeFileSync(join(app, 'main.js'), MAIN);
+  const { build } = await use('esbuild/lib/main.js');
+  await build({ entryPoints: [join(app, 'main.js')], bundle: true, format: 'iife', outdir: join(app, 'dist'), logLevel: 'silent' });
+  writeFileSync(join(app, 'dist/index.html'), page('<script defer src="./main.js"></script>'));
+  // Beside the bundle, where an ES module would find it.
+  copyFileSync(join(app, 'node_modules/sorvane/engine.wasm'), join(app, 'dist/engine.wasm'));
+  const server = await serveSite(join(app, 'dist'));
+  served.push(server);
+  assert.deepEqual(await shown(server.url), {
+    ready: 'SorvaneError: Cannot tell where engine.wasm is: this module has no import.meta.url (a bundle that is not an ES module?); ' +
+      'serve engine.wasm from the package and pass loadSorvane({ wasm: itsUrl })',
+    names: [],
+  });
+});
