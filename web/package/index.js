@@ -32,13 +32,13 @@ export function loadSorvane(options) {
   let given;
   try {
     given = ownOptions(options, LOAD_OPTIONS, optionFaults);
-    checkWasm(given.wasm);
-    checkRandomSeed(given.randomSeed);
+    checkWasm(given.get('wasm'));
+    checkRandomSeed(given.get('randomSeed'));
   } catch (e) {
     return Promise.reject(e);
   }
-  if (Object.keys(given).length !== 0)
-    return (async () => instantiate(given.wasm ?? besideThisModule(), given.randomSeed))();
+  if (given.size !== 0)
+    return (async () => instantiate(given.get('wasm') ?? besideThisModule(), given.get('randomSeed')))();
   if (defaultEngine === null) {
     defaultEngine = (async () => instantiate(besideThisModule()))();
     defaultEngine.catch(() => { defaultEngine = null; });

@@ -41,12 +41,12 @@ export function loadSorvane(options) {
   let given;
   try {
     given = ownOptions(options, LOAD_OPTIONS, optionFaults);
-    checkWasm(given.wasm);
+    checkWasm(given.get('wasm'));
   } catch (e) {
     return Promise.reject(e);
   }
-  const load = async (wasm) => loadWith({ randomSeed: nodeSeed, ...given, wasm: await wasmOf(wasm) });
-  if (Object.keys(given).length !== 0) return load(given.wasm ?? besideThisModule());
+  const load = async (wasm) => loadWith({ randomSeed: given.get('randomSeed') ?? nodeSeed, wasm: await wasmOf(wasm) });
+  if (given.size !== 0) return load(given.get('wasm') ?? besideThisModule());
   if (defaultEngine === null) {
     defaultEngine = load(besideThisModule());
     defaultEngine.catch(() => { defaultEngine = null; });

@@ -1,6 +1,6 @@
 // The API of one loaded engine: its classes and facts, each class bound to this engine.
 
-import { engineFaults } from './errors.js';
+import { engineFaults, SorvaneError } from './errors.js';
 import { iteratorOf } from './iterator.js';
 import { LANGUAGES, MAX_NAMES_PER_CALL, WEIGHT_COUNT } from './limits.js';
 import { cStringOf, memoryOf } from './memory.js';
@@ -8,7 +8,7 @@ import { namesOf } from './names.js';
 import { streamOf } from './stream.js';
 import { weightsOf } from './weights.js';
 
-export function makeApi(m, randomSeed, SorvaneError) {
+export function makeApi(m, randomSeed) {
   const faults = engineFaults((status) => cStringOf(m, m._sorvane_strerror(status)));
   const memory = memoryOf(m, faults);
 

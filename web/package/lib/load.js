@@ -4,7 +4,7 @@
 
 import createEngine from '../engine.js';
 import { makeApi } from './api.js';
-import { ERR_IO, ERR_NOT_FOUND, loadFaults, optionFaults, SorvaneError } from './errors.js';
+import { ERR_IO, ERR_NOT_FOUND, loadFaults, optionFaults } from './errors.js';
 
 export const LOAD_OPTIONS = Object.freeze(['wasm', 'randomSeed']);
 
@@ -73,5 +73,5 @@ export async function instantiate(wasm, randomSeed = cryptoSeed) {
       return {};
     },
   }), failure]);
-  return makeApi(engine, randomSeed, SorvaneError);
+  return makeApi(engine, randomSeed);
 }

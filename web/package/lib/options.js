@@ -5,7 +5,7 @@
 
 // The filters of names(), iterNames() and batch(), each read into the value the engine is
 // handed. Adding a filter is a row here and its use in names.js.
-const FILTERS = {
+const FILTERS = new Map(Object.entries({
   unique: { read: flag, absent: false },
   minLength: { read: whole, absent: undefined },
   maxLength: { read: whole, absent: undefined },
@@ -14,7 +14,7 @@ const FILTERS = {
   endsWith: { read: affixes, absent: [] },
   gender: { read: oneOf('female', 'male'), absent: undefined },
   clean: { read: flag, absent: false },
-};
+}));
 
 function flag(key, v, faults) {
   if (typeof v !== 'boolean') throw faults.notFlag(key, v);
@@ -45,39 +45,45 @@ function oneOf(...choices) {
   };
 }
 
+const NO_OPTIONS = new Map();
+
 /**
- * The own keys of `options` (undefined giving `{}`), each checked to be one of `known`, and
- * their values; anything else is refused with `faults`.
+ * The own keys of `options` (undefined giving none), each checked to be one of `known`, and
+ * their values, as a Map that no caller changes; anything else is refused with `faults`.
  */
 export function ownOptions(options, known, faults) {
-  if (options === undefined) return {};
+  if (options === undefined) return NO_OPTIONS;
   if (options === null || typeof options !== 'object' || Array.isArray(options)) throw faults.notAnObject(options);
-  // Of no prototype, so that what is not given reads as undefined whatever Object.prototype holds.
-  const given = Object.create(null);
-  for (const key of Object.keys(options)) {
+  const keys = Object.keys(options);
+  if (keys.length === 0) return NO_OPTIONS;
+  const given = new Map();
+  for (const key of keys) {
     if (!known.includes(key)) throw faults.unknown(key, known);
-    if (options[key] !== undefined) given[key] = options[key];
+    if (options[key] !== undefined) given.set(key, options[key]);
   }
   return given;
 }
 
-export const FILTER_KEYS = Object.freeze(Object.keys(FILTERS));
+export const FILTER_KEYS = Object.freeze([...FILTERS.keys()]);
+
+// Every filter left out; copied, and the copy's own values set, for a call that sets any. Its
+// empty lists are frozen, as they are only ever read.
+const NO_FILTERS = Object.freeze(Object.fromEntries([...FILTERS].map(([key, { absent }]) =>
+  [key, Array.isArray(absent) ? Object.freeze([]) : absent])));
 
 /**
- * The filters of checked options, each filled in, or null when none is set (which makes the
- * same names faster).
+ * The filters of `ownOptions`' checked options, each filled in, or null when none is set
+ * (which makes the same names faster).
  */
 export function filtersOf(given, faults) {
-  let any = false;
-  const filters = {};
-  for (const key of FILTER_KEYS) {
-    const row = FILTERS[key];
-    if (Object.hasOwn(given, key)) {
-      filters[key] = row.read(key, given[key], faults);
-      any ||= filters[key] !== row.absent && !(Array.isArray(filters[key]) && filters[key].length === 0);
-    } else {
-      filters[key] = Array.isArray(row.absent) ? [] : row.absent;
-    }
+  let filters = null;
+  for (const [key, passed] of given) {
+    const row = FILTERS.get(key);
+    if (row === undefined) continue;
+    const value = row.read(key, passed, faults);
+    if (value === row.absent || (Array.isArray(value) && value.length === 0)) continue;
+    filters ??= { ...NO_FILTERS };
+    filters[key] = value;
   }
-  return any ? filters : null;
+  return filters;
 }

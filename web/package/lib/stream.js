@@ -21,9 +21,9 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
   function optionsOf(options) {
     const given = ownOptions(options, NAME_OPTIONS, faults.options);
     let values = weights.valuesOf(defaultWeights);
-    if (Object.hasOwn(given, 'weights')) {
-      values = weights.valuesOf(given.weights);
-      if (values === undefined) throw faults.notWeights(given.weights);
+    if (given.has('weights')) {
+      values = weights.valuesOf(given.get('weights'));
+      if (values === undefined) throw faults.notWeights(given.get('weights'));
     }
     return { values, filters: filtersOf(given, faults.options) };
   }
