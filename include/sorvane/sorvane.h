@@ -50,7 +50,7 @@ enum {
   SORVANE_ERR_BUFFER = -2,        /* the buffer is too small for what must be written */
   SORVANE_ERR_NO_NAME = -3,       /* weights from which no name can be made */
   SORVANE_ERR_NOT_WEIGHTS = -4,   /* a word of a weight file that is no number */
-  SORVANE_ERR_NOT_TEXT = -5,      /* a NUL byte: not a text file */
+  SORVANE_ERR_NOT_TEXT = -5,      /* a NUL byte or broken UTF-16: not a text file */
   SORVANE_ERR_FACTOR = -6,        /* a scaling factor that is no number */
   SORVANE_ERR_NOT_FOUND = -7,     /* file not found */
   SORVANE_ERR_ACCESS = -8,        /* file access denied */
@@ -138,7 +138,8 @@ SORVANE_API const char* sorvane_preset_name(size_t index);
 SORVANE_API const char* sorvane_preset_samples(const char* name, sorvane_lang lang);
 
 /* One language's weights counted from sample names, as the settings window's "Get" button:
-   `text` is UTF-8, or Windows-1251 when it is not valid UTF-8. The other language stays. */
+   `text` is read as a sample file: UTF-16 with a byte order mark, else UTF-8, else
+   Windows-1251. The other language stays. */
 SORVANE_API int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang,
                                              const char* text, size_t size);
 
@@ -211,8 +212,8 @@ SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_l
 /* The same, but max 0 sets no upper limit. */
 SORVANE_API int sorvane_filter_set_length(sorvane_filter* f, size_t min_letters,
                                           size_t max_letters);
-/* Never a name that contains, in any case, a line of `text` (UTF-8 or Windows-1251, as an
-   --exclude file; spaces, tabs and CR around a line are trimmed, blank lines ignored). May
+/* Never a name that contains, in any case, a line of `text` (read as an --exclude file:
+   UTF-16 with a byte order mark, else UTF-8, else Windows-1251; spaces, tabs and CR around a line are trimmed, blank lines ignored). May
    be called again to add more lines. */
 SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size);
 

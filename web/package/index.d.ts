@@ -124,6 +124,11 @@ export interface Sorvane {
   readonly Stream: StreamConstructor;
   readonly SorvaneError: typeof SorvaneError;
   readonly MAX_NAMES_PER_CALL: number;
+  /**
+   * A text file's bytes as text, read as sample and exclusion files are: UTF-16 with a byte
+   * order mark, else UTF-8, else Windows-1251. Throws a `SorvaneError` for bytes that are no text.
+   */
+  decodeText(bytes: TextOrBytes): string;
 }
 
 export interface LoadOptions {

@@ -592,6 +592,23 @@ function makeApi(m, randomSeed) {
     }
   }
 
+  // A text file's bytes as text, read as the engine reads sample and exclusion files.
+  function decodeText(bytes) {
+    const data = bytesOf(bytes, 'text');
+    return withBytes(data, (p, n) => {
+      const status = m._sorvane_web_decode_text(p, n, outAt);
+      const at = u32(outAt);
+      if (at === 0) check(status === 0 ? ERR_MEMORY : status);
+      try {
+        const text = cString(at);
+        if (status !== 0) throw new SorvaneError(text, status);
+        return text;
+      } finally {
+        m._free(at);
+      }
+    });
+  }
+
   const defaultWeights = new Weights();
-  return Object.freeze({ version, letters, Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL });
+  return Object.freeze({ version, letters, Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL, decodeText });
 }
