@@ -41,7 +41,9 @@ extern "C" {
 #define SORVANE_API
 #endif
 
-/* The version of the library's ABI: the SONAME is libsorvane.so.SORVANE_ABI_MAJOR. */
+/* The version of the library's ABI: the SONAME is libsorvane.so.SORVANE_ABI_MAJOR, and the
+   build takes it from here. A function's comment says "Since <version>." when it came after
+   the ABI's first release; the build gives it the version node of that release. */
 #define SORVANE_ABI_MAJOR 1
 
 enum {
@@ -213,17 +215,18 @@ SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_l
 SORVANE_API int sorvane_filter_set_length(sorvane_filter* f, size_t min_letters,
                                           size_t max_letters);
 /* Never a name that contains, in any case, a line of `text` (read as an --exclude file:
-   UTF-16 with a byte order mark, else UTF-8, else Windows-1251; spaces, tabs and CR around a line are trimmed, blank lines ignored). May
-   be called again to add more lines. */
+   UTF-16 with a byte order mark, else UTF-8, else Windows-1251; spaces, tabs and CR around
+   a line are trimmed, blank lines ignored). May be called again to add more lines. */
 SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size);
 
 /* Only names that start with `text` (NUL-terminated UTF-8, letters of one alphabet, in any
    case, ё and Ё alike), as sorvane-cli --starts-with: it applies to the names of its own
    alphabet only. May be called again: a name passes with any one of its language's
    beginnings. SORVANE_ERR_ARGUMENT for an empty text or one that is not letters of one
-   alphabet. */
+   alphabet. Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_add_beginning(sorvane_filter* f, const char* text);
-/* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with). */
+/* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with).
+   Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_add_ending(sorvane_filter* f, const char* text);
 
 /* A name's gender by its last letter, as sorvane-cli --gender and its manual page give it:
@@ -235,10 +238,10 @@ typedef enum sorvane_gender {
   SORVANE_GENDER_RESERVED_ = 0x7FFFFFFF,
   SORVANE_GENDER_RESERVED_NEGATIVE_ = -0x7FFFFFFF - 1 /* as sorvane_lang's */
 } sorvane_gender;
-/* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. */
+/* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_set_gender(sorvane_filter* f, sorvane_gender gender);
 /* Never a name holding a root of the built-in list of rude words (non-zero), as
-   sorvane-cli --clean, or no such rule (0). */
+   sorvane-cli --clean, or no such rule (0). Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_set_clean(sorvane_filter* f, int clean);
 
 /* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED
