@@ -125,14 +125,17 @@ struct ExclusionLines::Reading {
     std::string().swap(legacyRussian);
   }
 
+  // A character of the Windows-1251 reading, or of the one reading of a UTF-16 list.
+  void PutLegacy(char32_t c) {
+    if (c == U'\n')
+      legacyScan.End([this](std::size_t l, std::string_view s) { KeepLegacyLine(l, s); });
+    else
+      legacyScan.Put(c, *tags);
+  }
+
   // What the text reader hands on.
   void Bytes(std::string_view bytes) {
-    for (const char c : bytes) {
-      if (c == '\n')
-        legacyScan.End([this](std::size_t l, std::string_view s) { KeepLegacyLine(l, s); });
-      else
-        legacyScan.Put((*windows1251)[static_cast<std::uint8_t>(c)], *tags);
-    }
+    for (const char c : bytes) PutLegacy((*windows1251)[static_cast<std::uint8_t>(c)]);
     if (utf8 && !utf8Decoder.Decode(bytes, [this](char32_t c) {
           if (c == U'\n')
             utf8Scan.End([this](std::size_t l, std::string_view s) { KeepUtf8Line(l, s); });
@@ -143,12 +146,7 @@ struct ExclusionLines::Reading {
   }
   void Characters(std::u32string_view text) {
     if (utf8) NotUtf8();
-    for (const char32_t c : text) {
-      if (c == U'\n')
-        legacyScan.End([this](std::size_t l, std::string_view s) { KeepLegacyLine(l, s); });
-      else
-        legacyScan.Put(c, *tags);
-    }
+    for (const char32_t c : text) PutLegacy(c);
   }
 
   // Starts the next list after the lines kept so far; `keep`: false drops the lines of the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -329,14 +330,15 @@ class Utf8Pairs {
 // is decoded. A UTF-16 text comes decoded, and its characters are counted as they come.
 class SampleBytesCounter {
  public:
-  explicit SampleBytesCounter(Language language) : language_(language), utf16_(language) {}
+  explicit SampleBytesCounter(Language language) : language_(language) {}
 
   void Add(std::string_view piece) { reader_.Read(piece, *this); }
 
   void Weights(WeightTables& tables) {
     reader_.End(*this);
     if (reader_.Utf16()) {
-      utf16_.Weights(language_, tables);
+      if (!utf16_) utf16_.emplace(language_);
+      utf16_->Weights(language_, tables);
       return;
     }
     pairs_.Fold();
@@ -362,7 +364,10 @@ class SampleBytesCounter {
 
   // What the text reader hands on.
   void Bytes(std::string_view piece) { Count(piece); }
-  void Characters(std::u32string_view text) { utf16_.Add(text); }
+  void Characters(std::u32string_view text) {
+    if (!utf16_) utf16_.emplace(language_);
+    utf16_->Add(text);
+  }
 
  private:
   enum class Mode {
@@ -415,7 +420,7 @@ class SampleBytesCounter {
 
   Language language_;
   TextReader reader_;
-  SampleCounter utf16_;  // the letters of a UTF-16 text
+  std::optional<SampleCounter> utf16_;  // the letters of a UTF-16 text
   Mode mode_ = Mode::kPairs;
   ByteHistogram bytes_;
   Utf8Pairs pairs_{bytes_};
