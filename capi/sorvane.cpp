@@ -411,7 +411,6 @@ int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_letters, size
 int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size) {
   if (f == nullptr || f->filter || (text == nullptr && size != 0)) return SORVANE_ERR_ARGUMENT;
   const std::string_view bytes(text == nullptr ? "" : text, size);
-  if (bytes.find('\0') != std::string_view::npos) return SORVANE_ERR_NOT_TEXT;
   return Guarded([&] {
     f->options.excluded.AddList(bytes);
     return SORVANE_OK;

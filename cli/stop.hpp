@@ -3,11 +3,21 @@
 // A save stopped from outside (SIGINT, SIGTERM, SIGHUP; Ctrl+C, Ctrl+Break on Windows).
 // Only the command line handles them; the library leaves the host's signals alone.
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
+#include <array>
 #include <filesystem>
 
 #include "platform/files.hpp"
 
 namespace sorvane::cli {
+
+#if !defined(_WIN32)
+// The signals that stop a run or a save.
+inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+#endif
 
 // Around a save: a stop that comes while its temporary file exists removes that file and
 // then ends the process as it would have, so an interrupted save leaves the old file and no

@@ -12,8 +12,6 @@
 namespace sorvane::cli {
 namespace {
 
-constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
-
 // The temporary file of the save under way, in memory a signal handler may read.
 char gTemporary[PATH_MAX];
 volatile std::sig_atomic_t gHaveTemporary = 0;

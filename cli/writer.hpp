@@ -13,11 +13,9 @@
 #include <memory>
 #include <span>
 
-namespace sorvane::cli {
+#include "cli/stop.hpp"
 
-#ifndef _WIN32
-inline constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
-#endif
+namespace sorvane::cli {
 
 // While names are written: stop signals go to the writer, without restarting the system
 // call they interrupt. The first one is only noted: the writer ends the output on a whole

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "sorvane/sorvane.h"
 
@@ -122,7 +123,10 @@ FaultError::FaultError(Fault fault, const std::string& context, const std::strin
       reason_(Reason(fault, detail, systemError)) {}
 
 FaultError::FaultError(Fault fault, WholeReason reason)
-    : std::runtime_error(reason.text), fault_(fault), systemError_(0), reason_(reason.text) {}
+    : std::runtime_error(reason.text),
+      fault_(fault),
+      systemError_(0),
+      reason_(std::move(reason.text)) {}
 
 std::string SystemErrorText(int error) {
   const Fault fault = FaultOfSystemError(error);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "filters/letter_numbers.hpp"
+#include "names/text_reader.hpp"
 #include "names/utf8.hpp"
 
 namespace sorvane {
@@ -33,7 +34,7 @@ LetterTags MakeLetterTags() {
 std::array<char32_t, 256> MakeWindows1251() {
   std::array<char32_t, 256> table{};
   for (std::size_t b = 0; b < table.size(); ++b)
-    table[b] = DecodeWindows1251(std::string(1, static_cast<char>(b)))[0];
+    table[b] = Windows1251(static_cast<std::uint8_t>(b));
   return table;
 }
 
@@ -85,14 +86,14 @@ struct ExclusionLines::Reading {
   // The list being read, in both readings. Its Russian lines of the UTF-8 reading go
   // straight after the lines before (from russianMark on), those of the Windows-1251
   // reading wait in legacyRussian until the list turns out not to be UTF-8. An English line
-  // is the same in both readings (its bytes are all below 0x80), so it is kept at once.
+  // is the same in both readings (its bytes are all below 0x80), so it is kept at once. A
+  // UTF-16 list has one reading only, and it takes the Windows-1251 reading's place.
+  TextReader reader;
   LineScan utf8Scan, legacyScan;
-  bool utf8 = true;  // the list is well-formed UTF-8 so far
+  bool utf8 = true;  // the list may still be UTF-8
   Utf8Decoder utf8Decoder;
-  std::size_t russianMark = 0;
+  std::size_t russianMark = 0, englishMark = 0;  // where the list's lines start
   std::string legacyRussian;
-  std::string start;  // the list's first bytes while they may be a byte order mark
-  bool started = false;
 
   static const LetterTags& Tags() {
     static const LetterTags tags = MakeLetterTags();
@@ -124,13 +125,17 @@ struct ExclusionLines::Reading {
     std::string().swap(legacyRussian);
   }
 
+  // A character of the Windows-1251 reading, or of the one reading of a UTF-16 list.
+  void PutLegacy(char32_t c) {
+    if (c == U'\n')
+      legacyScan.End([this](std::size_t l, std::string_view s) { KeepLegacyLine(l, s); });
+    else
+      legacyScan.Put(c, *tags);
+  }
+
+  // What the text reader hands on.
   void Bytes(std::string_view bytes) {
-    for (const char c : bytes) {
-      if (c == '\n')
-        legacyScan.End([this](std::size_t l, std::string_view s) { KeepLegacyLine(l, s); });
-      else
-        legacyScan.Put((*windows1251)[static_cast<std::uint8_t>(c)], *tags);
-    }
+    for (const char c : bytes) PutLegacy((*windows1251)[static_cast<std::uint8_t>(c)]);
     if (utf8 && !utf8Decoder.Decode(bytes, [this](char32_t c) {
           if (c == U'\n')
             utf8Scan.End([this](std::size_t l, std::string_view s) { KeepUtf8Line(l, s); });
@@ -138,6 +143,24 @@ struct ExclusionLines::Reading {
             utf8Scan.Put(c, *tags);
         }))
       NotUtf8();
+  }
+  void Characters(std::u32string_view text) {
+    if (utf8) NotUtf8();
+    for (const char32_t c : text) PutLegacy(c);
+  }
+
+  // Starts the next list after the lines kept so far; `keep`: false drops the lines of the
+  // list being read, which could not be read to its end.
+  void NextList(bool keep) {
+    if (!keep) {
+      lines[kRussian].resize(russianMark);
+      lines[kEnglish].resize(englishMark);
+    }
+    std::array<std::string, 2> kept = std::move(lines);
+    *this = Reading();
+    lines = std::move(kept);
+    russianMark = lines[kRussian].size();
+    englishMark = lines[kEnglish].size();
   }
 };
 
@@ -148,30 +171,26 @@ ExclusionLines& ExclusionLines::operator=(ExclusionLines&&) noexcept = default;
 
 void ExclusionLines::Read(std::string_view piece) {
   Reading& r = *reading_;
-  if (!r.started) {
-    // The first three bytes wait until they show whether they are a byte order mark,
-    // which neither reading counts.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::size_t take = std::min(piece.size(), kByteOrderMark.size() - r.start.size());
-    r.start.append(piece.substr(0, take));
-    piece.remove_prefix(take);
-    if (r.start.size() < kByteOrderMark.size()) return;
-    r.started = true;
-    if (r.start != kByteOrderMark) r.Bytes(r.start);
+  try {
+    r.reader.Read(piece, r);
+  } catch (...) {
+    r.NextList(false);
+    throw;
   }
-  r.Bytes(piece);
 }
 
 void ExclusionLines::EndList() {
   Reading& r = *reading_;
-  if (!r.started) r.Bytes(r.start);  // a list of fewer than three bytes
-  if (r.utf8 && !r.utf8Decoder.Complete()) r.NotUtf8();
-  r.legacyScan.End([&r](std::size_t l, std::string_view s) { r.KeepLegacyLine(l, s); });
-  if (r.utf8) r.utf8Scan.End([&r](std::size_t l, std::string_view s) { r.KeepUtf8Line(l, s); });
-  std::array<std::string, 2> lines = std::move(r.lines);
-  r = Reading();
-  r.lines = std::move(lines);
-  r.russianMark = r.lines[kRussian].size();
+  try {
+    r.reader.End(r);
+    if (r.utf8 && !r.utf8Decoder.Complete()) r.NotUtf8();
+    r.legacyScan.End([&r](std::size_t l, std::string_view s) { r.KeepLegacyLine(l, s); });
+    if (r.utf8) r.utf8Scan.End([&r](std::size_t l, std::string_view s) { r.KeepUtf8Line(l, s); });
+  } catch (...) {
+    r.NextList(false);
+    throw;
+  }
+  r.NextList(true);
 }
 
 bool ExclusionLines::Empty() const {

@@ -23,13 +23,14 @@ class ExclusionLines {
   ExclusionLines& operator=(ExclusionLines&&) noexcept;
 
   // The bytes of one list, in pieces cut anywhere, a character included. The list is read
-  // as sample files are, UTF-8 or else Windows-1251 (a byte order mark at the start is no
-  // part of it), and split at LF; spaces, tabs and CR around a line are no part of it, and
-  // blank lines are ignored. Which encoding the list is in is known only at its end, so
+  // as TextReader reads text (UTF-16 with its byte order mark, else UTF-8 or else
+  // Windows-1251), and split at LF; spaces, tabs and CR around a line are no part of it, and
+  // blank lines are ignored. Whether a list of bytes is UTF-8 is known only at its end, so
   // both readings are kept until then; in either, a line is a Russian or an English one.
-  // Throws std::bad_alloc when the lines kept do not fit.
+  // Throws FaultError(Fault::kNotText) for a list that is no text, and std::bad_alloc when
+  // the lines kept do not fit; the list's lines are then dropped, those before it kept.
   void Read(std::string_view piece);
-  // Ends the list being read; the next Read starts another.
+  // Ends the list being read, throwing as Read does; the next Read starts another.
   void EndList();
   // A whole list at once.
   void AddList(std::string_view bytes) {

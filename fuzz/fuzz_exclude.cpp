@@ -15,7 +15,7 @@
 
 #include "filters/filters.hpp"
 #include "names/alphabet.hpp"
-#include "names/utf8.hpp"
+#include "names/text_reader.hpp"
 #include "tests/judge_one.hpp"
 
 namespace {
@@ -43,8 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto language = data[0] % 2 == 0 ? sorvane::Language::Russian : sorvane::Language::English;
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::size_t nul = rest.find('\0');
-  const std::u32string text = sorvane::DecodeSampleText(rest.substr(0, nul));
+  std::u32string text;
   sorvane::FilterOptions options;
+  try {
+    text = sorvane::DecodeText(rest.substr(0, nul));
+  } catch (const sorvane::FaultError&) {
+    // Broken UTF-16: the list is refused whole.
+    try {
+      options.excluded.AddList(rest.substr(0, nul));
+    } catch (const sorvane::FaultError&) {
+      if (!options.excluded.Empty()) std::abort();
+      return 0;
+    }
+    std::abort();
+  }
   options.excluded.AddList(rest.substr(0, nul));
   sorvane::NameFilter filter(options);
   sorvane::FilterJudge judge(filter, language);

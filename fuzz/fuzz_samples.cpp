@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
-#include "names/utf8.hpp"
+#include "names/text_reader.hpp"
 #include "weights/weights.hpp"
 
 namespace {
@@ -24,7 +25,18 @@ void CheckTable(std::span<const std::int32_t> table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (bytes.find('\0') != std::string_view::npos) {
+  // What the whole text decodes to, or nothing when it is refused, as the counter must
+  // refuse it too, leaving the tables as they were.
+  const auto decoded = [](std::string_view from) -> std::optional<std::u32string> {
+    try {
+      return sorvane::DecodeText(from);
+    } catch (const sorvane::FaultError& e) {
+      if (e.fault() != sorvane::Fault::kNotText) std::abort();
+      return std::nullopt;
+    }
+  };
+  const std::optional<std::u32string> whole = decoded(bytes);
+  if (!whole) {
     sorvane::WeightTables tables;
     try {
       sorvane::WeightsFromSampleBytes(bytes, sorvane::Language::Russian, tables, 7);
@@ -34,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::abort();
   }
-  const std::u32string text = sorvane::DecodeSampleText(bytes);
+  const std::u32string& text = *whole;
   for (const auto language : {sorvane::Language::Russian, sorvane::Language::English}) {
     sorvane::WeightTables tables, upper;
     sorvane::WeightsFromSamples(text, language, tables);
@@ -47,13 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size > 0) {
     // Small pieces put their boundaries inside characters; the first byte chooses the size.
+    const std::optional<std::u32string> rest = decoded(bytes.substr(1));
     sorvane::WeightTables pieces;
-    sorvane::WeightsFromSampleBytes(bytes.substr(1), sorvane::Language::Russian, pieces,
-                                    data[0] % 16u + 1u);
-    sorvane::WeightTables whole;
-    sorvane::WeightsFromSamples(sorvane::DecodeSampleText(bytes.substr(1)),
-                                sorvane::Language::Russian, whole);
-    if (pieces != whole) std::abort();
+    try {
+      sorvane::WeightsFromSampleBytes(bytes.substr(1), sorvane::Language::Russian, pieces,
+                                      data[0] % 16u + 1u);
+    } catch (const sorvane::FaultError&) {
+      if (rest) std::abort();
+      return 0;
+    }
+    if (!rest) std::abort();
+    sorvane::WeightTables counted;
+    sorvane::WeightsFromSamples(*rest, sorvane::Language::Russian, counted);
+    if (pieces != counted) std::abort();
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Text decoding: well-formed UTF-8 survives decode and encode unchanged (less a leading
 // byte order mark); Windows-1251 decodes every byte to one character, distinct bytes to
-// distinct characters; a sample file's text is one of the two, without a byte order mark.
+// distinct characters; a text file without UTF-16's mark is one of the two, without a byte
+// order mark, and is refused only for a NUL.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "names/text_reader.hpp"
 #include "names/utf8.hpp"
 
 namespace {
@@ -15,13 +17,9 @@ namespace {
 // Which byte each character of the Windows-1251 decoding came from, built once.
 const std::array<char32_t, 256>& Windows1251Chars() {
   static const std::array<char32_t, 256> chars = [] {
-    std::string all(256, '\0');
-    for (std::size_t b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
-    const std::u32string decoded = sorvane::DecodeWindows1251(all);
-    if (decoded.size() != 256) std::abort();
     std::array<char32_t, 256> out{};
     for (std::size_t b = 0; b < 256; ++b) {
-      out[b] = decoded[b];
+      out[b] = sorvane::Windows1251(static_cast<std::uint8_t>(b));
       for (std::size_t a = 0; a < b; ++a)
         if (out[a] == out[b]) std::abort();
     }
@@ -42,16 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char32_t c : *utf8)
       if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) std::abort();
   }
-  const std::u32string legacy = sorvane::DecodeWindows1251(bytes);
-  if (legacy.size() != bytes.size()) std::abort();
   const auto& chars = Windows1251Chars();
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (legacy[i] != chars[static_cast<std::uint8_t>(bytes[i])]) std::abort();
+  const auto legacyOf = [&chars](std::string_view from) {
+    std::u32string out;
+    for (const char b : from) out += chars[static_cast<std::uint8_t>(b)];
+    return out;
+  };
+  const std::u32string legacy = legacyOf(bytes);
   // Text of any code points survives encode and decode.
   if (sorvane::DecodeUtf8(sorvane::ToUtf8(legacy)) != legacy) std::abort();
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return 0;
   // The byte order mark is dropped from either.
   const std::string_view unmarked = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
-  if (sorvane::DecodeSampleText(bytes) != (utf8 ? *utf8 : sorvane::DecodeWindows1251(unmarked)))
-    std::abort();
+  try {
+    if (sorvane::DecodeText(bytes) != (utf8 ? *utf8 : legacyOf(unmarked))) std::abort();
+  } catch (const sorvane::FaultError&) {
+    if (unmarked.find('\0') == std::string_view::npos) std::abort();
+  }
   return 0;
 }

@@ -1,4 +1,6 @@
-// The second thread of the bulk path: see MakeNames.
+// The second thread of a NameStream (names/bulk.hpp), which makes half a round ahead of the
+// caller where the process may use two CPUs; its names join the caller's run from the first
+// name the two share, so the bytes are those of one thread.
 #include <algorithm>
 #include <array>
 #include <atomic>

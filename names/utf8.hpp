@@ -1,9 +1,9 @@
 #pragma once
 
-// Text into and out of the core. Names leave as lines of UTF-8, written from code points
-// here (PutLine) or by the generator itself, letter by letter (Utf8Of). Sample and word
-// files come in as UTF-8 or Windows-1251 and are decoded here: whole, or piece by piece as
-// they are read (Utf8Decoder).
+// UTF-8 into and out of the core. Names leave as lines of UTF-8, written from code points
+// here (PutLine) or by the generator itself, letter by letter (Utf8Of). Strings handed to
+// the library come in as UTF-8 and are decoded here; files, whose encoding is not known,
+// are read by TextReader (names/text_reader.hpp), which decodes their UTF-8 here too.
 
 #if defined(__SSE2__) && !defined(SORVANE_PLAIN)
 #include <emmintrin.h>
@@ -80,15 +80,6 @@ class Utf8Decoder {
 
 // nullopt when `bytes` is not well-formed UTF-8. A leading byte order mark is dropped.
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
-
-// Every byte is one character of the Windows-1251 code page, the usual legacy encoding of
-// Russian text. Total: the one byte the code page leaves unassigned (0x98) becomes U+0098,
-// as Windows itself decodes it, so distinct bytes always give distinct characters.
-std::u32string DecodeWindows1251(std::string_view bytes);
-
-// A sample file's text: UTF-8 when the bytes are well-formed UTF-8, Windows-1251 otherwise;
-// a UTF-8 byte order mark at the start is dropped in both cases.
-std::u32string DecodeSampleText(std::string_view bytes);
 
 #if defined(SORVANE_UTF8_SSE2)
 // Letters 8k..8k+7 as 16-bit values. Every letter of both alphabets lies below 0x8000, so

@@ -23,6 +23,7 @@
 #include "filters/exclusions.hpp"
 #include "filters/letter_numbers.hpp"
 #include "names/alphabet.hpp"
+#include "names/text_reader.hpp"
 #include "names/utf8.hpp"
 #include "tests/support.hpp"
 #include "tests/temp_dir.hpp"
@@ -41,7 +42,7 @@ std::string KeptByHand(const std::vector<std::string>& lists, Language language)
   const sorvane::LetterNumbers numbers(language);
   std::string kept;
   for (const std::string& list : lists) {
-    const std::u32string text = sorvane::DecodeSampleText(list);
+    const std::u32string text = sorvane::DecodeText(list);
     for (std::size_t start = 0; start <= text.size();) {
       const std::size_t end = std::min(text.find(U'\n', start), text.size());
       std::u32string line = text.substr(start, end - start);

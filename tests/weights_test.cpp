@@ -17,6 +17,7 @@
 
 #include "names/alphabet.hpp"
 #include "names/random.hpp"
+#include "names/text_reader.hpp"
 #include "names/utf8.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
@@ -673,15 +674,10 @@ TEST(text, Utf8RoundTripAndRejects) {
 }
 
 TEST(text, Windows1251) {
-  EXPECT_EQ(DecodeWindows1251("\xC0\xE1\xFF\xA8\xB8 az\xB9\x98"), U"АбяЁё az№\u0098");
-  EXPECT_EQ(DecodeWindows1251(std::string_view("\0\x80\xBF", 3)), std::u32string(U"\0Ђї", 3));
-}
-
-TEST(text, SampleTextIsUtf8OrWindows1251) {
-  EXPECT_EQ(DecodeSampleText("\xD0\x91\xD0\xBE\xD0\xB1\xD0\xB8\xD0\xBA"), U"Бобик");
-  EXPECT_EQ(DecodeSampleText("\xEF\xBB\xBF\xD0\x91"), U"Б");      // byte order mark dropped
-  EXPECT_EQ(DecodeSampleText("\xC1\xEE\xE1\xE8\xEA"), U"Бобик");  // not UTF-8
-  EXPECT_EQ(DecodeSampleText("Bella"), U"Bella");
+  std::u32string decoded;
+  for (const char b : std::string_view("\xC0\xE1\xFF\xA8\xB8 az\xB9\x98\0\x80\xBF", 14))
+    decoded += Windows1251(static_cast<std::uint8_t>(b));
+  EXPECT_EQ(decoded, std::u32string(U"АбяЁё az№\u0098\0Ђї", 14));
 }
 
 TEST(text, SampleFiles) {
@@ -780,7 +776,7 @@ TEST(text, RandomSampleTextsCountAsTheWholeText) {
     }
     for (const Language language : {Language::Russian, Language::English}) {
       WeightTables whole;
-      WeightsFromSamples(DecodeSampleText(bytes), language, whole);
+      WeightsFromSamples(DecodeText(bytes), language, whole);
       for (const std::size_t piece :
            {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, kSamplePieceBytes}) {
         WeightTables pieces;
@@ -801,7 +797,7 @@ TEST(text, LargeSampleTextsCountInPieces) {
   for (const std::string* bytes : {&utf8, &notUtf8}) {
     for (const Language language : {Language::Russian, Language::English}) {
       WeightTables whole;
-      WeightsFromSamples(DecodeSampleText(*bytes), language, whole);
+      WeightsFromSamples(DecodeText(*bytes), language, whole);
       for (const std::size_t piece : {std::size_t{1}, std::size_t{4}, std::size_t{5},
                                       std::size_t{6}, std::size_t{7}, kSamplePieceBytes}) {
         WeightTables pieces;

@@ -298,6 +298,7 @@ void TForm2::buildControls() {
   anchors_.add(PageControl1, layout::kPageControl,
                Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
   std::vector<QWidget*> pages;
+  pages.reserve(kPages.size());
   for (int i = 0; i < static_cast<int>(kPages.size()); ++i)
     pages.push_back(buildPage(i, PageControl1));
   addLetterRows(pages);

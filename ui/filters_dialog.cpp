@@ -11,9 +11,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "names/text_reader.hpp"
 #include "ui/controls.hpp"
 #include "ui/prompts.hpp"
 
@@ -149,7 +153,11 @@ FilterOptions FiltersDialog::options() const {
   options.endsWith = AffixesIn(endsWith_, "Ends with");
   options.gender = static_cast<Gender>(gender_->currentIndex());
   options.clean = clean_->isChecked();
-  options.excluded.AddList(excluded_->toPlainText().toStdString());
+  // The raw text, as toPlainText() would turn a no-break space into a space, and so a line
+  // the command line never matches into one it does.
+  QString list = excluded_->document()->toRawText();
+  list.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  options.excluded.AddList(list.toStdString());
   return options;
 }
 
@@ -160,21 +168,14 @@ void FiltersDialog::readExclusions(const QString& path) {
   const QByteArray bytes = file.read(kMostListBytes + 1);
   if (bytes.size() > kMostListBytes)
     throw std::runtime_error(path.toStdString() + ": too large for a list of exclusions");
-  // Read as the exclusion lists are: UTF-8, or else Windows-1251.
-  QString text = QString::fromUtf8(bytes);
-  if (text.toUtf8() != bytes) {
-    text.clear();
-    for (const char byte : bytes) {
-      const auto b = static_cast<unsigned char>(byte);
-      // The Cyrillic letters of Windows-1251; other high bytes are no letters of a name.
-      text += b >= 0xC0   ? QChar(0x0410 + (b - 0xC0))
-              : b == 0xA8 ? QChar(0x0401)
-              : b == 0xB8 ? QChar(0x0451)
-              : b < 0x80  ? QChar(b)
-                          : QChar(u' ');
-    }
+  // Read as the command line reads --exclude, so that the box shows the list it would read.
+  std::u32string text;
+  try {
+    text = DecodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const FaultError& e) {
+    throw std::runtime_error(path.toStdString() + ": " + e.reason());
   }
-  excluded_->setPlainText(text);
+  excluded_->setPlainText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void FiltersDialog::openExclusions() {

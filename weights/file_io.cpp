@@ -68,10 +68,7 @@ void WeightsFromSampleFile(const fs::path& path, Language language, WeightTables
 void ReadTextFilePieces(const fs::path& path, const std::function<void(std::string_view)>& take) {
   FileCall(path, [&] {
     PieceReader file(path);
-    for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) {
-      if (piece.find('\0') != std::string_view::npos) throw FaultError(Fault::kNotText);
-      take(piece);
-    }
+    for (std::string_view piece = file.Next(); !piece.empty(); piece = file.Next()) take(piece);
   });
 }
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "names/text_reader.hpp"
 #include "names/utf8.hpp"
 #include "weights/weights.hpp"
 
@@ -320,32 +322,25 @@ class Utf8Pairs {
   std::uint64_t widePairsCounted_ = 0;
 };
 
-// Counts the letters of a sample file's bytes as they arrive, as UTF-8 and as Windows-1251
-// at once, so the file is read once, whichever encoding it turns out to be: a histogram of
-// the bytes serves Windows-1251, and in UTF-8 too a byte below 0x80 is always that
-// character. Text of one- and two-byte characters has its UTF-8 checked and counted by its
-// pairs of bytes; from the first piece holding a byte of a longer character on, the rest is
-// decoded.
+// Counts the letters of a sample file as it arrives. A text of bytes is counted as UTF-8 and
+// as Windows-1251 at once, so the file is read once, whichever encoding it turns out to be:
+// a histogram of the bytes serves Windows-1251, and in UTF-8 too a byte below 0x80 is always
+// that character. Text of one- and two-byte characters has its UTF-8 checked and counted by
+// its pairs of bytes; from the first piece holding a byte of a longer character on, the rest
+// is decoded. A UTF-16 text comes decoded, and its characters are counted as they come.
 class SampleBytesCounter {
  public:
   explicit SampleBytesCounter(Language language) : language_(language) {}
 
-  void Add(std::string_view piece) {
-    if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) throw FaultError(Fault::kNotText);
-    // A byte order mark is no part of the text, in either encoding: the first bytes are held
-    // back until it is known whether they are one, and the rest never sees it.
-    if (!headDone_) {
-      const std::size_t take = std::min(piece.size(), kByteOrderMark.size() - head_.size());
-      head_.append(piece.substr(0, take));
-      piece.remove_prefix(take);
-      if (head_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(head_)) return;
-      EndHead();
-    }
-    Count(piece);
-  }
+  void Add(std::string_view piece) { reader_.Read(piece, *this); }
 
   void Weights(WeightTables& tables) {
-    if (!headDone_) EndHead();
+    reader_.End(*this);
+    if (reader_.Utf16()) {
+      if (!utf16_) utf16_.emplace(language_);
+      utf16_->Weights(language_, tables);
+      return;
+    }
     pairs_.Fold();
     const bool utf8 = mode_ == Mode::kDecoding ? decoder_.Complete()
                       : mode_ == Mode::kPairs  ? pairs_.Valid() && !pairs_.EndsInLead()
@@ -362,24 +357,24 @@ class SampleBytesCounter {
     } else {
       for (std::size_t b = 0; b < byteCounts.size(); ++b)
         if (byteCounts[b] != 0)
-          letters.Add(DecodeWindows1251(std::string(1, static_cast<char>(b)))[0], byteCounts[b]);
+          letters.Add(Windows1251(static_cast<std::uint8_t>(b)), byteCounts[b]);
     }
     letters.Weights(language_, tables);
   }
 
- private:
-  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  // What the text reader hands on.
+  void Bytes(std::string_view piece) { Count(piece); }
+  void Characters(std::u32string_view text) {
+    if (!utf16_) utf16_.emplace(language_);
+    utf16_->Add(text);
+  }
 
+ private:
   enum class Mode {
     kPairs,     // one- and two-byte characters so far, checked by their pairs
     kDecoding,  // a longer character has come: decoded from there on
     kNotUtf8,   // only the histogram is kept
   };
-
-  void EndHead() {
-    headDone_ = true;
-    if (head_ != kByteOrderMark) Count(head_);
-  }
 
   void Count(std::string_view piece) {
     if (piece.empty()) return;
@@ -424,8 +419,8 @@ class SampleBytesCounter {
   }
 
   Language language_;
-  bool headDone_ = false;
-  std::string head_;  // the first bytes, while they may be a byte order mark
+  TextReader reader_;
+  std::optional<SampleCounter> utf16_;  // the letters of a UTF-16 text
   Mode mode_ = Mode::kPairs;
   ByteHistogram bytes_;
   Utf8Pairs pairs_{bytes_};

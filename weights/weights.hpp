@@ -21,9 +21,9 @@
 namespace sorvane {
 
 // Every failure the user must be told about is a FaultError, whose what() is the message
-// shown as it is (the window's error box adds the full stop). Neither UTF-8 nor Windows-1251
-// text holds a NUL byte: a file with one is a program, an image or UTF-16 text, whose letters
-// would only give nonsense (Fault::kNotText).
+// shown as it is (the window's error box adds the full stop). A file that no encoding the
+// text reader knows (names/text_reader.hpp) can read, a program or an image, would only give
+// nonsense letters (Fault::kNotText).
 
 // Hands out the bytes of an input piece by piece and an empty piece at its end; a piece
 // stays valid until the next call. The readers below take only what they need and hold no
@@ -36,11 +36,11 @@ using PieceSource = std::function<std::string_view()>;
 // all zeros.
 void WeightsFromSamples(std::u32string_view text, Language language, WeightTables& tables);
 
-// One language's weights from the bytes of a sample file: UTF-8, or Windows-1251 when the
-// bytes are not valid UTF-8 (the text DecodeSampleText gives; a UTF-8 byte order mark at the
-// start is never counted). Both counts are kept side by side while the pieces pass, and the
-// choice is made at the end. Throws FaultError(Fault::kNotText) at the first NUL byte,
-// which neither encoding holds (a program, an image, UTF-16 text); `tables` is then unchanged.
+// One language's weights from the bytes of a sample file, read as TextReader reads text (the
+// text DecodeText gives; a byte order mark is never counted). For UTF-8 and Windows-1251 both
+// counts are kept side by side while the pieces pass, and the choice is made at the end.
+// Throws FaultError(Fault::kNotText) for a text that cannot be read, at the first NUL byte
+// of one that is not UTF-16; `tables` is then unchanged.
 void WeightsFromSamplePieces(const PieceSource& next, Language language, WeightTables& tables);
 
 // The same over bytes in memory, cut into pieces of `pieceBytes` (tests put the cuts inside
@@ -104,7 +104,7 @@ void WeightsFromSampleFile(const std::filesystem::path& path, Language language,
 
 // Hands the bytes of a text file to `take` in pieces as they are read, so that a caller
 // keeping only part of a large file never holds all of it. Throws FaultError with the file
-// messages above, or "Not a text file" at the first NUL byte.
+// messages above; whether the bytes are text is for `take`'s TextReader to say.
 void ReadTextFilePieces(const std::filesystem::path& path,
                         const std::function<void(std::string_view)>& take);
 

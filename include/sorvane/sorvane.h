@@ -41,7 +41,9 @@ extern "C" {
 #define SORVANE_API
 #endif
 
-/* The version of the library's ABI: the SONAME is libsorvane.so.SORVANE_ABI_MAJOR. */
+/* The version of the library's ABI: the SONAME is libsorvane.so.SORVANE_ABI_MAJOR, and the
+   build takes it from here. A function's comment says "Since <version>." when it came after
+   the ABI's first release; the build gives it the version node of that release. */
 #define SORVANE_ABI_MAJOR 1
 
 enum {
@@ -50,7 +52,7 @@ enum {
   SORVANE_ERR_BUFFER = -2,        /* the buffer is too small for what must be written */
   SORVANE_ERR_NO_NAME = -3,       /* weights from which no name can be made */
   SORVANE_ERR_NOT_WEIGHTS = -4,   /* a word of a weight file that is no number */
-  SORVANE_ERR_NOT_TEXT = -5,      /* a NUL byte: not a text file */
+  SORVANE_ERR_NOT_TEXT = -5,      /* a NUL byte or broken UTF-16: not a text file */
   SORVANE_ERR_FACTOR = -6,        /* a scaling factor that is no number */
   SORVANE_ERR_NOT_FOUND = -7,     /* file not found */
   SORVANE_ERR_ACCESS = -8,        /* file access denied */
@@ -138,7 +140,8 @@ SORVANE_API const char* sorvane_preset_name(size_t index);
 SORVANE_API const char* sorvane_preset_samples(const char* name, sorvane_lang lang);
 
 /* One language's weights counted from sample names, as the settings window's "Get" button:
-   `text` is UTF-8, or Windows-1251 when it is not valid UTF-8. The other language stays. */
+   `text` is read as a sample file: UTF-16 with a byte order mark, else UTF-8, else
+   Windows-1251. The other language stays. */
 SORVANE_API int sorvane_weights_from_samples(sorvane_weights* w, sorvane_lang lang,
                                              const char* text, size_t size);
 
@@ -211,18 +214,19 @@ SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_l
 /* The same, but max 0 sets no upper limit. */
 SORVANE_API int sorvane_filter_set_length(sorvane_filter* f, size_t min_letters,
                                           size_t max_letters);
-/* Never a name that contains, in any case, a line of `text` (UTF-8 or Windows-1251, as an
-   --exclude file; spaces, tabs and CR around a line are trimmed, blank lines ignored). May
-   be called again to add more lines. */
+/* Never a name that contains, in any case, a line of `text` (read as an --exclude file:
+   UTF-16 with a byte order mark, else UTF-8, else Windows-1251; spaces, tabs and CR around
+   a line are trimmed, blank lines ignored). May be called again to add more lines. */
 SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter* f, const char* text, size_t size);
 
 /* Only names that start with `text` (NUL-terminated UTF-8, letters of one alphabet, in any
    case, ё and Ё alike), as sorvane-cli --starts-with: it applies to the names of its own
    alphabet only. May be called again: a name passes with any one of its language's
    beginnings. SORVANE_ERR_ARGUMENT for an empty text or one that is not letters of one
-   alphabet. */
+   alphabet. Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_add_beginning(sorvane_filter* f, const char* text);
-/* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with). */
+/* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with).
+   Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_add_ending(sorvane_filter* f, const char* text);
 
 /* A name's gender by its last letter, as sorvane-cli --gender and its manual page give it:
@@ -234,10 +238,10 @@ typedef enum sorvane_gender {
   SORVANE_GENDER_RESERVED_ = 0x7FFFFFFF,
   SORVANE_GENDER_RESERVED_NEGATIVE_ = -0x7FFFFFFF - 1 /* as sorvane_lang's */
 } sorvane_gender;
-/* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. */
+/* Only names of `gender`, or of any (SORVANE_GENDER_ANY), beside any endings. Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_set_gender(sorvane_filter* f, sorvane_gender gender);
 /* Never a name holding a root of the built-in list of rude words (non-zero), as
-   sorvane-cli --clean, or no such rule (0). */
+   sorvane-cli --clean, or no such rule (0). Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_set_clean(sorvane_filter* f, int clean);
 
 /* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED

@@ -151,6 +151,60 @@ class FiltersTest : public QObject {
     QVERIFY(prompts.errors.isEmpty());
   }
 
+  // A list opened from a file is the list sorvane-cli --exclude reads from it, in each
+  // encoding: the box shows what the command line reads, and Apply reads it back the same.
+  void anOpenedListIsReadAsTheCommandLineReadsIt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // о and E, whose lines leave out many names; in Windows-1251 also a line that is о and a
+    // no-break space, which no name holds.
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF\xD0\xBE\nE\n");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE\x3E\x04\n\0E\0\n\0", 10);
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\x04\x3E\0\n\0E\0\n", 10);
+    QTest::newRow("Windows-1251") << QByteArray("\xEE\xA0\r\nE\r\n");
+  }
+  void anOpenedListIsReadAsTheCommandLineReadsIt() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QFile words(dir.filePath(QStringLiteral("words.txt")));
+    QVERIFY(words.open(QIODevice::WriteOnly));
+    words.write(bytes);
+    words.close();
+    applyFilters([&](QWidget* d) {
+      prompts.nextOpen = words.fileName();
+      Find<QPushButton>(d, QStringLiteral("filterOpenExcluded"))->click();
+    });
+    QVERIFY(prompts.errors.isEmpty());
+    const QStringList read = batches(7, 3);
+    QCOMPARE(read, CliNames({"--seed", "7", "--batches", "3", "--exclude",
+                             words.fileName().toStdString()}));
+    QVERIFY(read != CliNames({"--seed", "7", "--batches", "3"}));
+  }
+
+  // A file that is no text the dialog reads is refused with the command line's message,
+  // and the list in the box stays.
+  void anUnreadableListIsRefused() {
+    QTemporaryDir dir;
+    QFile words(dir.filePath(QStringLiteral("broken.txt")));
+    QVERIFY(words.open(QIODevice::WriteOnly));
+    words.write("\xFF\xFE\x3E");
+    words.close();
+    QString kept;
+    applyFilters([&](QWidget* d) {
+      auto* list = Find<QPlainTextEdit>(d, QStringLiteral("filterExcluded"));
+      list->setPlainText(QStringLiteral("E"));
+      prompts.nextOpen = words.fileName();
+      Find<QPushButton>(d, QStringLiteral("filterOpenExcluded"))->click();
+      kept = list->toPlainText();
+    });
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY2(
+        prompts.errors[0].contains(
+            words.fileName() + QStringLiteral(": Not a text file (broken UTF-16; read are UTF-8, "
+                                              "UTF-16 with a byte order mark and Windows-1251)")),
+        qPrintable(prompts.errors[0]));
+    QCOMPARE(kept, QStringLiteral("E"));
+  }
+
   // No filter set, or all taken away again: the plain batch, and the plain caption.
   void withoutFiltersTheBatchIsThePlainOne() {
     const QString caption = form->windowTitle();

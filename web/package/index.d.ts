@@ -4,7 +4,7 @@ export type Language = 'ru' | 'en';
 /** The toolbar's presets. */
 export type PresetName = 'equal' | 'names' | 'hiss' | 'lala' | 'zero';
 
-/** Text, or its bytes (UTF-8, or Windows-1251 where they are not valid UTF-8). */
+/** Text, or its bytes (UTF-16 with a byte order mark, else UTF-8, else Windows-1251). */
 export type TextOrBytes = string | ArrayBuffer | ArrayBufferView;
 
 /** A failure of the engine or a refused argument; `message` is the program's own text. */
@@ -134,6 +134,11 @@ export interface Sorvane {
   readonly Stream: StreamConstructor;
   readonly SorvaneError: typeof SorvaneError;
   readonly MAX_NAMES_PER_CALL: number;
+  /**
+   * A text file's bytes as text, read as sample and exclusion files are: UTF-16 with a byte
+   * order mark, else UTF-8, else Windows-1251. Throws a `SorvaneError` for bytes that are no text.
+   */
+  decodeText(bytes: TextOrBytes): string;
 }
 
 /** Each option works alone; an unknown key or a value of the wrong type rejects with a SorvaneError. */

@@ -440,7 +440,7 @@ async function start() {
   nameFields = Array.from({ length: 2 * NAMES_PER_LANGUAGE }, (_, i) => byId(`Edit${i + 1}`));
   wireKeys();
   wireTabs();
-  setUpFilters();
+  setUpFilters(engine);
   byId('Image5').addEventListener('click', () => setSettingsShown(byId('Form2').hidden));
   byId('closeSettings').addEventListener('click', () => setSettingsShown(false));
   byId('copyAllNames').addEventListener('click', guarded(copyAllNames));

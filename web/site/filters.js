@@ -4,7 +4,6 @@
 // only gathers what was typed, and the library says what it refuses.
 
 import { byId, guarded } from './dom.js';
-import { decodeSamples } from './samples.js';
 
 // As the window's filters dialog takes: far more words than a writer keeps, and still text
 // a text box shows at once.
@@ -137,11 +136,16 @@ async function openExclusions() {
   chooser.value = '';
   if (!file) return;
   if (file.size > EXCLUSION_FILE_LIMIT) throw new Error(`${file.name}: too large for a list of exclusions`);
-  byId('filterExcluded').value = decodeSamples(new Uint8Array(await file.arrayBuffer()));
+  const sv = await engine;
+  byId('filterExcluded').value = sv.decodeText(new Uint8Array(await file.arrayBuffer()));
   showFilterState();
 }
 
-export function setUpFilters() {
+// The engine, as a promise: it reads the files opened into the list.
+let engine = null;
+
+export function setUpFilters(loading) {
+  engine = loading;
   const panel = byId('FiltersDialog');
   panel.addEventListener('input', showFilterState);
   panel.addEventListener('change', showFilterState);

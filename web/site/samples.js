@@ -13,25 +13,14 @@ const COUNT_HERE_LIMIT = 1 << 18;
 const WHOLE_LIST_CHARS = 1 << 18;
 const SHOWN_NAMES = 400;
 const SHOWN_CHARS = 1 << 14;
-const UTF8_BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
 // ---- The worker's side ----
 
-// A sample or exclusion file's text as the command line reads it: UTF-8 when all of it is
-// well-formed UTF-8, else Windows-1251; a byte order mark is no part of it in either.
-export function decodeSamples(bytes) {
-  const body = UTF8_BYTE_ORDER_MARK.every((b, i) => bytes[i] === b) ? bytes.subarray(3) : bytes;
-  try {
-    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(body);
-  } catch {
-    return new TextDecoder('windows-1251').decode(body);
-  }
-}
-
 // What the text box shows of an opened file: the whole text when it is short, else its
-// first names; and how many names (lines that are not blank) it has, and shows.
-function describeList(bytes) {
-  const text = decodeSamples(bytes);
+// first names; and how many names (lines that are not blank) it has, and shows. The text is
+// the engine's reading of the file, the one the command line makes of it.
+function describeList(sv, bytes) {
+  const text = sv.decodeText(bytes);
   const cut = text.length <= WHOLE_LIST_CHARS ? text.length : SHOWN_CHARS;
   let names = 0;
   let shown = 0;
@@ -61,9 +50,9 @@ function describeList(bytes) {
 // worker as it is, and only there are its bytes read, so the page never copies them.
 export async function runTask(sv, task) {
   const data = task.data instanceof Blob ? new Uint8Array(await task.data.arrayBuffer()) : task.data;
-  const values = new sv.Weights().fromSamples(task.lang, data).values;
-  if (task.kind === 'count') return { values };
-  return { values, ...describeList(data) };
+  // A file is read as text first, so that one that is none is refused with the reader's words.
+  const list = task.kind === 'count' ? {} : describeList(sv, data);
+  return { values: new sv.Weights().fromSamples(task.lang, data).values, ...list };
 }
 
 // The worker's side of the messages.

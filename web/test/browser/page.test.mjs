@@ -27,6 +27,7 @@ const FIELD_NAMES = [
 const NEW_NAMES = 'Новые имена / New names';
 const SETTINGS = 'Настройки / Settings';
 const ENG_TAB = 'ENG: английские буквы / English letters';
+const RUS_TAB = 'RUS: русские буквы / Russian letters';
 // The filters window's controls, by their names.
 const FILTERS = 'Фильтры / Filters';
 const FILTER = {
@@ -774,6 +775,17 @@ function windows1251(text) {
   }));
 }
 
+// The same text in each encoding the command line reads a list in, by name.
+function eachEncoding(text) {
+  const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')]);
+  return [
+    ['windows-1251', windows1251(text)],
+    ['utf-8-mark', Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(text)])],
+    ['utf-16le', utf16],
+    ['utf-16be', Buffer.from(utf16).swap16()],
+  ];
+}
+
 const OPEN_RU = 'Открыть файл списка русских имён / Open a Russian names list file';
 const OPEN_EN = 'Открыть файл списка английских имён / Open an English names list file';
 const GET_RU = 'Получить/Get: русские веса из списка / Russian weights from the list';
@@ -814,6 +826,19 @@ async function samplesFilesCheck(base) {
   assert.deepEqual(batch.weights, await cliWeights(...args));
   assert.deepEqual(batch.names, cli('--seed', batch.seed, ...args));
 
+  // A Russian list in UTF-16 reads as the command line reads it, whichever byte order.
+  await press(page, RUS_TAB, 'Enter');
+  for (const [name, bytes] of eachEncoding('Жучка\r\nЁж\r\n').slice(2)) {
+    const path = await scratchFile(`ru-${name}.txt`, bytes);
+    await page.$eval('#Form2-Memo1', (area) => { area.value = ''; });
+    await openList(page, OPEN_RU, path, '#Form2-Memo1');
+    assert.equal(await page.$eval('#Form2-Memo1', (area) => area.value), 'Жучка\nЁж\n', name);
+    await press(page, GET_RU);
+    await press(page, NEW_NAMES);
+    assert.deepEqual((await shownBatch(page)).weights, await cliWeights('--samples-ru', path, '--samples-en', long), name);
+  }
+  await press(page, ENG_TAB, 'Enter');
+
   // A file that is no text changes nothing, and says so as the command line does.
   const binary = await scratchFile('picture.txt', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 0, 0, 0x0d]));
   await openList(page, OPEN_EN, binary, '#Form2-Memo2');
@@ -825,29 +850,33 @@ async function samplesFilesCheck(base) {
 }
 
 describe('sample files', () => {
-  test('a Windows-1251 list and a 20 MB UTF-8 list give the command line\'s weights; a file that is no text is refused', async () => {
+  test('a Windows-1251 list, UTF-16 lists and a 20 MB UTF-8 list give the command line\'s weights; a file that is no text is refused', async () => {
     await samplesFilesCheck(server.url);
   });
 });
 
 // ---- Filters ----
 
-// A Windows-1251 exclusion list opened from a file, with a beginning typed beside it, against
-// the command line's --exclude and --starts-with; on the served page and on the single file.
+// An exclusion list opened from a file in each encoding the command line reads, with a
+// beginning typed beside it, against the command line's --exclude and --starts-with; on the
+// served page and on the single file.
 async function exclusionFileCheck(base) {
-  const list = await scratchFile('exclude-1251.txt', windows1251(' с\r\n\r\nОР\t\r\ne\r\n'));
-  const args = ['--exclude', list, '--starts-with', 'М'];
   const page = await openPage('?seed=37', WIDE, { base });
   await openFilters(page);
-  const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, FILTER.open)]);
-  await chooser.accept([list]);
-  await page.waitForFunction(() => document.getElementById('filterExcluded').value !== '');
-  assert.equal(await page.$eval('#filterExcluded', (area) => area.value), ' с\n\nОР\t\ne\n');
   await typeInto(page, FILTER.start, 'М');
-  await press(page, NEW_NAMES);
-  const batch = await shownBatch(page);
-  assert.notDeepEqual(cli('--seed', batch.seed, ...args), cli('--seed', batch.seed, '--starts-with', 'М'), 'the list leaves names out');
-  assert.deepEqual(batch.names, cli('--seed', batch.seed, ...args));
+  for (const [name, bytes] of eachEncoding(' с\r\n\r\nОР\t\r\ne\r\n')) {
+    const list = await scratchFile(`exclude-${name}.txt`, bytes);
+    const args = ['--exclude', list, '--starts-with', 'М'];
+    await page.$eval('#filterExcluded', (area) => { area.value = ''; });
+    const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, FILTER.open)]);
+    await chooser.accept([list]);
+    await page.waitForFunction(() => document.getElementById('filterExcluded').value !== '');
+    assert.equal(await page.$eval('#filterExcluded', (area) => area.value), ' с\n\nОР\t\ne\n', name);
+    await press(page, NEW_NAMES);
+    const batch = await shownBatch(page);
+    assert.notDeepEqual(cli('--seed', batch.seed, ...args), cli('--seed', batch.seed, '--starts-with', 'М'), 'the list leaves names out');
+    assert.deepEqual(batch.names, cli('--seed', batch.seed, ...args), name);
+  }
   noProblems(page);
   await page.close();
 }
