@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/filter_table.hpp"
 #include "filters/filters.hpp"
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
@@ -133,6 +134,19 @@ TEST(usage, HelpAndVersion) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--seed"), std::string::npos);
+  // Every filter of the library's table is an option.
+  for (const sorvane::FilterRow& row : sorvane::FilterRows())
+    EXPECT_NE(help.out.find("--" + std::string(row.option)), std::string::npos) << row.option;
+  // Asked for, help wins over any other mistake on the line.
+  for (const std::vector<const char*>& args : {std::vector<const char*>{"--seed", "abc", "--help"},
+                                               {"--frobnicate", "--help"},
+                                               {"--clean=0", "-h"},
+                                               {"--help", "--max-length", "1"}}) {
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_TRUE(r.out == help.out) << args[0];
+    EXPECT_EQ(r.err, "") << args[0];
+  }
   const CliRun version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("sorvane-cli ") + sorvane::kVersionText + "\n");
@@ -282,11 +296,13 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--seed=1", "--seed=2"}, 2, "--seed: given more than once"},
       {{"--lang=en", "--lang", "ru"}, 2, "--lang: given more than once"},
       {{"--unique=maybe"}, 2, "--unique: takes no value"},
-      {{"--lang", "fr"}, 2, "--lang: 'fr' is not ru or en"},
+      {{"--lang", "fr"}, 2, "--lang: 'fr': No such language: ru or en"},
       {{"--seed"}, 2, "--seed: needs a value"},
       {{"--count", "3"}, 2, "--count: only with --lang"},  // --count belongs to --lang
       {{"--lang", "en", "--batches", "2"}, 2, "--batches: not with --lang"},
-      {{"--preset", "loud"}, 2, "--preset: 'loud' is not one of equal, names, hiss, lala, or zero"},
+      {{"--preset", "loud"},
+       2,
+       "--preset: 'loud': No such preset: equal, names, hiss, lala or zero"},
       {{"--seed", "4294967296"},
        2,
        "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
@@ -302,9 +318,9 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--lang", "en", "--count", "+5"}, 2, "--count: '+5' is not a whole number"},
       {{"--min-length", "5", "--max-length", "3"},
        2,
-       "--min-length 5: The shortest length is larger than the longest (--max-length 3)"},
-      {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number"},
-      {{"--max-length", ""}, 2, "--max-length: '' is not a whole number"},
+       "--min-length: The shortest length, 5 letters, is larger than the longest, 3"},
+      {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number of letters, 0..24"},
+      {{"--max-length", ""}, 2, "--max-length: '' is not a whole number of letters, 2..24"},
       {{"--exclude"}, 2, "--exclude: needs a value"},
       {{"--load", "--seed", "1"}, 2, "--load: needs a value"},  // never a file named --seed
       {{"--load", "--seed"}, 2, "--load: needs a value"},
@@ -314,8 +330,14 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--unique=false"}, 2, "--unique: takes no value"},
       {{"--unique=-1"}, 2, "--unique: takes no value"},
       {{"--unique="}, 2, "--unique: takes no value"},
-      {{"--max-length", "0"}, 2, "--max-length 0: A length limit lies outside 1..24 letters"},
-      {{"--min-length", "25"}, 2, "--min-length 25: A length limit lies outside 1..24 letters"},
+      {{"--clean=0"}, 2, "--clean: takes no value"},  // alike for every flag
+      {{"--clean=false"}, 2, "--clean: takes no value"},
+      {{"--max-length", "0"}, 2, "--max-length: A longest length of 0 lies outside 2..24 letters"},
+      // No name but the empty one is shorter than 2 letters.
+      {{"--max-length", "1"}, 2, "--max-length: A longest length of 1 lies outside 2..24 letters"},
+      {{"--min-length", "25"},
+       2,
+       "--min-length: A shortest length of 25 lies outside 0..24 letters"},
       // Bad input: exit 1, the file and the reason.
       {{"--load", "$D/missing"}, 1, "$D/missing: File not found"},
       {{"--samples-ru", "$D/missing"}, 1, "$D/missing: File not found"},
@@ -539,7 +561,6 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
       // A beginning or ending of the other alphabet leaves a language's names alone.
       {"ru", {"--starts-with", "к", "--starts-with", "K"}, {false, 0, 99, {}, {U"К"}}},
       {"en", {"--starts-with", "к", "--starts-with", "K"}, {false, 0, 99, {}, {U"K"}}},
-      {"en", {"--starts-with", "Ж"}, {false, 0, 99, {}}},
       {"ru", {"--starts-with", "ка", "--starts-with", "Ё"}, {false, 0, 99, {}, {U"КА", U"Ё"}}},
       {"ru", {"--ends-with", "а", "--ends-with", "ЁЖ"}, {false, 0, 99, {}, {}, {U"А", U"ЁЖ"}}},
       {"en",
@@ -661,14 +682,28 @@ TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {
       {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark", "--starts-with", "Ma"},
        0,
        ""},
+      // Too long for the longest length, whatever the weights: bad usage.
       {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark"},
-       1,
-       "sorvane-cli: no English name can start with \"MARK\" with these weights\n"},
+       2,
+       "sorvane-cli: No English name of at most 3 letters can start with 'MARK' (see --help)\n"},
       {{"--starts-with", "Ka1"},
        2,
-       "sorvane-cli: --starts-with: \"Ka1\": not letters of the Russian or the English alphabet "
-       "alone (see --help)\n"},
-      {{"--ends-with", ""}, 2, "sorvane-cli: --ends-with: empty, or not UTF-8 text (see --help)\n"},
+       "sorvane-cli: --starts-with: 'Ka1': A beginning or ending must be 1..24 letters of the "
+       "Russian or the English alphabet alone (see --help)\n"},
+      {{"--ends-with", ""},
+       2,
+       "sorvane-cli: --ends-with: '': A beginning or ending must be 1..24 letters of the Russian "
+       "or the English alphabet alone (see --help)\n"},
+      // A Latin K looks like a Cyrillic К, and would be ignored for Russian names.
+      {{"--lang", "ru", "--starts-with", "K"},
+       2,
+       "sorvane-cli: --starts-with: 'K' is in the English alphabet, but only Russian names are "
+       "asked for (see --help)\n"},
+      // A value is escaped and shortened as a file name is: one line, not a page.
+      {{"--ends-with", "Ka\nb\x1b[2J"},
+       2,
+       "sorvane-cli: --ends-with: 'Ka\\nb\\x1B[2J': A beginning or ending must be 1..24 letters "
+       "of the Russian or the English alphabet alone (see --help)\n"},
       {{"--gender", "other"},
        2,
        "sorvane-cli: --gender: 'other' is not female or male (see --help)\n"},

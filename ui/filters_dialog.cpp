@@ -36,7 +36,7 @@ std::vector<std::u32string> AffixesIn(const QLineEdit* field, const char* what) 
   for (const QString& word : field->text().split(separators, Qt::SkipEmptyParts)) {
     try {
       affixes.push_back(AffixFromText(word.toStdString()));
-    } catch (const std::invalid_argument& e) {
+    } catch (const FaultError& e) {
       throw std::invalid_argument(std::string(what) + ": " + e.what());
     }
   }
