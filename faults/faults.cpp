@@ -13,7 +13,7 @@ namespace {
 
 // The program's messages. The file messages and "Invalid numeric input" are the ones the
 // window has always shown; the rest were written for the library and the command line.
-constexpr std::array<FaultEntry, 21> kFaults = {{
+constexpr std::array<FaultEntry, 26> kFaults = {{
     {Fault::kBadArgument, SORVANE_ERR_ARGUMENT, "Invalid argument"},
     {Fault::kBufferTooSmall, SORVANE_ERR_BUFFER, "Buffer too small"},
     {Fault::kNoName, SORVANE_ERR_NO_NAME, "No name can be made from the current weights"},
@@ -39,6 +39,13 @@ constexpr std::array<FaultEntry, 21> kFaults = {{
     // Windows' sharing violation: the file is there and allowed, but another program holds it
     // open. A caller of the library acts on it as on any refused access.
     {Fault::kInUse, SORVANE_ERR_ACCESS, "File in use by another program"},
+    {Fault::kNoStyleNames, SORVANE_ERR_NO_SAMPLES,
+     "No names of the language to learn a style from"},
+    {Fault::kNotAStyleFile, SORVANE_ERR_STYLE_FILE, "Not a style file"},
+    {Fault::kStyleVersion, SORVANE_ERR_STYLE_FILE,
+     "A style file of a later version of Sorvane; this one reads version 1"},
+    {Fault::kDamagedStyle, SORVANE_ERR_STYLE_FILE, "Damaged style file"},
+    {Fault::kUnknownStyle, SORVANE_ERR_STYLE, "No such style: given, or a style file's path"},
 }};
 
 const FaultEntry& EntryOf(Fault fault) {

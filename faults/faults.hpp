@@ -34,6 +34,11 @@ enum class Fault {
   kUnknownPreset,
   kUnknownLanguage,
   kInUse,
+  kNoStyleNames,
+  kNotAStyleFile,
+  kStyleVersion,
+  kDamagedStyle,
+  kUnknownStyle,
 };
 
 struct FaultEntry {
