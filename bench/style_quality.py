@@ -145,13 +145,19 @@ def main():
                                               lang, "--count", str(NAMES)).split()]
             chain = markov(train, NAMES, random.Random(1))
             s, m = (figures(x, held, set(whole), train, lang) for x in (styled, chain))
+            # Names of the list are drawn again only where the style knows them: the share of
+            # new names is that of the style learned from the whole list, the one shipped.
+            shipped = [n.lower() for n in cli("--style", "given", "--lang", lang, "--count",
+                                               str(NAMES)).split()]
+            shipped_new = sum(1 for n in shipped if n not in set(whole)) / len(shipped)
             print(f"{lang}: {len(whole)} names, {len(train)} learned, {len(held)} held out")
             print(f"  sample: {' '.join(styled[:12])}")
             checks = [
                 ("bigram JSD", s["bigram_jsd"], 1.15 * m["bigram_jsd"],
                  f"(Markov {m['bigram_jsd']:.4f})"),
                 ("length JSD", s["length_jsd"], 0.05, f"(Markov {m['length_jsd']:.4f})"),
-                ("names not in the list", -s["new"], -0.99, f"(Markov {m['new']:.3f})"),
+                ("names not in the list", -shipped_new, -0.99,
+                 f"(learned from 80%: {s['new']:.4f}; Markov {m['new']:.3f})"),
                 ("3+ consonants", s["ccc"], max(0.02, s["held_ccc"]), ""),
                 ("3+ vowels", s["vvv"], max(0.02, s["held_vvv"]), ""),
                 ("unseen openings", s["unseen_openings"], s["held_unseen_openings"] + 0.01,

@@ -228,3 +228,21 @@ TEST(builtin, OnlyItsOwnNames) {
   EXPECT_FALSE(sorvane::BuiltinStyle("Given"));
   EXPECT_FALSE(sorvane::BuiltinStyle("given.style"));
 }
+
+// The built-in style's first batch of seed 2, as every system must make it: the learned
+// tables and every draw are integers, so a change here is a change of the names.
+TEST(builtin, SeedTwoBatch) {
+  const Style given = *sorvane::BuiltinStyle("given");
+  const sorvane::StyleMaker ru(*given.Of(Language::Russian)), en(*given.Of(Language::English));
+  std::uint32_t seed = 2;
+  std::string batch;
+  std::array<char32_t, sorvane::kMaxNameLength> name{};
+  for (const sorvane::StyleMaker* maker : {&ru, &en})
+    for (int i = 0; i < 5; ++i) {
+      const auto made = maker->MakeFrom(seed, name);
+      batch += sorvane::ToUtf8(std::u32string(name.data(), made.length)) + "\n";
+    }
+  EXPECT_EQ(batch,
+            "Атрим\nМистяслип\nАлесла\nЛалитейя\nКодина\n"
+            "Jelych\nCarelled\nDoy\nChetrenie\nDanese\n");
+}
