@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -25,6 +26,8 @@
 #include "names/utf8.hpp"
 #include "platform/system.hpp"
 #include "sorvane/version.hpp"
+#include "style/style.hpp"
+#include "style/style_lines.hpp"
 #include "weights/weights.hpp"
 
 // The C struct is the four tables in file order, so it converts by copying.
@@ -46,6 +49,12 @@ struct sorvane_generator {
   sorvane::NameMaker maker;
   std::size_t maxLineBytes;      // the longest line of this language
   sorvane::WeightTables tables;  // for telling a filter that no name can pass
+  // Names in a learned style instead of from the weights, where the language has one.
+  std::unique_ptr<const sorvane::StyleMaker> styled;
+};
+
+struct sorvane_style {
+  sorvane::Style style;
 };
 
 struct sorvane_filter {
@@ -170,6 +179,19 @@ int Guarded(F&& f) noexcept {
   }
 }
 
+// Up to `count` lines as NameMaker::MakeLines makes them, in the generator's style where it
+// has one.
+NameMaker::Lines MakeLines(const sorvane_generator& g, std::uint32_t& seed, std::size_t count,
+                           std::span<char> out) {
+  if (!g.styled) return g.maker.MakeLines(seed, count, out);
+  if (count > out.size() / g.maxLineBytes)
+    throw std::invalid_argument("no room for that many lines");
+  StyleLines lines(*g.styled, seed, count, nullptr);
+  const NameLines::Filled filled = lines.Fill(out);
+  seed = lines.seed();
+  return {filled.names, filled.bytes, lines.end() == NameLines::End::kNoName};
+}
+
 // Where a call of lines ends before it makes any: the status, with nothing written.
 std::optional<int> EndBeforeNames(const sorvane_generator* g, const uint32_t* state,
                                   std::size_t count, const char* buf, std::size_t cap,
@@ -215,7 +237,9 @@ int SetLengthLimits(sorvane_filter* f, std::size_t minLetters, std::size_t maxLe
 // What sorvane_filter_check tells, thrown: the options' own rules, then the weights'.
 void CheckFilter(const FilterOptions& options, const sorvane_generator* g) {
   CheckFilterOptions(options);
-  if (g == nullptr) return;
+  // What a style can make is not told by the weights: a filter it cannot pass ends the run
+  // as one that too few names pass.
+  if (g == nullptr || g->styled) return;
   const Language language = g->maker.language();
   FaultError::WholeReason why =
       UnpassableReason(language, g->tables.vowels(language), g->tables.consonants(language),
@@ -430,6 +454,11 @@ int sorvane_weights_save(const sorvane_weights* w, const char* path) {
 }
 
 int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang, sorvane_generator** out) {
+  return sorvane_generator_new_styled(w, nullptr, lang, out);
+}
+
+int sorvane_generator_new_styled(const sorvane_weights* w, const sorvane_style* s,
+                                 sorvane_lang lang, sorvane_generator** out) {
   if (out != nullptr) *out = nullptr;
   if (w == nullptr || out == nullptr) return NullPointer();
   if (!sorvane::IsLanguage(lang)) return sorvane::NoSuchLanguage(lang);
@@ -447,9 +476,11 @@ int sorvane_generator_new(const sorvane_weights* w, sorvane_lang lang, sorvane_g
       ++index;
     }
   return Guarded([&] {
+    const sorvane::StyleCounts* counts = s == nullptr ? nullptr : s->style.Of(language);
     *out = new sorvane_generator{
         sorvane::NameMaker(language, t),
-        sorvane::Utf8BytesPerLetter(language) * sorvane::kMaxNameLength + 1, t};
+        sorvane::Utf8BytesPerLetter(language) * sorvane::kMaxNameLength + 1, t,
+        counts == nullptr ? nullptr : std::make_unique<const sorvane::StyleMaker>(*counts)};
     return SORVANE_OK;
   });
 }
@@ -471,7 +502,7 @@ int sorvane_generate(const sorvane_generator* g, uint32_t* state, char* name, si
     const std::span<char> line =
         cap >= g->maxLineBytes ? std::span<char>(name, cap) : std::span<char>(spare);
     std::uint32_t seed = *state;
-    const sorvane::NameMaker::Lines made = g->maker.MakeLines(seed, 1, line);
+    const sorvane::NameMaker::Lines made = sorvane::MakeLines(*g, seed, 1, line);
     const std::size_t bytes = made.impossible ? 0 : made.bytes - 1;  // without its line end
     if (made.impossible || bytes + 1 > cap) {
       if (cap != 0) name[0] = '\0';
@@ -497,14 +528,14 @@ int sorvane_generate_lines(const sorvane_generator* g, uint32_t* state, size_t c
       const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
       const std::uint32_t before = seed;
       const sorvane::NameMaker::Lines lines =
-          g->maker.MakeLines(seed, want, std::span(buf + used, cap - used));
+          sorvane::MakeLines(*g, seed, want, std::span(buf + used, cap - used));
       used += lines.bytes;
       made += lines.names;
       if (lines.impossible) {
         // Back to just after the last name made: the same names again, no further.
         seed = before;
         std::vector<char> again(lines.names * g->maxLineBytes + 1);
-        (void)g->maker.MakeLines(seed, lines.names, again);
+        (void)sorvane::MakeLines(*g, seed, lines.names, again);
         return Failed(sorvane::Fault::kNoName);
       }
     }
@@ -644,17 +675,26 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
     if (!f->filter) f->filter.emplace(f->options);
     while (made < count && cap - used >= g->maxLineBytes) {
       const std::size_t want = std::min(count - made, (cap - used) / g->maxLineBytes);
-      sorvane::NameLines lines(g->maker, seed, want, &*f->filter);
-      const sorvane::NameLines::Filled filled = lines.Fill(std::span(buf + used, cap - used));
-      used += filled.bytes;
-      made += filled.names;
-      seed = lines.seed();
-      if (lines.end() == sorvane::NameLines::End::kNoName) {
+      const auto fill = [&](auto& lines) {
+        const sorvane::NameLines::Filled filled = lines.Fill(std::span(buf + used, cap - used));
+        used += filled.bytes;
+        made += filled.names;
+        seed = lines.seed();
+        return lines.end();
+      };
+      sorvane::NameLines::End end;
+      if (g->styled) {
+        sorvane::StyleLines lines(*g->styled, seed, want, &*f->filter);
+        end = fill(lines);
+      } else {
+        sorvane::NameLines lines(g->maker, seed, want, &*f->filter);
+        end = fill(lines);
+      }
+      if (end == sorvane::NameLines::End::kNoName) {
         if (made == 0) seed = *state;
         return Failed(sorvane::Fault::kNoName);
       }
-      if (lines.end() == sorvane::NameLines::End::kExhausted)
-        return Failed(sorvane::Fault::kFiltered);
+      if (end == sorvane::NameLines::End::kExhausted) return Failed(sorvane::Fault::kFiltered);
     }
     return SORVANE_OK;
   });
@@ -662,6 +702,110 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
   if (bytes != nullptr) *bytes = used;
   if (names != nullptr) *names = made;
   return status;
+}
+
+int sorvane_style_new(sorvane_style** out) {
+  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  *out = nullptr;
+  return Guarded([&] {
+    *out = new sorvane_style{};
+    return SORVANE_OK;
+  });
+}
+
+void sorvane_style_free(sorvane_style* s) {
+  delete s;
+}
+
+int sorvane_style_learn(sorvane_style* s, sorvane_lang lang, const char* text, size_t size) {
+  if (s == nullptr || (text == nullptr && size != 0)) return SORVANE_ERR_ARGUMENT;
+  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
+  return Guarded([&] {
+    const sorvane::Language language = sorvane::LanguageOf(lang);
+    s->style.languages[static_cast<std::size_t>(language)] =
+        std::make_shared<const sorvane::StyleCounts>(sorvane::LearnStyleFromBytes(
+            std::string_view(text == nullptr ? "" : text, size), language));
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_style_learn_file(sorvane_style* s, sorvane_lang lang, const char* path) {
+  if (s == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
+  return Guarded([&] {
+    const sorvane::Language language = sorvane::LanguageOf(lang);
+    s->style.languages[static_cast<std::size_t>(language)] =
+        std::make_shared<const sorvane::StyleCounts>(
+            sorvane::LearnStyleFromFile(sorvane::PathFromUtf8(path), language));
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_style_has(const sorvane_style* s, sorvane_lang lang) {
+  if (s == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
+  return s->style.Of(sorvane::LanguageOf(lang)) != nullptr ? 1 : 0;
+}
+
+const char* sorvane_style_builtin_name(size_t index) {
+  const auto names = sorvane::BuiltinStyleNames();
+  // Each name is a literal of the table, so the view is a C string.
+  return index < names.size() ? names[index].data() : nullptr;
+}
+
+int sorvane_style_builtin(sorvane_style** out, const char* name) {
+  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  *out = nullptr;
+  if (name == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&]() -> int {
+    std::optional<sorvane::Style> style = sorvane::BuiltinStyle(name);
+    if (!style) return sorvane::StatusOf(sorvane::Fault::kUnknownStyle);
+    *out = new sorvane_style{std::move(*style)};
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_style_parse(sorvane_style** out, const char* data, size_t size) {
+  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  *out = nullptr;
+  if (data == nullptr && size != 0) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::Style style =
+        sorvane::ParseStyleFile(std::string_view(data == nullptr ? "" : data, size));
+    *out = new sorvane_style{std::move(style)};
+    return SORVANE_OK;
+  });
+}
+
+int sorvane_style_load(sorvane_style** out, const char* path) {
+  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  *out = nullptr;
+  if (path == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::Style style = sorvane::LoadStyleFile(sorvane::PathFromUtf8(path));
+    *out = new sorvane_style{std::move(style)};
+    return SORVANE_OK;
+  });
+}
+
+size_t sorvane_style_format(const sorvane_style* s, char* buf, size_t cap) {
+  if (s == nullptr) return 0;
+  std::string text;
+  try {
+    text = sorvane::FormatStyleFile(s->style);
+  } catch (...) {
+    return 0;
+  }
+  if (buf != nullptr && text.size() < cap) std::memcpy(buf, text.c_str(), text.size() + 1);
+  return text.size();
+}
+
+int sorvane_style_save(const sorvane_style* s, const char* path) {
+  if (s == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
+  return Guarded([&] {
+    sorvane::SaveStyleFile(sorvane::PathFromUtf8(path), s->style);
+    return SORVANE_OK;
+  });
 }
 
 }  // extern "C"

@@ -22,8 +22,9 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   }
   try {
     std::optional<NameFilter> filter = ReadExclusionFiles(options);
-    const WeightTables tables = ApplyWeightSteps(options, out, err);
-    Generate(options, tables, filter ? &*filter : nullptr, out);
+    Style style;
+    const WeightTables tables = ApplyWeightSteps(options, out, err, style);
+    Generate(options, tables, style, filter ? &*filter : nullptr, out);
   } catch (const RunError& e) {
     std::fprintf(err, "%s: %s\n", kProgram, e.what());
     return kExitBadInput;

@@ -12,6 +12,7 @@
 #include "cli/run_error.hpp"
 #include "filters/filter_table.hpp"
 #include "sorvane/version.hpp"
+#include "style/style.hpp"
 
 namespace sorvane::cli {
 
@@ -84,7 +85,8 @@ class CommandLine {
   explicit CommandLine(Options& options) : options_(options) {
     app_.set_version_flag("--version", std::string(kProgram) + " " + kVersionText);
     app_.footer(
-        "Weight options act in the order given, starting from weight 10 for every letter.\n"
+        "Weight and style options act in the order given, starting from weight 10 for every\n"
+        "letter and no style.\n"
         "Filters throw failing names away and take the next from the same stream.\n\n"
         "Twenty different English names of 5 to 8 letters, none containing a word of a list:\n"
         "  sorvane-cli --lang en --count 20 --unique --min-length 5 --max-length 8 "
@@ -312,6 +314,23 @@ class CommandLine {
                   kind, language)
               ->type_name("F");
       }
+    for (const Language language : {Language::Russian, Language::English})
+      AddStep(std::string("--learn-") + (language == Language::Russian ? "ru" : "en"),
+              std::string("Make the ") + LanguageName(language) +
+                  " names in the style of a file of sample names (read as --samples-" +
+                  (language == Language::Russian ? "ru" : "en") + " reads it)",
+              Kind::LearnStyle, language)
+          ->type_name("FILE");
+    std::string builtins;
+    for (const std::string_view name : BuiltinStyleNames())
+      builtins += (builtins.empty() ? "" : ", ") + std::string(name);
+    AddStep("--style",
+            "Make names in a saved style (a style file) or a built-in one (" + builtins +
+                "); a language the style has nothing for keeps its weights",
+            Kind::UseStyle)
+        ->type_name("FILE|NAME");
+    AddStep("--save-style", "Save the style learned or chosen so far to FILE", Kind::SaveStyle)
+        ->type_name("FILE");
   }
 
   Options& options_;

@@ -14,7 +14,7 @@ namespace {
 
 // The program's messages. The file messages and "Invalid numeric input" are the ones the
 // window has always shown; the rest were written for the library and the command line.
-constexpr std::array<FaultEntry, 26> kFaults = {{
+constexpr std::array<FaultEntry, 31> kFaults = {{
     {Fault::kBadArgument, SORVANE_ERR_ARGUMENT, "Invalid argument", "Недопустимый аргумент"},
     {Fault::kBufferTooSmall, SORVANE_ERR_BUFFER, "Buffer too small", "Буфер слишком мал"},
     {Fault::kNoName, SORVANE_ERR_NO_NAME, "No name can be made from the current weights",
@@ -66,6 +66,16 @@ constexpr std::array<FaultEntry, 26> kFaults = {{
     {Fault::kBadFilterValue, SORVANE_ERR_ARGUMENT, "Not a value this filter takes",
      "Недопустимое значение фильтра"},
     {Fault::kUnknownFilter, SORVANE_ERR_ARGUMENT, "No such filter", "Нет такого фильтра"},
+    {Fault::kNoStyleNames, SORVANE_ERR_NO_SAMPLES,
+     "No names of the language to learn a style from",
+     "Нет имён этого языка, чтобы выучить по ним стиль"},
+    {Fault::kNotAStyleFile, SORVANE_ERR_STYLE_FILE, "Not a style file", "Не файл стиля"},
+    {Fault::kStyleVersion, SORVANE_ERR_STYLE_FILE,
+     "A style file of a later version of Sorvane; this one reads version 1",
+     "Файл стиля более поздней версии Sorvane; эта читает версию 1"},
+    {Fault::kDamagedStyle, SORVANE_ERR_STYLE_FILE, "Damaged style file", "Повреждённый файл стиля"},
+    {Fault::kUnknownStyle, SORVANE_ERR_STYLE, "No such style: given, or a style file's path",
+     "Нет такого стиля: given или путь к файлу стиля"},
 }};
 
 const FaultEntry& EntryOf(Fault fault) {

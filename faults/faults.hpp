@@ -40,6 +40,11 @@ enum class Fault {
   kOtherAlphabet,
   kBadFilterValue,
   kUnknownFilter,
+  kNoStyleNames,
+  kNotAStyleFile,
+  kStyleVersion,
+  kDamagedStyle,
+  kUnknownStyle,
 };
 
 struct FaultEntry {

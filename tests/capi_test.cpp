@@ -539,7 +539,9 @@ TEST(capi, EveryFaultHasOneStatusAndOneMessage) {
                                              {Fault::kBadAffix, SORVANE_ERR_ARGUMENT},
                                              {Fault::kOtherAlphabet, SORVANE_ERR_ARGUMENT},
                                              {Fault::kBadFilterValue, SORVANE_ERR_ARGUMENT},
-                                             {Fault::kUnknownFilter, SORVANE_ERR_ARGUMENT}};
+                                             {Fault::kUnknownFilter, SORVANE_ERR_ARGUMENT},
+                                             {Fault::kStyleVersion, SORVANE_ERR_STYLE_FILE},
+                                             {Fault::kDamagedStyle, SORVANE_ERR_STYLE_FILE}};
       EXPECT_EQ(narrower.count(entry.fault), 1u) << entry.message;
       if (narrower.count(entry.fault) == 1) {
         EXPECT_EQ(entry.status, narrower.at(entry.fault));
@@ -552,9 +554,9 @@ TEST(capi, EveryFaultHasOneStatusAndOneMessage) {
   }
   // The statuses run from -1 with no gap, so a caller's table of them has no hole either.
   EXPECT_EQ(*statuses.begin(), -static_cast<int>(statuses.size()));
-  EXPECT_EQ(*statuses.begin(), SORVANE_ERR_MISUSE);
+  EXPECT_EQ(*statuses.begin(), SORVANE_ERR_STYLE);
   EXPECT_STREQ(sorvane_strerror(SORVANE_OK), "OK");
-  for (const int unknown : {1, SORVANE_ERR_MISUSE - 1, INT_MIN})
+  for (const int unknown : {1, SORVANE_ERR_STYLE - 1, INT_MIN})
     EXPECT_STREQ(sorvane_strerror(unknown), "Unknown status") << unknown;
   EXPECT_EQ(sorvane::FaultOfStatus(SORVANE_OK), std::nullopt);
   // The C++ side throws what the C side returns.
@@ -891,3 +893,121 @@ TEST(capi, TheCommandLineRefusesEachFilterValueInTheLibrarysWords) {
 }
 
 }  // namespace
+// A style learned, saved, loaded or built in makes through every generating call the names
+// sorvane-cli makes with the same style and seed, filtered or not; a language the style has
+// nothing for keeps the weights' names.
+TEST(capi, StyledNamesAreTheCommandLines) {
+  const TempDir dir;
+  const std::string english = "Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy\n";
+  WriteBytes(dir / "en.txt", english);
+  const std::string list = (dir / "en.txt").string(), saved = (dir / "mine.style").string();
+  const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
+
+  sorvane_style* learned = nullptr;
+  ASSERT_EQ(sorvane_style_new(&learned), SORVANE_OK);
+  EXPECT_EQ(sorvane_style_has(learned, SORVANE_EN), 0);
+  ASSERT_EQ(sorvane_style_learn(learned, SORVANE_EN, english.data(), english.size()), SORVANE_OK);
+  EXPECT_EQ(sorvane_style_has(learned, SORVANE_EN), 1);
+  EXPECT_EQ(sorvane_style_has(learned, SORVANE_RU), 0);
+  ASSERT_EQ(sorvane_style_save(learned, saved.c_str()), SORVANE_OK);
+  sorvane_style* loaded = nullptr;
+  ASSERT_EQ(sorvane_style_load(&loaded, saved.c_str()), SORVANE_OK);
+  // The bytes saved are the bytes formatted, and they load back to the same names below.
+  std::vector<char> text(sorvane_style_format(loaded, nullptr, 0) + 1);
+  ASSERT_EQ(sorvane_style_format(loaded, text.data(), text.size()), text.size() - 1);
+  EXPECT_EQ(std::string(text.data()), ReadBytes(dir / "mine.style"));
+  sorvane_style* given = nullptr;
+  ASSERT_EQ(sorvane_style_builtin(&given, "given"), SORVANE_OK);
+
+  struct Case {
+    const char* what;
+    const sorvane_style* style;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"learned", learned, {"--learn-en", list}},
+      {"loaded", loaded, {"--style", saved}},
+      {"given", given, {"--style", "given"}},
+  };
+  for (const Case& c : cases) {
+    sorvane_generator *ru = nullptr, *en = nullptr;
+    ASSERT_EQ(sorvane_generator_new_styled(&w, c.style, SORVANE_RU, &ru), SORVANE_OK);
+    ASSERT_EQ(sorvane_generator_new_styled(&w, c.style, SORVANE_EN, &en), SORVANE_OK);
+    std::vector<std::string> args = {"--seed", "9", "--batches", "30"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    uint32_t one = 9, many = 9;
+    std::string byOne, byMany;
+    for (int b = 0; b < 30; ++b) {
+      byOne += OneByOne(ru, one, 5);
+      byOne += OneByOne(en, one, 5);
+      byMany += InLines(ru, many, 5, 700);
+      byMany += InLines(en, many, 5, 97);
+    }
+    const std::string expected = Cli(args).out;
+    EXPECT_TRUE(byOne == expected) << c.what;
+    EXPECT_TRUE(byMany == expected) << c.what;
+
+    args.insert(args.end(), {"--unique", "--starts-with", "ma", "--starts-with", "ан"});
+    sorvane_filter* f = nullptr;
+    ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_set_unique(f, 1), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_add_beginning(f, "ma"), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_add_beginning(f, "ан"), SORVANE_OK);
+    uint32_t state = 9;
+    std::string filtered;
+    for (int b = 0; b < 30; ++b) {
+      filtered += InLines(ru, state, 5, 4096, f);
+      filtered += InLines(en, state, 5, 4096, f);
+    }
+    EXPECT_TRUE(filtered == Cli(args).out) << c.what;
+    sorvane_filter_free(f);
+    sorvane_generator_free(ru);
+    sorvane_generator_free(en);
+  }
+  // The learned style has no Russian: its Russian names are the weights'.
+  Generator plain(w, SORVANE_RU);
+  sorvane_generator* ru = nullptr;
+  ASSERT_EQ(sorvane_generator_new_styled(&w, learned, SORVANE_RU, &ru), SORVANE_OK);
+  uint32_t a = 4, b = 4;
+  EXPECT_TRUE(OneByOne(ru, a, 50) == OneByOne(plain.g, b, 50));
+  sorvane_generator_free(ru);
+  for (sorvane_style* s : {learned, loaded, given}) sorvane_style_free(s);
+}
+
+TEST(capi, BadStyleCallsFailWithoutHarm) {
+  const TempDir dir;
+  sorvane_style* s = nullptr;
+  ASSERT_EQ(sorvane_style_new(&s), SORVANE_OK);
+  ASSERT_EQ(sorvane_style_learn(s, SORVANE_EN, "Ada Abe", 7), SORVANE_OK);
+  std::vector<char> before(sorvane_style_format(s, nullptr, 0) + 1);
+  sorvane_style_format(s, before.data(), before.size());
+  // A failed learning leaves the style as it was.
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, "42 !", 4), SORVANE_ERR_NO_SAMPLES);
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, "Ada\0", 4), SORVANE_ERR_NOT_TEXT);
+  EXPECT_EQ(sorvane_style_learn(s, BadLanguage(), "Ada", 3), SORVANE_ERR_LANGUAGE);
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, nullptr, 3), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_style_learn_file(s, SORVANE_EN, Utf8(dir / "none.txt").c_str()),
+            SORVANE_ERR_NOT_FOUND);
+  std::vector<char> after(before.size());
+  sorvane_style_format(s, after.data(), after.size());
+  EXPECT_EQ(after, before);
+
+  sorvane_style* out = s;
+  EXPECT_EQ(sorvane_style_parse(&out, "10\r\n", 4), SORVANE_ERR_STYLE_FILE);
+  EXPECT_EQ(out, nullptr);
+  out = s;
+  EXPECT_EQ(sorvane_style_load(&out, Utf8(dir / "none.style").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(sorvane_style_builtin(&out, "Given"), SORVANE_ERR_STYLE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_STREQ(sorvane_style_builtin_name(0), "given");
+  EXPECT_EQ(sorvane_style_builtin_name(1), nullptr);
+  EXPECT_EQ(sorvane_style_save(s, Utf8(dir / "no" / "such.style").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_style_has(nullptr, SORVANE_EN), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_style_format(nullptr, nullptr, 0), 0u);
+  sorvane_generator* g = nullptr;
+  EXPECT_EQ(sorvane_generator_new_styled(nullptr, s, SORVANE_EN, &g), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(g, nullptr);
+  sorvane_style_free(s);
+  sorvane_style_free(nullptr);
+}

@@ -17,6 +17,7 @@
 #include "names/generators.hpp"
 #include "names/utf8.hpp"
 #include "sorvane/version.hpp"
+#include "style/style.hpp"
 #include "tests/golden.hpp"
 #include "tests/judge_one.hpp"
 #include "tests/names_support.hpp"
@@ -878,4 +879,96 @@ TEST(filters, UniqueTellsNamesApartByEveryLetter) {
     EXPECT_TRUE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
     EXPECT_FALSE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
   }
+}
+
+// ---------------------------------------------------------------- styles
+
+// Style options act in the order given with the weight options; a style file saved holds
+// what was learned, and loading it gives the same names; a language the style has nothing
+// for keeps its weights.
+TEST(styles, LearnSaveAndLoadInTheOrderGiven) {
+  const TempDir dir;
+  const std::string en = (dir / "en.txt").string(), ru = (dir / "ru.txt").string(),
+                    saved = (dir / "both.style").string();
+  WriteBytes(en, "Bella\r\nCharlie\r\nLuna\r\nLucy\r\nMax\r\nBailey\r\nCooper\r\nDaisy\r\n");
+  WriteBytes(ru, "\xC0\xED\xED\xE0 \xC4\xE0\xF0\xFC\xFF \xCC\xE0\xF0\xF4\xE0");  // Windows-1251
+  const CliRun learned = Cli({"--seed", "4", "--batches", "20", "--learn-en", en.c_str(),
+                              "--learn-ru", ru.c_str(), "--save-style", saved.c_str()});
+  ASSERT_EQ(learned.status, 0) << learned.err;
+  const CliRun loaded = Cli({"--seed", "4", "--batches", "20", "--style", saved.c_str()});
+  EXPECT_TRUE(loaded.out == learned.out);
+  const CliRun plain = Cli({"--seed", "4", "--batches", "20"});
+  EXPECT_FALSE(loaded.out == plain.out);
+
+  // A later --style replaces what was learned before it; a later --learn one language of it.
+  EXPECT_EQ(Cli({"--seed", "4", "--learn-en", en.c_str(), "--style", "given"}).out,
+            Cli({"--seed", "4", "--style", "given"}).out);
+  const CliRun mixed = Cli({"--seed", "4", "--batches", "20", "--style", "given", "--learn-en",
+                            en.c_str(), "--save-style", saved.c_str()});
+  ASSERT_EQ(mixed.status, 0) << mixed.err;
+  const sorvane::Style both = sorvane::LoadStyleFile(saved);
+  EXPECT_EQ(*both.Of(sorvane::Language::Russian),
+            *sorvane::BuiltinStyle("given")->Of(sorvane::Language::Russian));
+  EXPECT_EQ(*both.Of(sorvane::Language::English),
+            sorvane::LearnStyleFromFile(en, sorvane::Language::English));
+
+  // English only: the first batch's Russian names are the weights' own.
+  const std::string enOnly = (dir / "en.style").string();
+  ASSERT_EQ(Cli({"--learn-en", en.c_str(), "--save-style", enOnly.c_str(), "--lang", "en",
+                 "--count", "0"})
+                .status,
+            0);
+  const auto styledLines =
+      SplitLines(Cli({"--seed", "8", "--batches", "6", "--style", enOnly.c_str()}).out);
+  const auto plainLines = SplitLines(Cli({"--seed", "8", "--batches", "6"}).out);
+  ASSERT_EQ(styledLines.size(), 60u);
+  EXPECT_EQ(std::vector(styledLines.begin(), styledLines.begin() + 5),
+            std::vector(plainLines.begin(), plainLines.begin() + 5));
+}
+
+// Every fault of a style option stops the run before any name, with the file and what is
+// wrong, and a save that fails leaves what was there.
+TEST(styles, FaultsStopTheRunBeforeAnyName) {
+  const TempDir dir;
+  const std::string bad = (dir / "bad.style").string(), weights = (dir / "w.svs").string(),
+                    empty = (dir / "empty.txt").string(), kept = (dir / "kept.style").string();
+  WriteBytes(bad, "sorvane-style 1\nlanguage en\nsyllables 1 0\nend\n");
+  WriteBytes(empty, "42\n");
+  WriteBytes(kept, "old");
+  ASSERT_EQ(Cli({"--save", weights.c_str(), "--lang", "en", "--count", "0"}).status, 0);
+  struct Case {
+    std::vector<const char*> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"--style", bad.c_str()}, bad + ": Damaged style file (line 3: 2 counts where 8 belong)"},
+      {{"--style", weights.c_str()}, weights + ": Not a style file"},
+      {{"--style", "Given"}, "Given: File not found"},
+      {{"--learn-en", empty.c_str()},
+       empty + ": No names of the language to learn a style from (English)"},
+      {{"--save-style", kept.c_str()},
+       kept + ": no style to save (--learn-ru, --learn-en or --style before it)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.end(), {"--seed", "1", "--batches", "2"});
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sorvane-cli: " + c.err + "\n");
+  }
+  EXPECT_EQ(ReadBytes(kept), "old");
+}
+
+TEST(styles, FiltersApplyToStyledNames) {
+  const CliRun all = Cli({"--seed", "6", "--lang", "en", "--count", "3000", "--style", "given"});
+  const CliRun ma = Cli({"--seed", "6", "--lang", "en", "--count", "50", "--style", "given",
+                         "--starts-with", "Ma", "--max-length", "6"});
+  ASSERT_EQ(ma.status, 0) << ma.err;
+  // The filtered names are the unfiltered ones less those that fail, in order.
+  std::vector<std::string> expected;
+  for (const std::string& name : SplitLines(all.out))
+    if (name.starts_with("Ma") && name.size() <= 6 && expected.size() < 50)
+      expected.push_back(name);
+  EXPECT_EQ(SplitLines(ma.out), expected);
 }

@@ -92,6 +92,10 @@ WeightTables ParseWeightFile(std::string_view bytes);
 void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables,
                     TemporaryWatch* watch = nullptr);
 
+// Any other file of the program's, written atomically as SaveWeightFile writes a weight file.
+void SaveTextFile(const std::filesystem::path& path, std::string_view bytes,
+                  TemporaryWatch* watch = nullptr);
+
 // Reads and parses the file before returning; throws FaultError ("File not found",
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.
 WeightTables LoadWeightFile(const std::filesystem::path& path);

@@ -17,9 +17,9 @@
  * a count, a length or an object through a pointer sets it to 0 or NULL when it fails.
  *
  * Strings the library returns (sorvane_version, sorvane_strerror, sorvane_strerror_ru,
- * sorvane_letter, sorvane_preset_name, sorvane_preset_samples and the filter table's) are
- * static and shared: never free them. sorvane_errmsg's belong to the calling thread.
- * Only sorvane_generate_lines and sorvane_generate_lines_filtered may start a helper thread,
+ * sorvane_letter, sorvane_preset_name, sorvane_preset_samples, sorvane_style_builtin_name
+ * and the filter table's) are static and shared: never free them. sorvane_errmsg's belong to
+ * the calling thread. Only sorvane_generate_lines and sorvane_generate_lines_filtered may start a helper thread,
  * which ends before they return.
  */
 #ifndef SORVANE_SORVANE_H
@@ -81,7 +81,11 @@ enum {
   SORVANE_ERR_PRESET = -19,       /* a name that is none of the presets */
   SORVANE_ERR_LANGUAGE = -20,     /* a language that is neither SORVANE_RU nor SORVANE_EN */
   /* Since 1.3.0.0; SORVANE_ERR_ARGUMENT before. */
-  SORVANE_ERR_MISUSE = -21 /* a NULL pointer, a wrong size, a filter changed after use */
+  SORVANE_ERR_MISUSE = -21, /* a NULL pointer, a wrong size, a filter changed after use */
+  /* Since 1.3.0.0. */
+  SORVANE_ERR_NO_SAMPLES = -22, /* a sample list with no name of the language to learn from */
+  SORVANE_ERR_STYLE_FILE = -23, /* not a style file, a damaged one, or one of a later version */
+  SORVANE_ERR_STYLE = -24       /* a name that is none of the built-in styles */
 };
 
 /* The last two values only make the type hold every int in every compiler, so that any
@@ -359,6 +363,57 @@ SORVANE_API int sorvane_filter_check(const sorvane_filter* f, const sorvane_gene
 SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
                                                 uint32_t* state, size_t count, char* buf,
                                                 size_t cap, size_t* bytes, size_t* names);
+
+/* Names in the style of a sample list (since 1.3.0.0). A style holds what a list of names
+   showed for either language or both: which letter follows which at a name's opening, inside
+   it and in its last syllable, how many syllables its names have and how often each step of
+   a syllable places a letter, and a hash of each of its names. A generator made with a style
+   draws its language's names from it, in the same syllable frame and from the same stream as
+   the weights' names, and draws again a name that is one of the list's; a language the style
+   has nothing for keeps the weights' names. The same seed and style give the same names on
+   every surface. A style is not changed by making generators from it: any number of threads
+   may make generators from one style at once. */
+typedef struct sorvane_style sorvane_style;
+/* A style holding no language yet. */
+SORVANE_API int sorvane_style_new(sorvane_style** out);
+SORVANE_API void sorvane_style_free(sorvane_style* s); /* NULL is fine */
+/* One language's style learned from sample names, read as sorvane_weights_from_samples
+   reads them (UTF-8, or Windows-1251 when not valid UTF-8). A name is a run of the
+   language's letters in any case, 2 to SORVANE_MAX_NAME_LETTERS long, between spaces, line
+   ends, digits or punctuation; a word holding a letter of another alphabet is left out.
+   Replaces what `s` held for that language. SORVANE_ERR_NO_SAMPLES when the text holds no
+   name the style can learn from, SORVANE_ERR_NOT_TEXT for a NUL byte; `s` is then unchanged. */
+SORVANE_API int sorvane_style_learn(sorvane_style* s, sorvane_lang lang, const char* text,
+                                    size_t size);
+/* The same from a file of sample names; a file's failure as sorvane_weights_load's. */
+SORVANE_API int sorvane_style_learn_file(sorvane_style* s, sorvane_lang lang, const char* path);
+/* 1 when `s` holds a style for `lang`, 0 when not, or a status. */
+SORVANE_API int sorvane_style_has(const sorvane_style* s, sorvane_lang lang);
+/* The built-in style of a name ("given": English and Russian given names), a new object to
+   free; SORVANE_ERR_STYLE for any other name. */
+SORVANE_API int sorvane_style_builtin(sorvane_style** out, const char* name);
+/* The name of built-in style 0, 1, ...; NULL past them. Static. */
+SORVANE_API const char* sorvane_style_builtin_name(size_t index);
+/* A style from the bytes of a style file (see sorvane-cli(1), STYLE FILES), a new object
+   to free. SORVANE_ERR_STYLE_FILE for bytes that are no style file, a damaged one or one
+   of a later version; `*out` is NULL after any failure. */
+SORVANE_API int sorvane_style_parse(sorvane_style** out, const char* data, size_t size);
+/* The same from a file; a file's failure as sorvane_weights_load's. */
+SORVANE_API int sorvane_style_load(sorvane_style** out, const char* path);
+/* Writes the style file's bytes and a NUL into `buf` when they fit in `cap`; returns the
+   number of bytes without the NUL either way, so a call with cap 0 asks the size (0 for a
+   NULL style or when memory runs out). */
+SORVANE_API size_t sorvane_style_format(const sorvane_style* s, char* buf, size_t cap);
+/* Writes a style file atomically, as sorvane_weights_save writes a .svs file. */
+SORVANE_API int sorvane_style_save(const sorvane_style* s, const char* path);
+/* A generator as sorvane_generator_new makes it, whose names follow `s` where `s` (which
+   may be NULL) holds a style for `lang`; the generator keeps what it needs, so `s` may be
+   freed at once. Every generating call takes it: sorvane_generate, sorvane_generate_lines
+   and sorvane_generate_lines_filtered, whose filters apply as to any names (a filter a
+   style's names cannot pass ends with SORVANE_ERR_FILTERED rather than
+   SORVANE_ERR_UNPASSABLE). */
+SORVANE_API int sorvane_generator_new_styled(const sorvane_weights* w, const sorvane_style* s,
+                                             sorvane_lang lang, sorvane_generator** out);
 
 #ifdef __cplusplus
 }
