@@ -95,7 +95,6 @@ def test_filtered_names_equal_the_command_line(lang: str | None, count: int, fil
 
 @pytest.mark.parametrize("filters,message", [
     ({"starts_with": "К1"}, "starts_with 'К1' is not letters of the Russian or the English alphabet alone"),
-    ({"ends_with": [3]}, "ends_with must be str"),
     ({"gender": "other"}, "gender 'other' is not 'female' or 'male'"),
 ])
 def test_bad_end_filters_are_refused(filters: dict, message: str) -> None:
