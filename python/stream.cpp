@@ -53,28 +53,38 @@ PyObject* NameObject(const char* p, std::size_t n) {
   return s;
 }
 
-// A call's list, grown as its names come: what an interrupted or failed call has cost is
-// the names it made, not the count it was asked for.
+// Room for this many names is taken at once, and past them the list doubles: 8 MiB of
+// pointers, a third of a second of names, so that a call stopped early costs about the
+// names it made, not the count it was asked for.
+constexpr std::size_t kListPiece = std::size_t{1} << 20;
+
+// A call's list, grown as its names come.
 class NameList {
  public:
   explicit NameList(std::size_t total)
-      : room_(static_cast<Py_ssize_t>(std::min(total, kRoundNames))),
+      : total_(total),
+        room_(static_cast<Py_ssize_t>(std::min(total, kListPiece))),
         list_(py::reinterpret_steal<py::list>(PyList_New(room_))) {
     if (!list_) throw py::error_already_set();
   }
 
-  // Takes `name`'s reference; NULL is the error making it raised.
+  // Room for the next `names`, which a round never makes more than the count asked.
+  void Reserve(std::size_t names) {
+    const auto wanted = static_cast<Py_ssize_t>(names);
+    if (wanted <= room_ - size_) return;
+    const auto more = std::max(std::min(room_, static_cast<Py_ssize_t>(total_) - room_),
+                               wanted - (room_ - size_));
+    // Slots that stay empty until filled, as PyList_New's do.
+    const auto slots = py::reinterpret_steal<py::list>(PyList_New(more));
+    if (!slots || PyList_SetSlice(list_.ptr(), room_, room_, slots.ptr()) != 0)
+      throw py::error_already_set();
+    room_ += more;
+  }
+
+  // Takes `name`'s reference, into room reserved; NULL is the error making it raised.
   void Add(PyObject* name) {
     if (name == nullptr) throw py::error_already_set();
-    if (size_ < room_) {
-      PyList_SET_ITEM(list_.ptr(), size_++, name);
-      return;
-    }
-    const int failed = PyList_Append(list_.ptr(), name);
-    Py_DECREF(name);
-    if (failed != 0) throw py::error_already_set();
-    ++size_;
-    ++room_;
+    PyList_SET_ITEM(list_.ptr(), size_++, name);
   }
 
   py::list Take() {
@@ -85,6 +95,7 @@ class NameList {
   }
 
  private:
+  std::size_t total_;
   Py_ssize_t size_ = 0, room_;
   py::list list_;
 };
@@ -170,6 +181,7 @@ py::list Stream::Run(const LanguageRun* runs, std::size_t run_count, sorvane_fil
       }
       const bool gave_up = end != nullptr && status == SORVANE_ERR_FILTERED;
       if (status != SORVANE_OK && !gave_up) RaiseStatus(status);
+      list.Reserve(names);
       for (const char *p = buffer, *stop = buffer + bytes; p < stop;) {
         const char* line_end =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));

@@ -56,9 +56,6 @@ class Weights(Mapping[str, int]):
     def __eq__(self, other: object) -> bool: ...
     __hash__: ClassVar[None]  # type: ignore[assignment]
 
-class NameIterator(Iterator[str]):
-    def __next__(self) -> str: ...
-
 class Stream:
     def __init__(self, seed: SupportsIndex | None = None) -> None: ...
     @property
@@ -91,7 +88,7 @@ class Stream:
         ends_with: Affixes = None,
         gender: Literal["female", "male"] | None = None,
         clean: bool = False,
-    ) -> NameIterator: ...
+    ) -> Iterator[str]: ...
     def batch(
         self,
         weights: Weights | None = None,

@@ -352,11 +352,13 @@ def test_a_huge_count_costs_the_names_made_not_the_count(count: int) -> None:
         sorvane.Stream(1).names("en", count, min_length=24)
     # Stopped at once, in no more memory than the names made by then.
     said = run_child(f"""
-        import resource, sorvane
+        import sorvane
         press_ctrl_c_after(0.2, [])
         try:
             sorvane.Stream(1).names("en", {count})
         except KeyboardInterrupt:
-            print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss // 1024)
+            # The peak of this process alone (getrusage's counts what ran before its exec).
+            status = open("/proc/self/status").read()
+            print(int(status.split("VmHWM:")[1].split()[0]) // 1024)
     """)
     assert int(said) < 400

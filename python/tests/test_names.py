@@ -123,6 +123,12 @@ def test_a_continued_stream_equals_one_long_run() -> None:
     assert batches == cli("--seed", 7, "--batches", 3)
 
 
+def test_a_call_longer_than_its_lists_first_piece_gives_every_name() -> None:
+    # A list takes room for 2**20 names at once and grows past them as the names come.
+    count = 2**21 + 3
+    assert sorvane.Stream(6).names("ru", count) == cli("--seed", 6, "--lang", "ru", "--count", count)
+
+
 def test_weights_changed_after_use_give_the_new_names() -> None:
     w = sorvane.Weights.preset("names")
     before = sorvane.Stream(5).names("en", 100, w)
