@@ -39,6 +39,10 @@ class NameIterator {
       done_ = true;
       RaiseStatus(gave_up_);
     }
+    // The round used up goes before the next is made, whose names then take its memory,
+    // still in the cache.
+    names_ = py::list();
+    at_ = 0;
     KeptEnd end;
     py::list names;
     try {
