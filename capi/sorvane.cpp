@@ -705,7 +705,7 @@ int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* 
 }
 
 int sorvane_style_new(sorvane_style** out) {
-  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (out == nullptr) return NullPointer();
   *out = nullptr;
   return Guarded([&] {
     *out = new sorvane_style{};
@@ -718,8 +718,8 @@ void sorvane_style_free(sorvane_style* s) {
 }
 
 int sorvane_style_learn(sorvane_style* s, sorvane_lang lang, const char* text, size_t size) {
-  if (s == nullptr || (text == nullptr && size != 0)) return SORVANE_ERR_ARGUMENT;
-  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
+  if (s == nullptr || (text == nullptr && size != 0)) return NullPointer();
+  if (!sorvane::IsLanguage(lang)) return sorvane::NoSuchLanguage(lang);
   return Guarded([&] {
     const sorvane::Language language = sorvane::LanguageOf(lang);
     s->style.languages[static_cast<std::size_t>(language)] =
@@ -730,8 +730,8 @@ int sorvane_style_learn(sorvane_style* s, sorvane_lang lang, const char* text, s
 }
 
 int sorvane_style_learn_file(sorvane_style* s, sorvane_lang lang, const char* path) {
-  if (s == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
-  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
+  if (s == nullptr || path == nullptr) return NullPointer();
+  if (!sorvane::IsLanguage(lang)) return sorvane::NoSuchLanguage(lang);
   return Guarded([&] {
     const sorvane::Language language = sorvane::LanguageOf(lang);
     s->style.languages[static_cast<std::size_t>(language)] =
@@ -742,8 +742,8 @@ int sorvane_style_learn_file(sorvane_style* s, sorvane_lang lang, const char* pa
 }
 
 int sorvane_style_has(const sorvane_style* s, sorvane_lang lang) {
-  if (s == nullptr) return SORVANE_ERR_ARGUMENT;
-  if (!sorvane::IsLanguage(lang)) return sorvane::kNoSuchLanguage;
+  if (s == nullptr) return NullPointer();
+  if (!sorvane::IsLanguage(lang)) return sorvane::NoSuchLanguage(lang);
   return s->style.Of(sorvane::LanguageOf(lang)) != nullptr ? 1 : 0;
 }
 
@@ -754,21 +754,21 @@ const char* sorvane_style_builtin_name(size_t index) {
 }
 
 int sorvane_style_builtin(sorvane_style** out, const char* name) {
-  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (out == nullptr) return NullPointer();
   *out = nullptr;
-  if (name == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (name == nullptr) return NullPointer();
   return Guarded([&]() -> int {
     std::optional<sorvane::Style> style = sorvane::BuiltinStyle(name);
-    if (!style) return sorvane::StatusOf(sorvane::Fault::kUnknownStyle);
+    if (!style) return Failed(sorvane::Fault::kUnknownStyle);
     *out = new sorvane_style{std::move(*style)};
     return SORVANE_OK;
   });
 }
 
 int sorvane_style_parse(sorvane_style** out, const char* data, size_t size) {
-  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (out == nullptr) return NullPointer();
   *out = nullptr;
-  if (data == nullptr && size != 0) return SORVANE_ERR_ARGUMENT;
+  if (data == nullptr && size != 0) return NullPointer();
   return Guarded([&] {
     sorvane::Style style =
         sorvane::ParseStyleFile(std::string_view(data == nullptr ? "" : data, size));
@@ -778,9 +778,9 @@ int sorvane_style_parse(sorvane_style** out, const char* data, size_t size) {
 }
 
 int sorvane_style_load(sorvane_style** out, const char* path) {
-  if (out == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (out == nullptr) return NullPointer();
   *out = nullptr;
-  if (path == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (path == nullptr) return NullPointer();
   return Guarded([&] {
     sorvane::Style style = sorvane::LoadStyleFile(sorvane::PathFromUtf8(path));
     *out = new sorvane_style{std::move(style)};
@@ -801,7 +801,7 @@ size_t sorvane_style_format(const sorvane_style* s, char* buf, size_t cap) {
 }
 
 int sorvane_style_save(const sorvane_style* s, const char* path) {
-  if (s == nullptr || path == nullptr) return SORVANE_ERR_ARGUMENT;
+  if (s == nullptr || path == nullptr) return NullPointer();
   return Guarded([&] {
     sorvane::SaveStyleFile(sorvane::PathFromUtf8(path), s->style);
     return SORVANE_OK;

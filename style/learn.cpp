@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "faults/faults.hpp"
+#include "names/text_reader.hpp"
 #include "names/utf8.hpp"
 #include "style/style.hpp"
 #include "style/style_internal.hpp"
@@ -173,8 +174,7 @@ StyleCounts LearnStyle(std::u32string_view text, Language language) {
 }
 
 StyleCounts LearnStyleFromBytes(std::string_view bytes, Language language) {
-  if (bytes.find('\0') != std::string_view::npos) throw FaultError(Fault::kNotText);
-  return LearnStyle(DecodeSampleText(bytes), language);
+  return LearnStyle(DecodeText(bytes), language);
 }
 
 StyleCounts LearnStyleFromFile(const std::filesystem::path& path, Language language) {

@@ -374,44 +374,47 @@ SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator* g, sorv
    every surface. A style is not changed by making generators from it: any number of threads
    may make generators from one style at once. */
 typedef struct sorvane_style sorvane_style;
-/* A style holding no language yet. */
+/* A style holding no language yet. Since 1.3.0.0. */
 SORVANE_API int sorvane_style_new(sorvane_style** out);
+/* Since 1.3.0.0. */
 SORVANE_API void sorvane_style_free(sorvane_style* s); /* NULL is fine */
 /* One language's style learned from sample names, read as sorvane_weights_from_samples
    reads them (UTF-8, or Windows-1251 when not valid UTF-8). A name is a run of the
    language's letters in any case, 2 to SORVANE_MAX_NAME_LETTERS long, between spaces, line
    ends, digits or punctuation; a word holding a letter of another alphabet is left out.
    Replaces what `s` held for that language. SORVANE_ERR_NO_SAMPLES when the text holds no
-   name the style can learn from, SORVANE_ERR_NOT_TEXT for a NUL byte; `s` is then unchanged. */
+   name the style can learn from, SORVANE_ERR_NOT_TEXT for a NUL byte; `s` is then unchanged.
+   Since 1.3.0.0. */
 SORVANE_API int sorvane_style_learn(sorvane_style* s, sorvane_lang lang, const char* text,
                                     size_t size);
-/* The same from a file of sample names; a file's failure as sorvane_weights_load's. */
+/* The same from a file of sample names; a file's failure as sorvane_weights_load's.
+   Since 1.3.0.0. */
 SORVANE_API int sorvane_style_learn_file(sorvane_style* s, sorvane_lang lang, const char* path);
-/* 1 when `s` holds a style for `lang`, 0 when not, or a status. */
+/* 1 when `s` holds a style for `lang`, 0 when not, or a status. Since 1.3.0.0. */
 SORVANE_API int sorvane_style_has(const sorvane_style* s, sorvane_lang lang);
 /* The built-in style of a name ("given": English and Russian given names), a new object to
-   free; SORVANE_ERR_STYLE for any other name. */
+   free; SORVANE_ERR_STYLE for any other name. Since 1.3.0.0. */
 SORVANE_API int sorvane_style_builtin(sorvane_style** out, const char* name);
-/* The name of built-in style 0, 1, ...; NULL past them. Static. */
+/* The name of built-in style 0, 1, ...; NULL past them. Static. Since 1.3.0.0. */
 SORVANE_API const char* sorvane_style_builtin_name(size_t index);
 /* A style from the bytes of a style file (see sorvane-cli(1), STYLE FILES), a new object
    to free. SORVANE_ERR_STYLE_FILE for bytes that are no style file, a damaged one or one
-   of a later version; `*out` is NULL after any failure. */
+   of a later version; `*out` is NULL after any failure. Since 1.3.0.0. */
 SORVANE_API int sorvane_style_parse(sorvane_style** out, const char* data, size_t size);
-/* The same from a file; a file's failure as sorvane_weights_load's. */
+/* The same from a file; a file's failure as sorvane_weights_load's. Since 1.3.0.0. */
 SORVANE_API int sorvane_style_load(sorvane_style** out, const char* path);
 /* Writes the style file's bytes and a NUL into `buf` when they fit in `cap`; returns the
    number of bytes without the NUL either way, so a call with cap 0 asks the size (0 for a
-   NULL style or when memory runs out). */
+   NULL style or when memory runs out). Since 1.3.0.0. */
 SORVANE_API size_t sorvane_style_format(const sorvane_style* s, char* buf, size_t cap);
-/* Writes a style file atomically, as sorvane_weights_save writes a .svs file. */
+/* Writes a style file atomically, as sorvane_weights_save writes a .svs file. Since 1.3.0.0. */
 SORVANE_API int sorvane_style_save(const sorvane_style* s, const char* path);
 /* A generator as sorvane_generator_new makes it, whose names follow `s` where `s` (which
    may be NULL) holds a style for `lang`; the generator keeps what it needs, so `s` may be
    freed at once. Every generating call takes it: sorvane_generate, sorvane_generate_lines
    and sorvane_generate_lines_filtered, whose filters apply as to any names (a filter a
    style's names cannot pass ends with SORVANE_ERR_FILTERED rather than
-   SORVANE_ERR_UNPASSABLE). */
+   SORVANE_ERR_UNPASSABLE). Since 1.3.0.0. */
 SORVANE_API int sorvane_generator_new_styled(const sorvane_weights* w, const sorvane_style* s,
                                              sorvane_lang lang, sorvane_generator** out);
 
