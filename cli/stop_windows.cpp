@@ -26,6 +26,8 @@ SaveGuard::SaveGuard() {
   SetConsoleCtrlHandler(OnStopDuringSave, TRUE);
 }
 
+void SaveGuard::Making() {}
+
 void SaveGuard::Made(const wchar_t*) {}
 
 void SaveGuard::Gone() {}

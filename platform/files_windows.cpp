@@ -188,6 +188,7 @@ void SaveFileAtomically(const fs::path& path, std::string_view bytes, TemporaryW
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
   fs::path temporary;
   Handle file(INVALID_HANDLE_VALUE);
+  if (watch != nullptr) watch->Making();
   for (int attempt = 0; !file.ok() && attempt < kTemporaryNameAttempts; ++attempt) {
     temporary = folder / TemporaryName();
     HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
