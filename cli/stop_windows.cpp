@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "cli/stop.hpp"
 
 namespace sorvane::cli {
@@ -34,7 +36,9 @@ void SaveGuard::Gone() {}
 
 SaveGuard::~SaveGuard() {
   SetConsoleCtrlHandler(OnStopDuringSave, FALSE);
-  if (gStopDuringSave != 0) ExitProcess(kControlCExit);
+  if (gStopDuringSave == 0) return;
+  std::fflush(stderr);  // buffered (main_windows.cpp), and ExitProcess would drop it
+  ExitProcess(kControlCExit);
 }
 
 }  // namespace sorvane::cli
