@@ -84,11 +84,17 @@ Language LanguageOf(sorvane_lang lang) {
 // The status of a failure the core reports, by its fault. A file's leaves the system's error
 // number in errno for the caller; the one the program finds without a system call, an empty
 // name, is the one the system would report as EINVAL.
+// Kept apart from errno, which a caller on another C runtime never sees.
+thread_local int tSystemError = 0;
+
 int StatusOfError(const FaultError& e) {
   if (e.systemError() != 0)
     errno = e.systemError();
   else if (e.fault() == Fault::kBadFilename)
     errno = EINVAL;
+  else
+    return StatusOf(e.fault());
+  tSystemError = errno;
   return StatusOf(e.fault());
 }
 
@@ -166,6 +172,10 @@ const char* sorvane_strerror(int status) {
   if (status == SORVANE_OK) return "OK";
   const std::optional<sorvane::Fault> fault = sorvane::FaultOfStatus(status);
   return fault ? sorvane::MessageOf(*fault) : "Unknown status";
+}
+
+int sorvane_system_error(void) {
+  return sorvane::tSystemError;
 }
 
 size_t sorvane_batch_names(void) {
