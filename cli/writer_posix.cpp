@@ -1,7 +1,9 @@
 // The writer on POSIX systems: stop signals, and write(2) on the output's descriptor.
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -143,12 +145,27 @@ void DropPartialLine(int fd, std::size_t partial) {
   errno = error;
 }
 
+// How much a pipe takes in one write that cannot wait, and so cannot be cut short by a stop
+// signal: PIPE_BUF bytes, which a pipe takes whole or not at all, or on Linux the whole of an
+// empty pipe, whose write then only copies into free pages. The second spares a reader that
+// keeps up a wake-up for every few thousand bytes.
+std::size_t PipeWriteAtOnce(int fd) {
+#if defined(__linux__)
+  int queued = 0;
+  if (::ioctl(fd, FIONREAD, &queued) == 0 && queued == 0) {
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    if (size > PIPE_BUF) return static_cast<std::size_t>(size);
+  }
+#endif
+  return PIPE_BUF;
+}
+
 }  // namespace
 
-// The buffer through write(2). A pipe of no more than PIPE_BUF bytes free takes a write of
-// PIPE_BUF bytes whole or not at all, whether a stop signal cuts its wait short or the pipe
-// is non-blocking, so a pipe is written in pieces of at most that size which end on a line
-// end, and its reader never sees a line cut, however far behind it is. A regular file is
+// The buffer through write(2). A pipe is written in pieces that it takes whole or not at
+// all (PipeWriteAtOnce), whether a stop signal cuts a wait short or the pipe is
+// non-blocking, each ending on a line end, so its reader never sees a line cut, however far
+// behind it is. A regular file is
 // never cut short by a signal, only by a full disk or a size limit. Anything else (a
 // terminal, a socket) may be, and then gets the rest of its line where that takes no
 // waiting. Output left non-blocking by whoever started the run is waited for, as a blocking
@@ -170,9 +187,10 @@ void NameWriter::WriteLines() {
       EndBySignal(gStopSignal);
     }
     std::size_t piece = used_ - done;
-    if (sink_ == Sink::kPipe && piece > PIPE_BUF) {
+    if (sink_ == Sink::kPipe) {
+      const std::size_t most = PipeWriteAtOnce(fd_);
       // A line is far shorter than PIPE_BUF, so the piece always holds one.
-      piece = std::string_view(bytes + done, PIPE_BUF).rfind('\n') + 1;
+      if (piece > most) piece = std::string_view(bytes + done, most).rfind('\n') + 1;
     }
     const ssize_t n = ::write(fd_, bytes + done, piece);
     if (n > 0) {
