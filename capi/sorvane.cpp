@@ -101,14 +101,18 @@ struct Detail {
 };
 thread_local Detail tDetail;
 
+// The system's error number of this thread's last failed load or save, kept apart from
+// errno, which a caller on another C runtime never sees.
+thread_local int tSystemError = 0;
+
 // Keeps `e`'s words as the thread's detail and gives its status. A file's fault leaves the
 // system's error number in errno for the caller; the one the program finds without a
 // system call, an empty name, is the one the system would report as EINVAL.
 int Failed(const FaultError& e) noexcept {
   if (e.systemError() != 0)
-    errno = e.systemError();
+    errno = tSystemError = e.systemError();
   else if (e.fault() == Fault::kBadFilename)
-    errno = EINVAL;
+    errno = tSystemError = EINVAL;
   Detail& detail = tDetail;
   detail.staticEnglish = MessageOf(e.fault());
   detail.staticRussian = RussianMessageOf(e.fault());
@@ -307,6 +311,10 @@ int sorvane_get_limits(sorvane_limits* limits, size_t size) {
              static_cast<uint32_t>(sorvane::Presets().size()),
              static_cast<uint32_t>(sorvane::FilterRows().size())};
   return SORVANE_OK;
+}
+
+int sorvane_system_error(void) {
+  return sorvane::tSystemError;
 }
 
 size_t sorvane_batch_names(void) {

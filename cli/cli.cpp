@@ -19,6 +19,7 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     // Reported so that any run can be repeated with --seed.
     options.seed = SystemRandomSeed();
     std::fprintf(err, "seed: %u\n", static_cast<unsigned>(*options.seed));
+    std::fflush(err);  // seen before a long run, where standard error is buffered (Windows)
   }
   try {
     std::optional<NameFilter> filter = ReadExclusionFiles(options);

@@ -396,15 +396,29 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(sorvane_weights_parse(&w, blanks.data(), blanks.size()), SORVANE_ERR_WEIGHTS_SIZE);
   EXPECT_EQ(Values(w), Values(ten));
 
+  // The system's error number, in errno and through the library for a caller on another C
+  // runtime; another thread's failures leave this thread's number alone.
   const TempDir dir;
   errno = 0;
   EXPECT_EQ(sorvane_weights_load(&w, Utf8(dir / "none.svs").c_str()), SORVANE_ERR_NOT_FOUND);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(sorvane_system_error(), ENOENT);
+  std::thread([&] {
+    EXPECT_EQ(sorvane_system_error(), 0);
+    sorvane_weights other = ten;
+    EXPECT_EQ(sorvane_weights_load(&other, ""), SORVANE_ERR_FILENAME);
+    EXPECT_EQ(sorvane_system_error(), EINVAL);
+  }).join();
+  EXPECT_EQ(sorvane_system_error(), ENOENT);
+  EXPECT_EQ(sorvane_weights_parse(&w, "x", 1), SORVANE_ERR_NOT_WEIGHTS);
+  EXPECT_EQ(sorvane_system_error(), ENOENT) << "a failure with no system error changed it";
   EXPECT_EQ(sorvane_weights_load(&w, Utf8(dir.path()).c_str()), SORVANE_ERR_ACCESS);
   EXPECT_EQ(sorvane_weights_save(&w, Utf8(dir / "no" / "such.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_system_error(), ENOENT);
   errno = 0;
   EXPECT_EQ(sorvane_weights_load(&w, ""), SORVANE_ERR_FILENAME);
   EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(sorvane_system_error(), EINVAL);
   EXPECT_EQ(sorvane_weights_load(&w, nullptr), SORVANE_ERR_MISUSE);
   EXPECT_EQ(Values(w), Values(ten));
 

@@ -226,6 +226,11 @@ SORVANE_API int sorvane_weights_load(sorvane_weights* w, const char* path);
 /* Writes a .svs file atomically: a failed save leaves the old file as it was. */
 SORVANE_API int sorvane_weights_save(const sorvane_weights* w, const char* path);
 
+/* The errno value that the calling thread's last failed load or save left in errno, 0 before
+   any. errno is the library's C runtime's: on Windows a program built with MSVC (or any other
+   runtime than the DLL's) does not see it, but sees this. Since 1.3.0.0. */
+SORVANE_API int sorvane_system_error(void);
+
 /* A generator of one language's names from a copy of its weights. It refuses a weight
    outside 0..100 (SORVANE_ERR_WEIGHT_RANGE); all-zero weights make empty names. `*out` is
    NULL after a failed call. */
