@@ -15,5 +15,5 @@ cmake -S . -B "$tidy" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_C
   -DSORVANE_BUILD_UI=OFF -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF >/dev/null
 # Sources generated into the build folder are left out: they are data, not code.
 run-clang-tidy -p "$tidy" -quiet -j "$(nproc)" \
-  '^(?!.*/build/).*/(names|weights|filters|capi|cli|platform)/[^/]*\.cpp$' \
+  '^(?!.*/build/).*/(names|weights|filters|style|capi|cli|platform)/[^/]*\.cpp$' \
   >"$tidy/clang-tidy.log" 2>&1 || { grep -E 'error:|warning:' "$tidy/clang-tidy.log" >&2; exit 1; }
