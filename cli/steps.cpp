@@ -204,6 +204,14 @@ WeightTables ApplyWeightSteps(Options& options, std::FILE* out, std::FILE* err, 
       continue;
     }
     ApplyStep(step, tables, style, out, err);
+    // Names that cannot be made are told by what made the style, as by what gave weights.
+    if (step.kind == WeightStep::Kind::LearnStyle)
+      options.weightSource[static_cast<std::size_t>(step.language)] = Quoted(step.argument);
+    if (step.kind == WeightStep::Kind::UseStyle)
+      for (const Language language : {Language::Russian, Language::English})
+        if (style.Of(language) != nullptr)
+          options.weightSource[static_cast<std::size_t>(language)] =
+              BuiltinStyle(step.argument) ? "--style " + step.argument : Quoted(step.argument);
     if (step.kind == WeightStep::Kind::LearnStyle || step.kind == WeightStep::Kind::UseStyle ||
         step.kind == WeightStep::Kind::SaveStyle)
       continue;

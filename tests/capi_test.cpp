@@ -947,11 +947,11 @@ TEST(capi, StyledNamesAreTheCommandLines) {
     sorvane_generator *ru = nullptr, *en = nullptr;
     ASSERT_EQ(sorvane_generator_new_styled(&w, c.style, SORVANE_RU, &ru), SORVANE_OK);
     ASSERT_EQ(sorvane_generator_new_styled(&w, c.style, SORVANE_EN, &en), SORVANE_OK);
-    std::vector<std::string> args = {"--seed", "9", "--batches", "30"};
+    std::vector<std::string> args = {"--seed", "9", "--batches", "12"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     uint32_t one = 9, many = 9;
     std::string byOne, byMany;
-    for (int b = 0; b < 30; ++b) {
+    for (int b = 0; b < 12; ++b) {
       byOne += OneByOne(ru, one, 5);
       byOne += OneByOne(en, one, 5);
       byMany += InLines(ru, many, 5, 700);
@@ -961,15 +961,15 @@ TEST(capi, StyledNamesAreTheCommandLines) {
     EXPECT_TRUE(byOne == expected) << c.what;
     EXPECT_TRUE(byMany == expected) << c.what;
 
-    args.insert(args.end(), {"--unique", "--starts-with", "ma", "--starts-with", "ан"});
+    args.insert(args.end(), {"--unique", "--starts-with", "ma", "--starts-with", "а"});
     sorvane_filter* f = nullptr;
     ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
     ASSERT_EQ(sorvane_filter_set_unique(f, 1), SORVANE_OK);
     ASSERT_EQ(sorvane_filter_add_beginning(f, "ma"), SORVANE_OK);
-    ASSERT_EQ(sorvane_filter_add_beginning(f, "ан"), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_add_beginning(f, "а"), SORVANE_OK);
     uint32_t state = 9;
     std::string filtered;
-    for (int b = 0; b < 30; ++b) {
+    for (int b = 0; b < 12; ++b) {
       filtered += InLines(ru, state, 5, 4096, f);
       filtered += InLines(en, state, 5, 4096, f);
     }

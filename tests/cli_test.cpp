@@ -949,6 +949,15 @@ TEST(styles, FaultsStopTheRunBeforeAnyName) {
       {{"--save-style", kept.c_str()},
        kept + ": no style to save (--learn-ru, --learn-en or --style before it)"},
   };
+  // A sound file whose counts let no name of two letters be made: the draw budget ends it.
+  const std::string mute = (dir / "mute.style").string();
+  WriteBytes(mute,
+             "sorvane-style 1\nlanguage en\nsyllables 1 0 0 0 0 0 0 0\n"
+             "steps opening ^ 4 0 4 0 4 0\nend\n");
+  const CliRun muted = Cli({"--style", mute.c_str(), "--lang", "en", "--seed", "1"});
+  EXPECT_EQ(muted.status, 1);
+  EXPECT_EQ(muted.err,
+            "sorvane-cli: " + mute + ": No name can be made from the current weights (English)\n");
   for (const Case& c : cases) {
     std::vector<const char*> args = c.args;
     args.insert(args.end(), {"--seed", "1", "--batches", "2"});
