@@ -37,10 +37,12 @@ if [ "${1:-test}" = test ] &&
 fi
 
 # Only what is missing, so that a machine with everything asks no mirror at all.
+# shellcheck disable=SC2086
+installed=$(dpkg-query -W -f '${db:Status-Status} ${Package}\n' $packages 2>/dev/null |
+  sed -n 's/^installed //p' || true)
 missing=""
 for package in $packages; do
-  status=$(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null || true)
-  if [ "$status" != installed ]; then missing="$missing $package"; fi
+  if ! echo "$installed" | grep -qx "$package"; then missing="$missing $package"; fi
 done
 if [ -z "$missing" ]; then exit 0; fi
 
