@@ -247,10 +247,10 @@ TEST(weights, ABadFactorStopsTheRun) {
 
 // ---------------------------------------------------------------- faults
 
-// Its cases use symbolic links and /dev files, which Windows has not.
-#ifndef _WIN32
 namespace {
 
+// Its cases use symbolic links and /dev files, which Windows has not.
+#ifndef _WIN32
 struct FaultCase {
   std::vector<std::string> args;  // "$D" stands for the test's folder
   int status;
@@ -258,6 +258,7 @@ struct FaultCase {
   std::string message;
   const char* outPath = nullptr;  // the output, when not a file the test reads back
 };
+#endif
 
 std::string InFolder(std::string text, const std::string& folder) {
   for (std::size_t at; (at = text.find("$D")) != std::string::npos;) text.replace(at, 2, folder);
@@ -266,6 +267,7 @@ std::string InFolder(std::string text, const std::string& folder) {
 
 }  // namespace
 
+#ifndef _WIN32
 TEST(faults, EachEndsWithItsStatusAndOneLine) {
   const TempDir dir;
   WriteBytes(dir / "binary", std::string("\x7F"
