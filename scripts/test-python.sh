@@ -10,11 +10,12 @@ python=/usr/bin/python3  # the first python3 on PATH may not be the one Debian p
 # so the tests take it from there rather than build it a second time.
 build=$PWD/build/release
 if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
-# All of it, so that the install test finds every file of the python component.
-nice -n 10 cmake --build "$build" -j2
+# The module and the program the tests compare it with; the install test installs the
+# module's component alone.
+nice -n 10 cmake --build "$build" --target sorvane_python sorvane-cli -j2
 
 # pyright, which checks the stubs beside mypy, comes pinned from npm.
-npm ci --prefix web --no-audit --no-fund --silent
+scripts/npm-tools.sh
 site=$build/python/site
 "$python" -m mypy --strict --no-incremental --cache-dir /dev/null "$site/sorvane"
 # No __pycache__ left in the source tree.

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-npm ci --prefix web --no-audit --no-fund --silent
+scripts/npm-tools.sh
 web/build.sh
 # The served page and the single file, as written, against the HTML standard.
 web/node_modules/.bin/html-validate --config web/.htmlvalidate.json build/web/site/index.html build/web/sorvane.html

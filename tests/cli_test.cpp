@@ -264,6 +264,8 @@ TEST(weights, ABadFactorStopsTheRun) {
 
 namespace {
 
+// Its cases use symbolic links and /dev files, which Windows has not.
+#ifndef _WIN32
 struct FaultCase {
   std::vector<std::string> args;  // "$D" stands for the test's folder
   int status;
@@ -271,6 +273,7 @@ struct FaultCase {
   std::string message;
   const char* outPath = nullptr;  // the output, when not a file the test reads back
 };
+#endif
 
 std::string InFolder(std::string text, const std::string& folder) {
   for (std::size_t at; (at = text.find("$D")) != std::string::npos;) text.replace(at, 2, folder);
@@ -279,10 +282,8 @@ std::string InFolder(std::string text, const std::string& folder) {
 
 }  // namespace
 
+#ifndef _WIN32
 TEST(faults, EachEndsWithItsStatusAndOneLine) {
-#ifdef _WIN32
-  GTEST_SKIP() << "POSIX only: its cases use symbolic links and /dev files";
-#endif
   const TempDir dir;
   WriteBytes(dir / "binary", std::string("\x7F"
                                          "ELF\x02\x01\x01\0\0\0\x03\0>\0",
@@ -400,11 +401,11 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"binary", "l1", "signs.txt", "text.txt"}));
 }
-
-TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
-#ifdef _WIN32
-  GTEST_SKIP() << "POSIX only: it names the stream as /dev/fd/N";
 #endif
+
+// POSIX names an open stream as /dev/fd/N; Windows has no such name.
+#ifndef _WIN32
+TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
   // As `--save /dev/stdout >out.txt` and `--save log.txt 2>>log.txt`: replacing the file
   // would send what follows to a file no longer there.
   const TempDir dir;
@@ -424,6 +425,7 @@ TEST(weights, SaveOntoAnOutputStreamWritesThroughIt) {
   EXPECT_EQ(ReadBytes(log), "old\n" + Repeat("10\r\n", 59));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"log.txt", "out.txt"}));
 }
+#endif
 
 TEST(weights, EmptyFilesGiveZeroWeights) {
   // An empty weight file loads every weight as 0, an empty sample list makes its language
@@ -439,10 +441,9 @@ TEST(weights, EmptyFilesGiveZeroWeights) {
   EXPECT_EQ(sampled.out, std::string(5, '\n'));
 }
 
+// POSIX permission bits; Windows' read-only file is checked with the platform's files.
+#ifndef _WIN32
 TEST(weights, PermissionsAreRespected) {
-#ifdef _WIN32
-  GTEST_SKIP() << "POSIX only: POSIX permission bits; Windows' read-only file is in platform_test";
-#endif
   AsUnprivileged([] {
     const TempDir dir;
     const std::string secret = (dir / "secret.svs").string(), target = (dir / "t.svs").string();
@@ -470,6 +471,7 @@ TEST(weights, PermissionsAreRespected) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"open.svs", "secret.svs"}));
   });
 }
+#endif
 
 TEST(weights, WeightsThatMakeNoNameNameTheirLanguage) {
   const TempDir dir;

@@ -546,11 +546,11 @@ TEST(closedOutput, EachMessageNamesTheOutput) {
   }
 }
 
-// The output buffer is no burden on the stack: a 64 KiB stack runs the bulk path.
+// The output buffer is no burden on the stack: a 64 KiB stack runs the bulk path. The
+// address sanitizer's own frames need more than that, so its builds leave the case out and
+// the release build runs it.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(smallStack, ARunNeedsNoLargeStack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's own frames need more than 64 KiB of stack";
-#endif
   const TempDir dir;
   Child child;
   Start(child, {"--seed", "1", "--lang", "ru", "--count", "100000"}, (dir / "out.txt").string(), {},
@@ -559,5 +559,6 @@ TEST(smallStack, ARunNeedsNoLargeStack) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
   EXPECT_EQ(SplitLines(ReadBytes(dir / "out.txt")).size(), 100000u);
 }
+#endif
 
 }  // namespace

@@ -87,23 +87,26 @@ TEST(PlatformFiles, Utf8NamesAndReplacing) {
   EXPECT_EQ(names, std::vector<std::string>{name});
 }
 
-// A read-only file is refused as writing it in place would be, and stays as it was.
+// A read-only file is refused as writing it in place would be, and stays as it was. Root
+// writes any file, so a build machine's root checks it as a user whom permissions bind.
 TEST(PlatformFiles, ReadOnlyFileIsKept) {
-  const TempDir dir;
-  const std::filesystem::path file = dir / "kept.svs";
-  WriteBytes(file, "old");
+  testing_files::AsUnprivileged([] {
+    const TempDir dir;
+    const std::filesystem::path file = dir / "kept.svs";
+    WriteBytes(file, "old");
 #ifdef _WIN32
-  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
 #else
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
 #endif
-  EXPECT_EQ(Message([&] { SaveWeightFile(file, WeightTables::Filled(1)); }), "File access denied");
-  EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(Message([&] { SaveWeightFile(file, WeightTables::Filled(1)); }),
+              "File access denied");
+    EXPECT_EQ(ReadBytes(file), "old");
 #ifdef _WIN32
-  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 #endif
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  });
 }
 
 #ifdef _WIN32
