@@ -217,10 +217,7 @@ void CheckFilter(const FilterOptions& options, const sorvane_generator* g) {
   CheckFilterOptions(options);
   if (g == nullptr) return;
   const Language language = g->maker.language();
-  FaultError::WholeReason why =
-      UnpassableReason(language, g->tables.vowels(language), g->tables.consonants(language),
-                       options.maxLength, options.startsWith, options.endsWith, options.gender);
-  if (!why.text.empty()) throw FaultError(Fault::kUnpassable, std::move(why));
+  CheckNamesCanPass(options, language, g->tables.vowels(language), g->tables.consonants(language));
 }
 
 }  // namespace

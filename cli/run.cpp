@@ -6,6 +6,7 @@
 
 #include "cli/run_error.hpp"
 #include "cli/writer.hpp"
+#include "filters/filter_table.hpp"
 #include "filters/name_lines.hpp"
 #include "names/generators.hpp"
 
@@ -40,13 +41,14 @@ void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language, st
 
 // A filter that no name of a language being made can pass stops the run before any name.
 void CheckPassable(const Options& options, const WeightTables& tables) {
-  const FilterOptions& f = options.filters;
   for (const Language language : {Language::Russian, Language::English}) {
     if (options.language && *options.language != language) continue;
-    const std::string why =
-        NoNamePasses(language, tables.vowels(language), tables.consonants(language), f.maxLength,
-                     f.startsWith, f.endsWith, f.gender);
-    if (!why.empty()) throw RunError(why);
+    try {
+      CheckNamesCanPass(options.filters, language, tables.vowels(language),
+                        tables.consonants(language));
+    } catch (const FaultError& e) {
+      throw RunError(e.what());
+    }
   }
 }
 

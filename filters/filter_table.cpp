@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "names/generators.hpp"
 #include "names/utf8.hpp"
@@ -180,6 +181,15 @@ void CheckFilterOptions(const FilterOptions& options) {
            "Ни одно " + LanguageAdjective(language, true) + " имя не длиннее " + most +
                " букв не может " + (start ? "начинаться" : "заканчиваться") + " на " + shown});
     }
+}
+
+void CheckNamesCanPass(const FilterOptions& options, Language language,
+                       std::span<const std::int32_t> vowels,
+                       std::span<const std::int32_t> consonants) {
+  FaultError::WholeReason why =
+      UnpassableReason(language, vowels, consonants, options.maxLength, options.startsWith,
+                       options.endsWith, options.gender);
+  if (!why.text.empty()) throw FaultError(Fault::kUnpassable, std::move(why));
 }
 
 void CheckOneAlphabet(const FilterOptions& options, Language language) {

@@ -58,7 +58,7 @@ constexpr std::uint32_t kMaxSeed = UINT32_MAX;
 }
 
 // A status the library gave for one argument, named before the message as the command line
-// names its option: "min_length 25: A length limit lies outside 1..24 letters".
+// names its option: "min_length 25: A length limit lies outside 0..24 letters (2..24 for the longest)".
 [[noreturn]] void RaiseRefused(const std::string& subject, int status) {
   if (status == SORVANE_ERR_MEMORY) throw std::bad_alloc();
   RaiseInput(subject + ": " + sorvane_strerror(status));
@@ -936,7 +936,7 @@ the GIL, so threads with streams of their own make names side by side.
 Filters (keyword arguments of names(), iter_names() and batch()):
   unique      never the same name twice within the call (or the iteration)
   min_length  only names of at least this many letters (0..24)
-  max_length  only names of at most this many letters (1..24), or None
+  max_length  only names of at most this many letters (2..24), or None
   exclude     never a name containing, in any case, one of these lines: an
               iterable of str (or bytes) lines, or one str or bytes text of
               lines as an exclusion file holds them

@@ -216,7 +216,16 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
        {"к", "K", "Ё"}},
       {{"--ends-with", "A", "--ends-with", "ня"}, 0, 0, 0, false, {}, {"A", "ня"}},
       {{"--gender", "female"}, 0, 0, 0, false, {}, {}, SORVANE_FEMALE},
-      {{"--gender", "male", "--ends-with", "n"}, 0, 0, 0, false, {}, {"n"}, SORVANE_MALE},
+      // Each language has an ending of its own: with --lang, endings all of the other
+      // alphabet are refused.
+      {{"--gender", "male", "--ends-with", "n", "--ends-with", "н"},
+       0,
+       0,
+       0,
+       false,
+       {},
+       {"n", "н"},
+       SORVANE_MALE},
       {{"--clean", "--unique"}, 1, 0, 0, false, {}, {}, SORVANE_GENDER_ANY, 1},
   };
   const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
