@@ -174,12 +174,13 @@ void CheckFilterOptions(const FilterOptions& options) {
         continue;
       const std::string most = std::to_string(options.maxLength),
                         shown = ShownValue(ToUtf8(*mine.front()));
-      throw FaultError(
-          Fault::kUnpassable,
-          {"No " + LanguageAdjective(language, false) + " name of at most " + most +
-               " letters can " + (start ? "start" : "end") + " with " + shown,
-           "Ни одно " + LanguageAdjective(language, true) + " имя не длиннее " + most +
-               " букв не может " + (start ? "начинаться" : "заканчиваться") + " на " + shown});
+      std::string english = "No " + LanguageAdjective(language, false);
+      english.append(" name of at most ").append(most).append(" letters can ");
+      english.append(start ? "start" : "end").append(" with ").append(shown);
+      std::string russian = "Ни одно " + LanguageAdjective(language, true);
+      russian.append(" имя не длиннее ").append(most).append(" букв не может ");
+      russian.append(start ? "начинаться" : "заканчиваться").append(" на ").append(shown);
+      throw FaultError(Fault::kUnpassable, {std::move(english), std::move(russian)});
     }
 }
 

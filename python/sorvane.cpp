@@ -58,7 +58,7 @@ constexpr std::uint32_t kMaxSeed = UINT32_MAX;
 }
 
 // A status the library gave for one argument, named before the message as the command line
-// names its option: "min_length 25: A length limit lies outside 0..24 letters (2..24 for the longest)".
+// names its option: "lang 7: No such language: ru or en".
 [[noreturn]] void RaiseRefused(const std::string& subject, int status) {
   if (status == SORVANE_ERR_MEMORY) throw std::bad_alloc();
   RaiseInput(subject + ": " + sorvane_strerror(status));
@@ -475,25 +475,17 @@ Lengths LengthsOf(py::handle min_length, py::handle max_length) {
   return lengths;
 }
 
-// The library's rule for length limits; a refused limit is named with its value, and both
-// are named when they are out of order, as sorvane-cli names its options.
+// The library's rules and words for each length limit, then for both together, as sorvane-cli
+// takes them: the value as text, so that a negative or huge int is told as it was given.
 void SetLengths(sorvane_filter* filter, const Lengths& lengths) {
-  const std::size_t min = LettersOf(lengths.min);
-  const std::size_t max =
-      lengths.max.is_none() ? SORVANE_MAX_NAME_LETTERS : LettersOf(py::int_(lengths.max));
-  const int status = sorvane_filter_set_length_limits(filter, min, max);
-  if (status == SORVANE_OK) return;
-  const std::string shown_min = "min_length " + Text(lengths.min);
-  const std::string shown_max = "max_length " + Text(lengths.max);
-  if (status == SORVANE_ERR_LENGTH_ORDER)
-    RaiseInput(shown_min + ": " + sorvane_strerror(status) + " (" + shown_max + ")");
-  if (status == SORVANE_ERR_LENGTH_RANGE) {
-    // Which limit: the shortest alone, with no upper limit, is refused only when it is the one.
-    const bool min_refused =
-        sorvane_filter_set_length_limits(filter, min, SORVANE_MAX_NAME_LETTERS) != SORVANE_OK;
-    RaiseRefused(min_refused ? shown_min : shown_max, status);
-  }
-  RaiseStatus(status);
+  const auto set = [&](const char* name, py::handle value) {
+    if (sorvane_filter_set(filter, name, Text(value).c_str()) != SORVANE_OK)
+      RaiseInput(std::string(name) + ": " + sorvane_errmsg());
+  };
+  set("min_length", lengths.min);
+  if (!lengths.max.is_none()) set("max_length", lengths.max);
+  if (sorvane_filter_check(filter, nullptr) != SORVANE_OK)
+    RaiseInput(std::string("min_length: ") + sorvane_errmsg());
 }
 
 FilterPtr MakeFilter(py::handle unique_arg, py::handle min_length, py::handle max_length,
