@@ -78,7 +78,7 @@ describe('errors', () => {
     ['exclusions that are no list', () => new sv.Stream(1).names('en', 1, { exclude: 'dog' }), -1, /^Invalid argument/],
     ['weights that make no Russian name', () => new sv.Stream(1).names('ru', 5, { weights: signsOnly() }), -3, NO_NAME],
     ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
-    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 1\.\.24 letters/],
+    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 0\.\.24 letters/],
     ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
   ];
   for (const [what, call, status, message] of cases) test(what, () => throwsSorvane(call, status, message));
@@ -100,8 +100,8 @@ describe('errors', () => {
     // A length no name has is refused at once, by the one rule of the library.
     const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
     assert.equal(empty.status, 2);
-    assert.match(empty.message, /A length limit lies outside 1\.\.24 letters/);
-    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, /^A length limit lies outside 1\.\.24 letters/);
+    assert.match(empty.message, /A longest length of 0 lies outside 2\.\.24 letters/);
+    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, /^A length limit lies outside 0\.\.24 letters/);
   });
 
   test('a count past what one call makes throws a RangeError at once, and the stream stays', () => {
