@@ -245,10 +245,7 @@ void CheckFilter(const FilterOptions& options, const sorvane_generator* g) {
   // as one that too few names pass.
   if (g == nullptr || g->styled) return;
   const Language language = g->maker.language();
-  FaultError::WholeReason why =
-      UnpassableReason(language, g->tables.vowels(language), g->tables.consonants(language),
-                       options.maxLength, options.startsWith, options.endsWith, options.gender);
-  if (!why.text.empty()) throw FaultError(Fault::kUnpassable, std::move(why));
+  CheckNamesCanPass(options, language, g->tables.vowels(language), g->tables.consonants(language));
 }
 
 }  // namespace

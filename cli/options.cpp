@@ -203,7 +203,9 @@ class CommandLine {
           option = app_.add_option(name)->description(help)->type_name("TEXT");
           break;
         case FilterKind::kList:
-          help += ", lines of FILE (UTF-8 or Windows-1251; blank lines ignored); may be repeated";
+          help +=
+              "; FILE holds the lines (UTF-8 or Windows-1251; blank lines ignored); may be "
+              "repeated";
           option = app_.add_option(name)->description(help)->type_name("FILE");
           break;
         case FilterKind::kChoice: {

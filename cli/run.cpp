@@ -7,6 +7,7 @@
 
 #include "cli/run_error.hpp"
 #include "cli/writer.hpp"
+#include "filters/filter_table.hpp"
 #include "filters/name_lines.hpp"
 #include "names/generators.hpp"
 #include "style/style_lines.hpp"
@@ -55,14 +56,15 @@ void PutNames(const Source& maker, std::uint32_t& seed, Language language, std::
 // What a style can make is not told by the weights: there, a filter no name passes ends the
 // run as one that too few names pass.
 void CheckPassable(const Options& options, const WeightTables& tables, const Style& style) {
-  const FilterOptions& f = options.filters;
   for (const Language language : {Language::Russian, Language::English}) {
     if (options.language && *options.language != language) continue;
     if (style.Of(language) != nullptr) continue;
-    const std::string why =
-        NoNamePasses(language, tables.vowels(language), tables.consonants(language), f.maxLength,
-                     f.startsWith, f.endsWith, f.gender);
-    if (!why.empty()) throw RunError(why);
+    try {
+      CheckNamesCanPass(options.filters, language, tables.vowels(language),
+                        tables.consonants(language));
+    } catch (const FaultError& e) {
+      throw RunError(e.what());
+    }
   }
 }
 

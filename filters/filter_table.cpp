@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "names/generators.hpp"
 #include "names/utf8.hpp"
@@ -171,13 +172,23 @@ void CheckFilterOptions(const FilterOptions& options) {
         continue;
       const std::string most = std::to_string(options.maxLength),
                         shown = ShownValue(ToUtf8(*mine.front()));
-      throw FaultError(
-          Fault::kUnpassable,
-          {"No " + LanguageAdjective(language, false) + " name of at most " + most +
-               " letters can " + (start ? "start" : "end") + " with " + shown,
-           "Ни одно " + LanguageAdjective(language, true) + " имя не длиннее " + most +
-               " букв не может " + (start ? "начинаться" : "заканчиваться") + " на " + shown});
+      std::string english = "No " + LanguageAdjective(language, false);
+      english.append(" name of at most ").append(most).append(" letters can ");
+      english.append(start ? "start" : "end").append(" with ").append(shown);
+      std::string russian = "Ни одно " + LanguageAdjective(language, true);
+      russian.append(" имя не длиннее ").append(most).append(" букв не может ");
+      russian.append(start ? "начинаться" : "заканчиваться").append(" на ").append(shown);
+      throw FaultError(Fault::kUnpassable, {std::move(english), std::move(russian)});
     }
+}
+
+void CheckNamesCanPass(const FilterOptions& options, Language language,
+                       std::span<const std::int32_t> vowels,
+                       std::span<const std::int32_t> consonants) {
+  FaultError::WholeReason why =
+      UnpassableReason(language, vowels, consonants, options.maxLength, options.startsWith,
+                       options.endsWith, options.gender);
+  if (!why.text.empty()) throw FaultError(Fault::kUnpassable, std::move(why));
 }
 
 void CheckOneAlphabet(const FilterOptions& options, Language language) {

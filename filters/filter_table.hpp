@@ -54,6 +54,13 @@ void CheckLengthLimits(std::uint64_t minLength, std::uint64_t maxLength);
 // longest, beginnings or endings all longer than the longest length. Throws FaultError.
 void CheckFilterOptions(const FilterOptions& options);
 
+// Whether any name of `language` made from these weights (its vowels' and consonants')
+// can pass, as far as can be told before any name. Throws FaultError (kUnpassable) with the
+// reason where none can.
+void CheckNamesCanPass(const FilterOptions& options, Language language,
+                       std::span<const std::int32_t> vowels,
+                       std::span<const std::int32_t> consonants);
+
 // Beginnings (or endings) all of the other alphabet than `language`'s, which a run of that
 // language alone would silently ignore. Throws FaultError (kOtherAlphabet).
 void CheckOneAlphabet(const FilterOptions& options, Language language);

@@ -137,15 +137,8 @@ void RaiseInFile(py::handle filename, int status) {
   RaiseInput(std::string(py::str(filename)) + ": " + sorvane_strerror(status));
 }
 
-void RaiseLengths(int status, py::handle min, py::handle max, bool min_refused) {
-  const std::string shown_min = "min_length " + std::string(py::str(min));
-  const std::string shown_max = "max_length " + std::string(py::str(max));
-  if (status == SORVANE_ERR_LENGTH_ORDER)
-    RaiseInput(shown_min + ": " + sorvane_strerror(status) + " (" + shown_max + ")");
-  if (status == SORVANE_ERR_LENGTH_RANGE) {
-    RaiseInput((min_refused ? shown_min : shown_max) + ": " + sorvane_strerror(status));
-  }
-  RaiseStatus(status);
+void RaiseDetail(const char* what) {
+  RaiseInput(std::string(what) + ": " + sorvane_errmsg());
 }
 
 void RaiseFactor(const std::string& text, int status) {

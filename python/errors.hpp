@@ -30,8 +30,9 @@ bool IsFileStatus(int status);
 [[noreturn]] void RaiseFile(int status, int error, py::handle filename);
 // A file that was read but holds what the library refuses.
 [[noreturn]] void RaiseInFile(py::handle filename, int status);
-// Length limits: both named when they are out of order, else the one refused.
-[[noreturn]] void RaiseLengths(int status, py::handle min, py::handle max, bool min_refused);
+// The library's whole message of the call that just failed, named by the argument it
+// refused: "min_length: A shortest length of 25 lies outside 0..24 letters".
+[[noreturn]] void RaiseDetail(const char* what);
 [[noreturn]] void RaiseFactor(const std::string& text, int status);
 [[noreturn]] void RaiseAffix(const char* what, py::handle text);
 

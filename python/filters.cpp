@@ -59,17 +59,16 @@ Lengths LengthsOf(py::handle min_length, py::handle max_length) {
   return lengths;
 }
 
+// The library's rules and words for each length limit, then for both together, as sorvane-cli
+// takes them: the value as text, so that a negative or huge int is told as it was given.
 void SetLengths(sorvane_filter* filter, const Lengths& lengths) {
-  const std::size_t min = LettersOf(lengths.min);
-  const std::size_t max =
-      lengths.max.is_none() ? SORVANE_MAX_NAME_LETTERS : LettersOf(py::int_(lengths.max));
-  const int status = sorvane_filter_set_length_limits(filter, min, max);
-  if (status == SORVANE_OK) return;
-  // Which limit: the shortest alone, with no upper limit, is refused only when it is the one.
-  const bool min_refused =
-      status == SORVANE_ERR_LENGTH_RANGE &&
-      sorvane_filter_set_length_limits(filter, min, SORVANE_MAX_NAME_LETTERS) != SORVANE_OK;
-  RaiseLengths(status, lengths.min, lengths.max, min_refused);
+  const auto set = [&](const char* name, py::handle value) {
+    const std::string text = py::str(value);
+    if (sorvane_filter_set(filter, name, text.c_str()) != SORVANE_OK) RaiseDetail(name);
+  };
+  set("min_length", lengths.min);
+  if (!lengths.max.is_none()) set("max_length", lengths.max);
+  if (sorvane_filter_check(filter, nullptr) != SORVANE_OK) RaiseDetail("min_length");
 }
 
 sorvane_gender GenderOf(py::handle gender) {

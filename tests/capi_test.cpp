@@ -216,7 +216,16 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
        {"к", "K", "Ё"}},
       {{"--ends-with", "A", "--ends-with", "ня"}, 0, 0, 0, false, {}, {"A", "ня"}},
       {{"--gender", "female"}, 0, 0, 0, false, {}, {}, SORVANE_FEMALE},
-      {{"--gender", "male", "--ends-with", "n"}, 0, 0, 0, false, {}, {"n"}, SORVANE_MALE},
+      // Each language has an ending of its own: with --lang, endings all of the other
+      // alphabet are refused.
+      {{"--gender", "male", "--ends-with", "n", "--ends-with", "н"},
+       0,
+       0,
+       0,
+       false,
+       {},
+       {"n", "н"},
+       SORVANE_MALE},
       {{"--clean", "--unique"}, 1, 0, 0, false, {}, {}, SORVANE_GENDER_ANY, 1},
   };
   const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
@@ -999,7 +1008,7 @@ TEST(capi, BadStyleCallsFailWithoutHarm) {
   EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, "42 !", 4), SORVANE_ERR_NO_SAMPLES);
   EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, "Ada\0", 4), SORVANE_ERR_NOT_TEXT);
   EXPECT_EQ(sorvane_style_learn(s, BadLanguage(), "Ada", 3), SORVANE_ERR_LANGUAGE);
-  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, nullptr, 3), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, nullptr, 3), SORVANE_ERR_MISUSE);
   EXPECT_EQ(sorvane_style_learn_file(s, SORVANE_EN, Utf8(dir / "none.txt").c_str()),
             SORVANE_ERR_NOT_FOUND);
   std::vector<char> after(before.size());
@@ -1017,10 +1026,10 @@ TEST(capi, BadStyleCallsFailWithoutHarm) {
   EXPECT_STREQ(sorvane_style_builtin_name(0), "given");
   EXPECT_EQ(sorvane_style_builtin_name(1), nullptr);
   EXPECT_EQ(sorvane_style_save(s, Utf8(dir / "no" / "such.style").c_str()), SORVANE_ERR_NOT_FOUND);
-  EXPECT_EQ(sorvane_style_has(nullptr, SORVANE_EN), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_style_has(nullptr, SORVANE_EN), SORVANE_ERR_MISUSE);
   EXPECT_EQ(sorvane_style_format(nullptr, nullptr, 0), 0u);
   sorvane_generator* g = nullptr;
-  EXPECT_EQ(sorvane_generator_new_styled(nullptr, s, SORVANE_EN, &g), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_generator_new_styled(nullptr, s, SORVANE_EN, &g), SORVANE_ERR_MISUSE);
   EXPECT_EQ(g, nullptr);
   sorvane_style_free(s);
   sorvane_style_free(nullptr);

@@ -288,7 +288,8 @@ SORVANE_API int sorvane_filter_add_exclusions(sorvane_filter* f, const char* tex
 /* Only names that start with `text` (NUL-terminated UTF-8, letters of one alphabet, in any
    case, ё and Ё alike), as sorvane-cli --starts-with: it applies to the names of its own
    alphabet only. May be called again: a name passes with any one of its language's
-   beginnings. SORVANE_ERR_ARGUMENT for an empty text or one that is not letters of one
+   beginnings. SORVANE_ERR_ARGUMENT for an empty text, one of more than
+   SORVANE_MAX_NAME_LETTERS letters (since 1.3.0.0) or one that is not letters of one
    alphabet. Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_add_beginning(sorvane_filter* f, const char* text);
 /* Only names that end with `text`, as sorvane_filter_add_beginning (sorvane-cli --ends-with).
@@ -364,7 +365,9 @@ SORVANE_API int sorvane_filter_check(const sorvane_filter* f, const sorvane_gene
    SORVANE_ERR_UNPASSABLE, before any name and with `*state` unchanged, when the weights of
    `g` rule out every beginning, every ending or the gender of `f` (a letter of weight 0,
    a sign at a Russian name's start, letters the generator never joins, an affix longer
-   than the longest name allowed). SORVANE_ERR_NO_NAME as sorvane_generate_lines. */
+   than the longest name allowed), or any other status sorvane_filter_check gives (a
+   shortest length larger than the longest, set by sorvane_filter_set).
+   SORVANE_ERR_NO_NAME as sorvane_generate_lines. */
 SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
                                                 uint32_t* state, size_t count, char* buf,
                                                 size_t cap, size_t* bytes, size_t* names);

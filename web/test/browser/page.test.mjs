@@ -981,7 +981,7 @@ describe('filters give the names of the same command-line options', () => {
   // language can pass empties that column, as weights that make no name do.
   const refusals = [
     ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' }, 'The shortest length is larger than the longest.'],
-    ['a length past the longest name', { [FILTER.max]: '30' }, 'A length limit lies outside 1..24 letters.'],
+    ['a length past the longest name', { [FILTER.max]: '30' }, 'A length limit lies outside 0..24 letters (2..24 for the longest)'],
     ['a beginning that is not letters alone', { [FILTER.start]: 'К1' }, "Invalid argument: startsWith 'К1' is not letters of the Russian or the English alphabet alone."],
   ];
   for (const [what, fields, message] of refusals) {

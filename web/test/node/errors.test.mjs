@@ -63,7 +63,7 @@ describe('errors', () => {
     ['options that are no object', () => new sv.Stream(1).batch('unique'), -1, "Invalid argument: options 'unique' are not an object"],
     ['an index given as text', () => new sv.Weights().get('0'), -1, "Invalid argument: no letter of index '0'"],
     ['a factor that is an object', () => new sv.Weights().scaled('en', {}), -1, 'Invalid argument: the factor an object (Object) is not a number or text'],
-    ['iterator options checked at once', () => new sv.Stream(1).iterNames('en', { maxLength: -1 }), -17, 'A length limit lies outside 1..24 letters'],
+    ['iterator options checked at once', () => new sv.Stream(1).iterNames('en', { maxLength: -1 }), -17, 'A length limit lies outside 0..24 letters (2..24 for the longest)'],
     ['iterator limits out of order, at once', () => new sv.Stream(1).iterNames('en', { minLength: 9, maxLength: 8 }), -18, 'The shortest length is larger than the longest'],
     ['an iterator of a bad language', () => new sv.Stream(1).iterNames('de'), -20, "No such language: ru or en: language 'de'"],
     ['a bad language for samples', () => new sv.Weights().fromSamples('RU', 'Бобик'), -20, /^No such language: ru or en/],
@@ -74,11 +74,11 @@ describe('errors', () => {
     ['a seed of 1.5', () => new sv.Stream(1.5), -1, /^Invalid argument/],
     ['weights that are no Weights', () => new sv.Stream(1).batch({ weights: new Int32Array(59) }), -1, /^Invalid argument/],
     ['a minimum above the maximum', () => new sv.Stream(1).names('en', 1, { minLength: 6, maxLength: 5 }), -18, 'The shortest length is larger than the longest'],
-    ['a length past any size', () => new sv.Stream(1).batch({ maxLength: 2 ** 40 }), -17, 'A length limit lies outside 1..24 letters'],
+    ['a length past any size', () => new sv.Stream(1).batch({ maxLength: 2 ** 40 }), -17, 'A length limit lies outside 0..24 letters (2..24 for the longest)'],
     ['exclusions that are no list', () => new sv.Stream(1).names('en', 1, { exclude: 'dog' }), -1, /^Invalid argument/],
     ['weights that make no Russian name', () => new sv.Stream(1).names('ru', 5, { weights: signsOnly() }), -3, NO_NAME],
     ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
-    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 1\.\.24 letters/],
+    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 0\.\.24 letters/],
     ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
     // Options are read strictly: a misspelt key or a value of the wrong type is refused, not ignored.
     ['an option in the command line\'s spelling', () => new sv.Stream(1).names('en', 1, { min_length: 20 }), -1,
@@ -110,8 +110,8 @@ describe('errors', () => {
     // A length no name has is refused at once, by the one rule of the library.
     const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
     assert.equal(empty.status, 2);
-    assert.match(empty.message, /A length limit lies outside 1\.\.24 letters/);
-    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, /^A length limit lies outside 1\.\.24 letters/);
+    assert.match(empty.message, /A longest length of 0 lies outside 2\.\.24 letters/);
+    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, /^A length limit lies outside 0\.\.24 letters/);
   });
 
   test('a count past what one call makes throws a RangeError at once, and the stream stays', () => {
