@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "faults/faults.hpp"
 #include "weights/weights.hpp"
 
 namespace {
@@ -31,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     factor = sorvane::ReadFactor(text);
   } catch (const sorvane::FaultError& e) {
-    // what() is a C string: a text with a NUL byte shows up to the NUL.
-    const std::string message = "'" + std::string(text) + "' is not a valid floating point value";
-    if (std::string_view(e.what()) != std::string_view(message).substr(0, message.find('\0')))
+    // The text as every message shows a value: quoted, escaped and shortened.
+    if (std::string_view(e.what()) !=
+        sorvane::ShownValue(text) + " is not a valid floating point value")
       std::abort();
     return 0;
   }

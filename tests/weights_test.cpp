@@ -189,24 +189,30 @@ TEST(factor, ReadsDecimalNumbers) {
 
 TEST(factor, RefusesEverythingElse) {
   const std::vector<std::string> cases = {
-      "0,5",   "abc",    "",      " ",   "+",   "-",   "e5",    "1e",
-      "1e+",   "1.2.3",  "1 2",   "inf", "nan", "INF", "0x1p3", "0x10",
-      "1e999", "-1e999", "1_000", "\t1", "1\n", "١",   "1'000", "−1",  // U+2212 minus sign
+      "0,5",   "abc",    "",      " ",   "+",     "-",   "e5",    "1e",
+      "1e+",   "1.2.3",  "1 2",   "inf", "nan",   "INF", "0x1p3", "0x10",
+      "1e999", "-1e999", "1_000", "١",   "1'000", "−1",  // U+2212 minus sign
   };
   for (const std::string& text : cases)
     EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }),
               "'" + text + "' is not a valid floating point value")
         << text;
+  // A control character is shown escaped, so that a message stays one line.
+  EXPECT_EQ(ThrownMessage([&] { ReadFactor("\t1"); }),
+            "'\\t1' is not a valid floating point value");
+  EXPECT_EQ(ThrownMessage([&] { ReadFactor("1\n"); }),
+            "'1\\n' is not a valid floating point value");
 }
 
 TEST(factor, RefusesTextWithANulByte) {
-  // The message quotes the text; what() shows it up to the NUL (found by the fuzzer,
-  // whose check had compared the whole text).
+  // The message quotes the whole text, the NUL escaped (a fuzzer once found what() cut at
+  // the NUL).
   const std::string_view text(
       "1\0"
       "5",
       3);
-  EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }), "'1");
+  EXPECT_EQ(ThrownMessage([&] { ReadFactor(text); }),
+            "'1\\x005' is not a valid floating point value");
 }
 
 TEST(factor, IgnoresTheLocale) {
