@@ -19,8 +19,8 @@
  * Strings the library returns (sorvane_version, sorvane_strerror, sorvane_strerror_ru,
  * sorvane_letter, sorvane_preset_name, sorvane_preset_samples, sorvane_style_builtin_name
  * and the filter table's) are static and shared: never free them. sorvane_errmsg's belong to
- * the calling thread. Only sorvane_generate_lines and sorvane_generate_lines_filtered may start a helper thread,
- * which ends before they return.
+ * the calling thread. Only sorvane_generate_lines and sorvane_generate_lines_filtered may
+ * start a helper thread, which ends before they return.
  */
 #ifndef SORVANE_SORVANE_H
 #define SORVANE_SORVANE_H
