@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the WebAssembly engine and the npm package `sorvane`, packed as
 # build/web/sorvane-<version>.tgz, then the web page in build/web/site/.
-# Needs Debian's emscripten and Node 18+ with npm.
+# Needs Debian's emscripten and Node 20.19+ (or 22.12+) with npm.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,6 +32,7 @@ rm -rf "$package"
 mkdir -p "$package"
 cp web/package/index.js web/package/node.js web/package/index.d.ts web/package/package.json web/package/README.md \
   LICENSE "$out/wasm/web/engine.js" "$out/wasm/web/engine.wasm" "$package/"
+cp -R web/package/lib "$package/lib"
 (cd "$package" && npm pkg set "version=$npm_version")
 rm -f "$out"/sorvane-*.tgz
 (cd "$package" && npm pack --silent --pack-destination "$out" >/dev/null)

@@ -3,7 +3,7 @@
 // 1. s.names('en', N) in names per second, strings and all, against faker's
 //    person.firstName() in the same Node, and the floor: V8 making the same lines into strings;
 // 2. the wasm generation alone, into its own buffer, against sorvane-cli pinned to one core;
-// 3. the gzip size of the .wasm and its JavaScript;
+// 3. the gzip size of the .wasm and of its JavaScript bundled and minified;
 // 4. s.iterNames('en') taken name by name, against s.names, and, with SORVANE_BEFORE_PKG set
 //    to the folder of another build's package (the build before a change: its node.js, index.js,
 //    engine.js and engine.wasm), s.names of both builds in turns.
@@ -144,10 +144,16 @@ if (process.env.SORVANE_BEFORE_PKG) {
   console.log(`  ratio ${ratio(count, turns.now, count, turns.before)} (target within 5%)`);
 }
 
-// 3. What a page downloads of the engine.
-const gz = (f) => gzipSync(readFileSync(join(pkg, f)), { level: 9 }).length;
-const sizes = ['engine.wasm', 'engine.js', 'index.js'].map((f) => [f, gz(f)]);
+// 3. What a page downloads of the engine: the .wasm, and the package's modules with engine.js
+// as a bundler gives them, in one minified file.
+const gz = (bytes) => gzipSync(bytes, { level: 9 }).length;
+const { build } = await import('esbuild');
+const script = async (folder) => (await build({
+  entryPoints: [join(folder, 'index.js')], bundle: true, minify: true, format: 'esm', write: false, logLevel: 'silent',
+})).outputFiles[0].contents;
+const sizes = [['engine.wasm', gz(readFileSync(join(pkg, 'engine.wasm')))], ['index.js, its modules and engine.js, minified', gz(await script(pkg))]];
+if (process.env.SORVANE_BEFORE_PKG) sizes.push(['  the same of the build before', gz(await script(resolve(process.env.SORVANE_BEFORE_PKG)))]);
 for (const [f, n] of sizes) console.log(`gzip -9 ${f}: ${(n / 1024).toFixed(1)} KiB`);
-const total = sizes.reduce((a, [, n]) => a + n, 0);
+const total = sizes[0][1] + sizes[1][1];
 console.log(`  together ${(total / 1024).toFixed(1)} KiB (target at most 60 KB = ${(60000 / 1024).toFixed(1)} KiB)`);
 if (sink === 0) console.log('');  // keeps the work from being optimised away

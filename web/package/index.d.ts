@@ -15,18 +15,21 @@ export declare class SorvaneError extends Error {
   readonly status: number;
 }
 
-/** The 59 letter weights, each a whole number 0..100, in weight-file order. */
+/**
+ * The 59 letter weights, each a whole number 0..100, in weight-file order. Its methods work on
+ * their object only: one taken off it and called alone throws a TypeError.
+ */
 export interface Weights {
   /** The .svs text: 59 lines ending in CR LF. */
-  format(): string;
+  format(this: Weights): string;
   /** New weights with one language's counted from sample names, one a line. */
-  fromSamples(lang: Language, text: TextOrBytes): Weights;
+  fromSamples(this: Weights, lang: Language, text: TextOrBytes): Weights;
   /** New weights with one language's multiplied by `factor` (a number, or text with "." as the point). */
-  scaled(lang: Language, factor: number | string): Weights;
+  scaled(this: Weights, lang: Language, factor: number | string): Weights;
   /** The weight of the letter of index `i` (0..58, as in `letters`). */
-  get(i: number): number;
+  get(this: Weights, i: number): number;
   /** Sets the weight of the letter of index `i`; refuses anything but a whole number 0..100. */
-  set(i: number, v: number): this;
+  set(this: Weights, i: number, v: number): this;
   /** A copy of the 59 weights. */
   readonly values: Int32Array;
 }
@@ -48,7 +51,11 @@ export interface WeightsConstructor {
   parse(data: TextOrBytes): Weights;
 }
 
-/** Filters: a name that fails one is thrown away and the next is made from the same stream. */
+/**
+ * Filters: a name that fails one is thrown away and the next is made from the same stream.
+ * Options are read strictly: only own keys count, `undefined` is left out, and an unknown key
+ * or a value of the wrong type throws a SorvaneError naming it.
+ */
 export interface Filters {
   /** Never the same name twice within one call (a batch counts as one) or one iteration. */
   unique?: boolean;
@@ -91,21 +98,24 @@ export interface NameIterator extends IterableIterator<string> {
   return(value?: unknown): IteratorResult<string>;
 }
 
-/** A random stream: the same seed gives the same names as `sorvane-cli --seed`. */
+/**
+ * A random stream: the same seed gives the same names as `sorvane-cli --seed`. Its methods work
+ * on their object only: one taken off it and called alone throws a TypeError.
+ */
 export interface Stream {
   /** The state now: `new Stream(s.seed)` goes on from here. */
   readonly seed: number;
   /** `count` names of one language, at most `MAX_NAMES_PER_CALL`. */
-  names(lang: Language, count: number, options?: NameOptions): string[];
+  names(this: Stream, lang: Language, count: number, options?: NameOptions): string[];
   /**
    * The stream's names of one language, made as they are taken (a round at a time, the
    * stream moving on by a round as each is made), so memory stays flat however many are
    * taken; the filters hold over the whole iteration, so the first n names are those of
    * `names(lang, n, options)`.
    */
-  iterNames(lang: Language, options?: NameOptions): NameIterator;
+  iterNames(this: Stream, lang: Language, options?: NameOptions): NameIterator;
   /** Ten names: five Russian, then five English. */
-  batch(options?: NameOptions): string[];
+  batch(this: Stream, options?: NameOptions): string[];
 }
 
 /** `sv.Stream`. */
@@ -131,6 +141,7 @@ export interface Sorvane {
   decodeText(bytes: TextOrBytes): string;
 }
 
+/** Each option works alone; an unknown key or a value of the wrong type rejects with a SorvaneError. */
 export interface LoadOptions {
   /**
    * Where engine.wasm is (a URL, or in Node a file's path), its bytes, or the module
@@ -142,5 +153,8 @@ export interface LoadOptions {
   randomSeed?: () => number;
 }
 
-/** Loads the engine (once, unless `options.wasm` is given) and gives its API. */
+/**
+ * Loads the engine (once, unless an option is given) and gives its API. Rejects with a
+ * SorvaneError naming the address of an engine.wasm it could not load.
+ */
 export declare function loadSorvane(options?: LoadOptions): Promise<Sorvane>;

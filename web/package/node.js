@@ -7,6 +7,9 @@ import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { loadSorvane as loadWith, MAX_NAMES_PER_CALL, SorvaneError } from './index.js';
+import { optionFaults } from './lib/errors.js';
+import { checkWasm, LOAD_OPTIONS } from './lib/load.js';
+import { ownOptions } from './lib/options.js';
 
 export { MAX_NAMES_PER_CALL, SorvaneError };
 
@@ -16,8 +19,7 @@ const nodeSeed = () => webcrypto.getRandomValues(new Uint32Array(1))[0];
 // C:\... stays a path on Windows.
 function urlOf(wasm) {
   if (wasm instanceof URL) return wasm;
-  const text = String(wasm);
-  return /^[a-z][a-z\d+.-]+:/i.test(text) ? new URL(text) : pathToFileURL(resolve(text));
+  return /^[a-z][a-z\d+.-]+:/i.test(wasm) ? new URL(wasm) : pathToFileURL(resolve(wasm));
 }
 
 async function wasmOf(wasm) {
@@ -26,6 +28,8 @@ async function wasmOf(wasm) {
   return url.protocol === 'file:' ? readFile(url) : url;
 }
 
+const besideThisModule = () => new URL('./engine.wasm', import.meta.url);
+
 let defaultEngine = null;
 
 /**
@@ -33,11 +37,18 @@ let defaultEngine = null;
  * (a path, a URL, the bytes of engine.wasm or the WebAssembly.Module compiled from them)
  * serves a .wasm kept elsewhere, or one compiled ahead, and loads a fresh copy.
  */
-export function loadSorvane(options = {}) {
-  const load = async (wasm) => loadWith({ randomSeed: nodeSeed, ...options, wasm: await wasmOf(wasm) });
-  if (options.wasm !== undefined || options.randomSeed !== undefined) return load(options.wasm);
+export function loadSorvane(options) {
+  let given;
+  try {
+    given = ownOptions(options, LOAD_OPTIONS, optionFaults);
+    checkWasm(given.get('wasm'));
+  } catch (e) {
+    return Promise.reject(e);
+  }
+  const load = async (wasm) => loadWith({ randomSeed: given.get('randomSeed') ?? nodeSeed, wasm: await wasmOf(wasm) });
+  if (given.size !== 0) return load(given.get('wasm') ?? besideThisModule());
   if (defaultEngine === null) {
-    defaultEngine = load(new URL('./engine.wasm', import.meta.url));
+    defaultEngine = load(besideThisModule());
     defaultEngine.catch(() => { defaultEngine = null; });
   }
   return defaultEngine;

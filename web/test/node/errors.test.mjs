@@ -80,6 +80,16 @@ describe('errors', () => {
     ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
     ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 1\.\.24 letters/],
     ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
+    // Options are read strictly: a misspelt key or a value of the wrong type is refused, not ignored.
+    ['an option in the command line\'s spelling', () => new sv.Stream(1).names('en', 1, { min_length: 20 }), -1,
+      "Invalid argument: no option 'min_length' (did you mean minLength?); the options are weights, unique, minLength, maxLength, exclude, startsWith, endsWith, gender, clean"],
+    ['an unknown option of an iterator, at once', () => new sv.Stream(1).iterNames('en', { uniqe: true }), -1, /^Invalid argument: no option 'uniqe' \(did you mean unique\?\); the options are weights, /],
+    ['an option like none', () => new sv.Stream(1).batch({ seed: 3 }), -1, /^Invalid argument: no option 'seed'; the options are weights, /],
+    ['a flag given as text', () => new sv.Stream(1).batch({ unique: 'no' }), -1, "Invalid argument: unique 'no' is not true or false"],
+    ['a flag given as a number', () => new sv.Stream(1).names('ru', 1, { clean: 1 }), -1, 'Invalid argument: clean 1 is not true or false'],
+    ['a gender in capitals', () => new sv.Stream(1).batch({ gender: 'Female' }), -1, "Invalid argument: gender 'Female' is neither 'female' nor 'male'"],
+    ['a beginning that is no text', () => new sv.Stream(1).batch({ startsWith: 5 }), -1, 'Invalid argument: startsWith 5 is not a string or an array of strings'],
+    ['options given as an array', () => new sv.Stream(1).batch([]), -1, 'Invalid argument: options an array are not an object'],
   ];
   for (const [what, call, status, message] of cases) test(what, () => throwsSorvane(call, status, message));
 
@@ -114,6 +124,51 @@ describe('errors', () => {
         e.message === `count ${count} is more names than one call makes (16777216); take them from iterNames()`);
     }
     assert.equal(s.seed, 5);
+  });
+
+  test('options count only as the caller\'s own keys, and a key left undefined counts as left out', () => {
+    const plain = new sv.Stream(4).names('en', 50);
+    const inherited = Object.create({ unique: true, minLength: 9, exclude: ['a'] });
+    assert.deepEqual(new sv.Stream(4).names('en', 50, inherited), plain);
+    assert.deepEqual(new sv.Stream(4).names('en', 50, { minLength: undefined, weights: undefined }), plain);
+    // What any script of the page might have added applies to no call.
+    Object.prototype.minLength = 9;
+    Object.prototype.gender = 'male';
+    try {
+      assert.deepEqual(new sv.Stream(4).names('en', 50, {}), plain);
+      assert.deepEqual(new sv.Stream(4).batch(), new sv.Stream(4).batch({ unique: false }));
+    } finally {
+      delete Object.prototype.minLength;
+      delete Object.prototype.gender;
+    }
+  });
+
+  test('a method taken off its object throws a TypeError at once; a static one works alone', () => {
+    const w = new sv.Weights(20);
+    const s = new sv.Stream(1);
+    const detached = [
+      ['scaled', () => { const f = w.scaled; return f('en', 2); }],
+      ['fromSamples', () => { const f = w.fromSamples; return f('en', 'Bob'); }],
+      ['scaled', () => sv.Weights.prototype.scaled.call({}, 'en', 2)],
+      ['format', () => w.format.call(undefined)],
+      ['get', () => { const { get } = w; return get(0); }],
+      ['set', () => w.set.call(s, 0, 1)],
+      ['values', () => Object.getOwnPropertyDescriptor(sv.Weights.prototype, 'values').get.call({})],
+      ['names', () => { const f = s.names; return f('en', 1); }],
+      ['iterNames', () => { const f = s.iterNames; return f('en'); }],
+      ['batch', () => s.batch.call(w)],
+      ['seed', () => Object.getOwnPropertyDescriptor(sv.Stream.prototype, 'seed').get.call(w)],
+      ['next', () => { const { next } = s.iterNames('en'); return next(); }],
+      ['return', () => s.iterNames('en').return.call({})],
+    ];
+    for (const [method, call] of detached)
+      assert.throws(call, (e) => e instanceof TypeError && e.message.includes(`.prototype.${method} called on `), method);
+    assert.equal(s.seed, 1);
+    assert.deepEqual(w.values, new Int32Array(59).fill(20));
+    const { preset, presetSamples, parse } = sv.Weights;
+    assert.deepEqual(preset('names').values, sv.Weights.preset('names').values);
+    assert.equal(presetSamples('names', 'en'), sv.Weights.presetSamples('names', 'en'));
+    assert.deepEqual(parse(w.format()).values, w.values);
   });
 
   test('a call that fails leaves the stream and the weights as they were', () => {

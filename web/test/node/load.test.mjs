@@ -1,6 +1,7 @@
 // Loading the engine: once by default, or from a .wasm kept elsewhere.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { before, test } from 'node:test';
@@ -43,6 +44,38 @@ test('a module compiled ahead loads an engine of its own; one that is not the en
     await assert.rejects(pkg.loadSorvane({ wasm: await WebAssembly.compile(new Uint8Array(bytes)) }), String(bytes.length));
 });
 
+test('a random source alone loads an engine of its own from the .wasm beside the package', async () => {
+  const seeded = await pkg.loadSorvane({ randomSeed: () => 2 });
+  assert.notEqual(seeded, await pkg.loadSorvane());
+  assert.deepEqual(new seeded.Stream().batch(), goldenBatch());
+});
+
+test('load options are read strictly', async () => {
+  const refused = [
+    [{ wams: wasmPath }, "Invalid argument: no option 'wams' (did you mean wasm?); the options are wasm, randomSeed"],
+    [{ random_seed: () => 2 }, /^Invalid argument: no option 'random_seed' \(did you mean randomSeed\?\)/],
+    [{ randomSeed: 2 }, 'Invalid argument: randomSeed 2 is not a function'],
+    [{ wasm: 5 }, 'Invalid argument: wasm 5 is not a URL, a path, bytes or a WebAssembly.Module'],
+    [null, 'Invalid argument: options null are not an object'],
+  ];
+  for (const [options, message] of refused)
+    await assert.rejects(pkg.loadSorvane(options), (e) => e instanceof pkg.SorvaneError && e.status === -1 &&
+      (message instanceof RegExp ? message.test(e.message) : e.message === message));
+  Object.prototype.wasm = '/nowhere/engine.wasm';
+  try {
+    assert.deepEqual(new (await pkg.loadSorvane()).Stream(2).batch(), goldenBatch());
+    assert.deepEqual(new (await pkg.loadSorvane({ randomSeed: () => 2 })).Stream().batch(), goldenBatch());
+  } finally {
+    delete Object.prototype.wasm;
+  }
+});
+
+test('require() takes the package as import does', () => {
+  const sorvane = createRequire(join(wasmPath, '../../../entry.cjs'))('sorvane');
+  assert.equal(typeof sorvane.loadSorvane, 'function');
+  assert.equal(sorvane.MAX_NAMES_PER_CALL, pkg.MAX_NAMES_PER_CALL);
+});
+
 test('a .wasm that is missing or broken rejects', async () => {
   await assert.rejects(pkg.loadSorvane({ wasm: join(wasmPath, '../missing.wasm') }), { code: 'ENOENT' });
   await assert.rejects(pkg.loadSorvane({ wasm: new Uint8Array([0, 97, 115, 109, 9, 9]) }));
@@ -64,7 +97,9 @@ test('the entry bundlers and browsers take imports nothing of Node, and Node tak
   assert.deepEqual(Object.keys(entries), ['types', 'node', 'default'], 'the first condition a resolver matches wins');
   assert.equal(manifest.browser, entries.default);
   // What the browser's entry loads: itself and the emscripten engine.
-  for (const file of [entries.default, './engine.js']) {
+  const modules = readdirSync(join(wasmPath, '../lib')).map((file) => `./lib/${file}`);
+  assert.ok(modules.length > 0);
+  for (const file of [entries.default, './engine.js', ...modules]) {
     const source = readFileSync(join(wasmPath, '..', file), 'utf8');
     assert.ok(!/['"]node:|\brequire\(/.test(source), `${file} imports a module of Node's`);
   }

@@ -56,5 +56,13 @@ s.batch({ weights: [10, 10] });
 s.iterNames('en', 5);
 // @ts-expect-error: values are read-only
 w.values = new Int32Array(59);
+const detached = w.scaled;
+// @ts-expect-error: a method taken off its object has no weights to scale
+detached('en', 2);
+const bound: Weights = w.scaled.bind(w)('en', 2);
+// @ts-expect-error: an options object takes no key of the command line's spelling
+s.names('en', 5, { min_length: 5 });
+// @ts-expect-error: a flag is true or false
+s.batch({ unique: 'no' });
 
-export { version, letters, namesList, svs, weight, values, some, batch, filtered, seed, most, firstName, taken };
+export { bound, version, letters, namesList, svs, weight, values, some, batch, filtered, seed, most, firstName, taken };

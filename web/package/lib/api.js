@@ -1,0 +1,49 @@
+// The API of one loaded engine: its classes and facts, each class bound to this engine.
+
+import { engineFaults, SorvaneError } from './errors.js';
+import { iteratorOf } from './iterator.js';
+import { LANGUAGES, MAX_NAMES_PER_CALL, WEIGHT_COUNT } from './limits.js';
+import { cStringOf, memoryOf } from './memory.js';
+import { namesOf } from './names.js';
+import { streamOf } from './stream.js';
+import { weightsOf } from './weights.js';
+
+export function makeApi(m, randomSeed) {
+  const faults = engineFaults((status) => cStringOf(m, m._sorvane_strerror(status)));
+  const memory = memoryOf(m, faults);
+
+  function languageOf(lang) {
+    if (typeof lang !== 'string' || !Object.hasOwn(LANGUAGES, lang)) throw faults.language(lang);
+    return LANGUAGES[lang];
+  }
+
+  const engine = { m, faults, memory, languageOf };
+  const weights = weightsOf(engine);
+  const names = namesOf(engine);
+  const NameIterator = iteratorOf({ ...engine, names });
+  const Stream = streamOf({
+    ...engine, names, weights, NameIterator, randomSeed, batchNames: m._sorvane_batch_names(),
+  });
+
+  const version = memory.cString(m._sorvane_version());
+  const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => memory.cString(m._sorvane_letter(i))));
+
+  // A text file's bytes as text, read as the engine reads sample and exclusion files.
+  function decodeText(bytes) {
+    const data = memory.bytesOf(bytes, 'text');
+    return memory.withBytes(data, (p, n) => {
+      const status = m._sorvane_web_decode_text(p, n, memory.at.out);
+      const at = memory.u32(memory.at.out);
+      if (at === 0) throw status === 0 ? faults.memory() : new SorvaneError(memory.cString(m._sorvane_strerror(status)), status);
+      try {
+        const text = memory.cString(at);
+        if (status !== 0) throw new SorvaneError(text, status);
+        return text;
+      } finally {
+        m._free(at);
+      }
+    });
+  }
+
+  return Object.freeze({ version, letters, Weights: weights.Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL, decodeText });
+}
