@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <exception>
+#include <stdexcept>
+
+#include "ui/controls.hpp"
 
 namespace sorvane {
 
@@ -35,7 +38,7 @@ class QtPrompts final : public UiPrompts {
     QFileDialog dialog(parent, title);
     dialog.setObjectName(mode == QFileDialog::AcceptOpen ? QStringLiteral("OpenDialog1")
                                                          : QStringLiteral("SaveDialog1"));
-    if (!lastFolder_.isEmpty()) dialog.setDirectory(lastFolder_);
+    dialog.setDirectory(StartFolder(lastFolder_));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -48,8 +51,8 @@ class QtPrompts final : public UiPrompts {
     return chosen.front();
   }
 
-  // Both choosers start where the user last chose a file in this run; nothing is kept
-  // between runs.
+  // Both choosers start where the user last chose a file in this run, as StartFolder allows;
+  // nothing is kept between runs.
   QString lastFolder_;
 };
 
@@ -57,7 +60,105 @@ QtPrompts qtPrompts;
 UiPrompts* installed = nullptr;
 QString applicationTitle = QStringLiteral("Sorvane");
 
+// Whether `folder` is /proc, /sys or /dev or lies in one, after following links.
+bool IsSystemFolder(const QString& folder) {
+  const QString real = QFileInfo(folder).canonicalFilePath();
+  if (real.isEmpty()) return false;
+  for (const char* root : {"/proc", "/sys", "/dev"}) {
+    const QString r = QString::fromLatin1(root);
+    if (real == r || real.startsWith(r + QLatin1Char('/'))) return true;
+  }
+  return false;
+}
+
+bool Usable(const QString& folder) {
+  return !folder.isEmpty() && QFileInfo(folder).isDir() && !IsSystemFolder(folder);
+}
+
 }  // namespace
+
+QString StartFolder(const QString& last) {
+  if (Usable(last)) return last;
+  const QString here = QDir::currentPath();
+  return Usable(here) ? here : QDir::homePath();
+}
+
+void RefuseUnlessRegularFile(const QString& path) {
+  const QFileInfo file(path);
+  // A missing file is left to the reader, whose message says so in the program's words.
+  if (!file.exists() || file.isFile()) return;
+  const QString name = file.fileName();
+  throw BilingualError(
+      QStringLiteral("%1: это не обычный файл (канал или устройство), он не открыт").arg(name),
+      QStringLiteral("%1: not a regular file (a pipe or a device), not opened").arg(name));
+}
+
+BilingualError::BilingualError(const QString& russian, const QString& english)
+    : std::runtime_error(Bilingual(russian, english).toStdString()),
+      russian_(russian),
+      english_(english) {}
+
+QString RussianReason(Fault fault) {
+  switch (fault) {
+    case Fault::kBadArgument:
+      return QStringLiteral("Неверный аргумент");
+    case Fault::kBufferTooSmall:
+      return QStringLiteral("Мало места для результата");
+    case Fault::kNoName:
+      return QStringLiteral("Из этих весов не получается ни одного имени");
+    case Fault::kNotWeights:
+      return QStringLiteral("Неверное число");
+    case Fault::kNotText:
+      return QStringLiteral("Это не текстовый файл");
+    case Fault::kBadFactor:
+      return QStringLiteral("Это не число");
+    case Fault::kNotFound:
+      return QStringLiteral("Файл не найден");
+    case Fault::kAccessDenied:
+      return QStringLiteral("Нет доступа к файлу");
+    case Fault::kIo:
+      return QStringLiteral("Ошибка ввода-вывода");
+    case Fault::kMemory:
+      return QStringLiteral("Не хватает памяти");
+    case Fault::kFiltered:
+      return QStringLiteral("1000000 имён подряд не прошли фильтры");
+    case Fault::kWeightRange:
+      return QStringLiteral("Вес вне пределов 0..100");
+    case Fault::kDiskFull:
+      return QStringLiteral("Диск заполнен");
+    case Fault::kBadFilename:
+      return QStringLiteral("Неверное имя файла");
+    case Fault::kNotAWeightFile:
+      return QStringLiteral("Это не файл весов: в первом 1 МиБ нет 59 чисел");
+    case Fault::kUnpassable:
+      return QStringLiteral("При этих весах ни одно имя не пройдёт фильтр");
+    case Fault::kLengthRange:
+      return QStringLiteral("Предел длины вне 1..24 букв");
+    case Fault::kLengthOrder:
+      return QStringLiteral("Наименьшая длина больше наибольшей");
+    case Fault::kUnknownPreset:
+      return QStringLiteral("Нет такой заготовки: equal, names, hiss, lala или zero");
+    case Fault::kUnknownLanguage:
+      return QStringLiteral("Нет такого языка: ru или en");
+    case Fault::kInUse:
+      return QStringLiteral("Файл занят другой программой");
+  }
+  return QString::fromUtf8(MessageOf(fault));
+}
+
+void ThrowAboutFile(const QString& path, const FaultError& e) {
+  const QString name = QFileInfo(path).fileName();
+  throw BilingualError(name + QStringLiteral(": ") + RussianReason(e.fault()),
+                       name + QStringLiteral(": ") + QString::fromUtf8(e.reason()));
+}
+
+QString ErrorBoxText(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const BilingualError*>(&e))
+    return ErrorBoxText(Bilingual(own->russian(), own->english()));
+  if (const auto* fault = dynamic_cast<const FaultError*>(&e))
+    return ErrorBoxText(Bilingual(RussianReason(fault->fault()), QString::fromUtf8(e.what())));
+  return ErrorBoxText(QString::fromUtf8(e.what()));
+}
 
 QString ApplicationTitle() {
   return applicationTitle;
@@ -84,7 +185,7 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler) noexcept 
   try {
     handler();
   } catch (const std::exception& e) {
-    Prompts().showError(parent, ErrorBoxText(QString::fromUtf8(e.what())));
+    Prompts().showError(parent, ErrorBoxText(e));
   }
 }
 

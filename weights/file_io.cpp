@@ -51,6 +51,10 @@ void SaveWeightFile(const fs::path& path, const WeightTables& tables, TemporaryW
   FileCall(path, [&] { SaveFileAtomically(path, bytes, watch); });
 }
 
+void SaveTextFile(const fs::path& path, std::string_view text) {
+  FileCall(path, [&] { SaveFileAtomically(path, text); });
+}
+
 WeightTables LoadWeightFile(const fs::path& path) {
   return FileCall(path, [&] {
     PieceReader file(path);
