@@ -1,21 +1,30 @@
 #!/bin/sh
-# Whole-process throughput of sorvane-cli: N names of one language to /dev/null, pinned to
-# one CPU and with every CPU, interleaved, as the median names per second of several runs;
-# then the peak memory of both.
-# Usage: bench/cli_throughput.sh [path/to/sorvane-cli] [names] [runs] [en|ru]
+# Whole-process throughput of sorvane-cli: N names of one language to /dev/null, or through a
+# pipe to cat with `pipe` (which sorvane-cli writes in smaller pieces, each ending on a line
+# end), pinned to one CPU and with every CPU, interleaved, as the median names per second of
+# several runs; then the peak memory of both.
+# Usage: bench/cli_throughput.sh [path/to/sorvane-cli] [names] [runs] [en|ru] [null|pipe]
 set -eu
 cli=${1:-build/release/cli/sorvane-cli}
 count=${2:-10000000}
 runs=${3:-7}
 lang=${4:-en}
+sink=${5:-null}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ns() { date +%s%N; }
+names() {
+  if [ "$sink" = pipe ]; then
+    "$@" --lang "$lang" --count "$count" | cat >/dev/null
+  else
+    "$@" --lang "$lang" --count "$count" >/dev/null
+  fi
+}
 i=0
 while [ "$i" -lt "$runs" ]; do
-  a=$(ns); taskset -c 0 "$cli" --seed $((i + 1)) --lang "$lang" --count "$count" >/dev/null
-  b=$(ns); "$cli" --seed $((i + 1)) --lang "$lang" --count "$count" >/dev/null
+  a=$(ns); names taskset -c 0 "$cli" --seed $((i + 1))
+  b=$(ns); names "$cli" --seed $((i + 1))
   c=$(ns)
   echo $((b - a)) >>"$work/one"
   echo $((c - b)) >>"$work/all"

@@ -19,11 +19,13 @@ int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     // Reported so that any run can be repeated with --seed.
     options.seed = SystemRandomSeed();
     std::fprintf(err, "seed: %u\n", static_cast<unsigned>(*options.seed));
+    std::fflush(err);  // seen before a long run, where standard error is buffered (Windows)
   }
   try {
     std::optional<NameFilter> filter = ReadExclusionFiles(options);
-    const WeightTables tables = ApplyWeightSteps(options, out, err);
-    Generate(options, tables, filter ? &*filter : nullptr, out);
+    Style style;
+    const WeightTables tables = ApplyWeightSteps(options, out, err, style);
+    Generate(options, tables, style, filter ? &*filter : nullptr, out);
   } catch (const RunError& e) {
     std::fprintf(err, "%s: %s\n", kProgram, e.what());
     return kExitBadInput;

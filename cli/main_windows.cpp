@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,11 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   SetConsoleOutputCP(CP_UTF8);
+  // MinGW's fprintf hands an unbuffered stream one byte at a time, and a console shows each
+  // byte of a Cyrillic letter as a character of its own. Buffered, each message reaches
+  // the console in one write; it is flushed where it must be seen at once, and before the
+  // process ends.
+  static char errBuffer[4096];
+  std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);
   return sorvane::RunCli(argc, pointers.data(), stdout, stderr);
 }

@@ -10,7 +10,9 @@
 #include <tuple>
 
 #include "cli/run_error.hpp"
+#include "filters/filter_table.hpp"
 #include "sorvane/version.hpp"
+#include "style/style.hpp"
 
 namespace sorvane::cli {
 
@@ -43,19 +45,14 @@ CLI::Validator WholeNumber(std::uint64_t max) {
       "");
 }
 
-// One of `names`, told in the program's words; the help shows them as {a,b}.
-CLI::Validator OneOf(std::vector<std::string> names) {
-  std::string list, shown;
+// One of `names`, refused in the library's words for `fault`; the help shows them as {a,b}.
+CLI::Validator OneOf(const std::vector<std::string>& names, Fault fault) {
+  std::string shown;
   for (const std::string& name : names) shown += (shown.empty() ? "{" : ",") + name;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    list += (i == 0                  ? ""
-             : i + 1 == names.size() ? (names.size() == 2 ? " or " : ", or ")
-                                     : ", ") +
-            names[i];
   return CLI::Validator(
-      [names, list](const std::string& text) -> std::string {
+      [names, fault](const std::string& text) -> std::string {
         if (std::find(names.begin(), names.end(), text) != names.end()) return {};
-        return "'" + text + "' is not " + (names.size() == 2 ? "" : "one of ") + list;
+        return FaultError(fault, ShownValue(text)).what();
       },
       shown + "}");
 }
@@ -88,7 +85,8 @@ class CommandLine {
   explicit CommandLine(Options& options) : options_(options) {
     app_.set_version_flag("--version", std::string(kProgram) + " " + kVersionText);
     app_.footer(
-        "Weight options act in the order given, starting from weight 10 for every letter.\n"
+        "Weight and style options act in the order given, starting from weight 10 for every\n"
+        "letter and no style.\n"
         "Filters throw failing names away and take the next from the same stream.\n\n"
         "Twenty different English names of 5 to 8 letters, none containing a word of a list:\n"
         "  sorvane-cli --lang en --count 20 --unique --min-length 5 --max-length 8 "
@@ -102,49 +100,22 @@ class CommandLine {
     auto* batches =
         AddNumber("--batches", options.batches, "Number of batches (default 1)", UINT64_MAX);
     lang_ = app_.add_option("--lang", langValue_, "Only one language: ru or en")
-                ->check(OneOf({"ru", "en"}));
+                ->check(OneOf({"ru", "en"}, Fault::kUnknownLanguage));
     once_.push_back(lang_);
     AddNumber("--count", options.count, "With --lang: this many names (default 5)", UINT64_MAX)
         ->needs(lang_);
     batches->excludes(lang_);
     AddWeightSteps();
-    FilterOptions& filters = options.filters;
-    unique_ = app_.add_flag("--unique", filters.unique,
-                            "Filter: never print the same name twice in one run");
-    min_ = AddNumber("--min-length", filters.minLength,
-                     "Filter: only names of at least N letters (0..24)", UINT64_MAX);
-    max_ = AddNumber("--max-length", filters.maxLength,
-                     "Filter: only names of at most N letters (1..24)", UINT64_MAX);
-    exclude_ = app_.add_option("--exclude", options.excludeFiles,
-                               "Filter: never print a name that contains a line of FILE, in any "
-                               "case (UTF-8 or Windows-1251; blank lines ignored); may be repeated")
-                   ->type_name("FILE")
-                   ->expected(1)
-                   ->take_all();
-    starts_ = app_.add_option("--starts-with", startsWith_,
-                              "Filter: only names that start with TEXT, in any case; a beginning "
-                              "applies to the names of its own alphabet; may be repeated, any "
-                              "one will do")
-                  ->type_name("TEXT")
-                  ->expected(1)
-                  ->take_all();
-    ends_ = app_.add_option("--ends-with", endsWith_,
-                            "Filter: only names that end with TEXT, as --starts-with")
-                ->type_name("TEXT")
-                ->expected(1)
-                ->take_all();
-    gender_ = app_.add_option("--gender", genderValue_,
-                              "Filter: only female or male names, by their last letter")
-                  ->type_name("female|male")
-                  ->check(OneOf({"female", "male"}));
-    once_.push_back(gender_);
-    clean_ = app_.add_flag("--clean", filters.clean,
-                           "Filter: no name holding a common rude word of either language");
+    AddFilters();
     for (CLI::Option* option : once_) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
 
   // The exit status of a run that ends with parsing (help, version, bad usage), or none.
   std::optional<int> Parse(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    // Asked for help, a user gets it, whatever else the line holds that is wrong.
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+      if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h")
+        return PrintText(app_.help(), "help", out, err);
     try {
       CheckValues(argc, argv);
       app_.parse(argc, argv);
@@ -154,18 +125,7 @@ class CommandLine {
                            (extra.starts_with("-") ? ": no such option" : ": not an option"));
       for (const CLI::Option* option : once_)
         if (option->count() > 1) throw UsageError(option->get_name() + ": given more than once");
-      CheckLengths();
-      for (const auto& [option, texts, affixes] :
-           {std::tuple(starts_, &startsWith_, &options_.filters.startsWith),
-            std::tuple(ends_, &endsWith_, &options_.filters.endsWith)})
-        for (const std::string& text : *texts) {
-          try {
-            affixes->push_back(AffixFromText(text));
-          } catch (const std::invalid_argument& e) {
-            throw UsageError(option->get_name() + ": " + e.what());
-          }
-        }
-      options_.filters.gender = GenderNamed(genderValue_);
+      SetFilters();
     } catch (const CLI::CallForHelp&) {
       return PrintText(app_.help(), "help", out, err);
     } catch (const CLI::CallForVersion& e) {
@@ -178,9 +138,6 @@ class CommandLine {
       // Only an option's value can be missing: the others are counted above.
       const std::string what = e.what();
       return UsageFailed(what.substr(0, what.find(':')) + ": needs a value", err);
-    } catch (const CLI::ConversionError&) {
-      // Only a flag can be given a value it cannot take.
-      return UsageFailed(std::string(*clean_ ? "--clean" : "--unique") + ": takes no value", err);
     } catch (const CLI::ParseError& e) {
       return UsageFailed(e.what(), err);  // the validators' own messages, after the option
     } catch (const UsageError& e) {
@@ -194,32 +151,30 @@ class CommandLine {
   void Fill() {
     BuildSteps(app_.parse_order(), stepOptions_, options_);
     // The filters as given, for the message of a run that gives up on them.
-    const auto describe = [this](const CLI::Option* option, const std::string& value) {
-      if (!*option) return;
-      if (!options_.filterOptions.empty()) options_.filterOptions += ' ';
-      options_.filterOptions += option->get_name() + (value.empty() ? "" : " " + value);
-    };
-    describe(unique_, "");
-    describe(min_, std::to_string(options_.filters.minLength));
-    describe(max_, std::to_string(options_.filters.maxLength));
-    for (const std::string& file : options_.excludeFiles) describe(exclude_, file);
-    for (const std::string& text : startsWith_) describe(starts_, text);
-    for (const std::string& text : endsWith_) describe(ends_, text);
-    describe(gender_, genderValue_);
-    describe(clean_, "");
+    for (const auto& [row, option] : filterOptions_) {
+      if (row->kind == FilterKind::kFlag) {
+        if (*option) Describe(option->get_name(), "");
+        continue;
+      }
+      for (const std::string& value : option->results()) Describe(option->get_name(), value);
+    }
     if (*seed_) options_.seed = seedValue_;
     if (*lang_) options_.language = langValue_ == "ru" ? Language::Russian : Language::English;
   }
 
  private:
   // What the parser would take silently: an option's value that is the next option (`--load
-  // --seed 1` would load a file "--seed"), and a value given to --unique that reads as false
-  // (`--unique=0`), which would turn the filter off.
+  // --seed 1` would load a file "--seed"), and a value given to a flag (`--clean=0`), which
+  // it would read as "off".
   void CheckValues(int argc, const char* const* argv) const {
     for (int i = 1; i < argc; ++i) {
       const std::string_view arg = argv[i];
       if (arg == "--") return;
-      if (arg.starts_with("--unique=")) throw UsageError("--unique: takes no value");
+      if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+        const CLI::Option* flag = app_.get_option_no_throw(std::string(arg.substr(0, equals)));
+        if (flag != nullptr && flag->get_expected_max() == 0)
+          throw UsageError(flag->get_name() + ": takes no value");
+      }
       const CLI::Option* option = app_.get_option_no_throw(std::string(arg));
       if (option == nullptr || option->get_expected_max() == 0 || i + 1 >= argc) continue;
       const std::string_view next = argv[i + 1];
@@ -229,24 +184,92 @@ class CommandLine {
     }
   }
 
-  // The library's rule for length limits, each limit named by its option.
-  void CheckLengths() const {
-    const FilterOptions& filters = options_.filters;
-    const auto check = [](const CLI::Option* option, std::uint64_t letters, bool longest) {
-      try {
-        if (*option) CheckLengthLimit(letters, longest);
-      } catch (const FaultError& e) {
-        throw UsageError(option->get_name() + " " + std::to_string(letters) + ": " + e.what());
+  // An option per row of the library's filter table, with the row's words for its help.
+  void AddFilters() {
+    for (const FilterRow& row : FilterRows()) {
+      const std::string name = "--" + std::string(row.option);
+      std::string help = "Filter: " + std::string(row.help);
+      CLI::Option* option = nullptr;
+      switch (row.kind) {
+        case FilterKind::kFlag:
+          option = app_.add_flag(name)->description(help);
+          break;
+        case FilterKind::kCount:
+          help += " (" + std::to_string(row.min) + ".." + std::to_string(row.max) + ")";
+          option = app_.add_option(name)->description(help)->type_name("N");
+          break;
+        case FilterKind::kText:
+          help += "; may be repeated";
+          option = app_.add_option(name)->description(help)->type_name("TEXT");
+          break;
+        case FilterKind::kList:
+          help += ", lines of FILE (UTF-8 or Windows-1251; blank lines ignored); may be repeated";
+          option = app_.add_option(name)->description(help)->type_name("FILE");
+          break;
+        case FilterKind::kChoice: {
+          std::string shown(row.choices);
+          option = app_.add_option(name)->description(help)->type_name(shown);
+          break;
+        }
       }
-    };
-    check(min_, filters.minLength, false);
-    check(max_, filters.maxLength, true);
-    try {
-      CheckLengthLimits(filters.minLength, filters.maxLength);
-    } catch (const FaultError& e) {
-      throw UsageError("--min-length " + std::to_string(filters.minLength) + ": " + e.what() +
-                       " (--max-length " + std::to_string(filters.maxLength) + ")");
+      if (row.kind != FilterKind::kFlag) {
+        option->expected(1);
+        if (row.repeatable) option->take_all();
+      }
+      if (!row.repeatable) once_.push_back(option);
+      filterOptions_.emplace_back(&row, option);
     }
+  }
+
+  // Each filter's values set by the library's rules, a refused one named by its option;
+  // then what the filters rule out together, before any name.
+  void SetFilters() {
+    FilterOptions& filters = options_.filters;
+    const std::optional<Language> language = LanguageGiven();
+    for (const auto& [row, option] : filterOptions_) {
+      try {
+        FilterOptions alone;  // this option's beginnings or endings alone
+        if (row->kind == FilterKind::kFlag) {
+          if (*option) SetFilter(filters, *row, "1");
+          continue;
+        }
+        for (const std::string& value : option->results()) {
+          // The files are read when the run starts, after every option is known good.
+          if (row->kind == FilterKind::kList) {
+            options_.excludeFiles.push_back(value);
+            continue;
+          }
+          SetFilter(filters, *row, value);
+          if (row->kind == FilterKind::kText) SetFilter(alone, *row, value);
+        }
+        if (language) CheckOneAlphabet(alone, *language);
+      } catch (const FaultError& e) {
+        throw UsageError(option->get_name() + ": " + e.what());
+      }
+    }
+    try {
+      CheckFilterOptions(filters);
+    } catch (const FaultError& e) {
+      throw UsageError(e.fault() == Fault::kLengthOrder ? "--min-length: " + std::string(e.what())
+                                                        : std::string(e.what()));
+    }
+  }
+
+  std::optional<Language> LanguageGiven() const {
+    if (!*lang_) return std::nullopt;
+    return langValue_ == "ru" ? Language::Russian : Language::English;
+  }
+
+  // One filter as given, for the message of a run that gives up on them; a value that is
+  // not plain text is shown escaped and shortened, as a message shows any value.
+  void Describe(const std::string& name, const std::string& value) {
+    std::string& text = options_.filterOptions;
+    if (!text.empty()) text += ' ';
+    text += name;
+    if (value.empty()) return;
+    const bool plain = value.size() <= 40 && Printable(value) == value &&
+                       value.find_first_of(" '") == std::string::npos;
+    text += " " + (plain ? value : ShownValue(value));
   }
 
   // Digits only, up to `max`, shown as N in the help.
@@ -276,7 +299,7 @@ class CommandLine {
     for (const Preset& preset : Presets()) presets.emplace_back(preset.name);
     AddStep("--preset", "One of the toolbar presets, in toolbar order", Kind::Preset)
         ->type_name("NAME")
-        ->check(OneOf(presets));
+        ->check(OneOf(presets, Fault::kUnknownPreset));
     for (const Kind kind : {Kind::Samples, Kind::Scale})
       for (const Language language : {Language::Russian, Language::English}) {
         const std::string code = language == Language::Russian ? "ru" : "en";
@@ -291,6 +314,23 @@ class CommandLine {
                   kind, language)
               ->type_name("F");
       }
+    for (const Language language : {Language::Russian, Language::English})
+      AddStep(std::string("--learn-") + (language == Language::Russian ? "ru" : "en"),
+              std::string("Make the ") + LanguageName(language) +
+                  " names in the style of a file of sample names (read as --samples-" +
+                  (language == Language::Russian ? "ru" : "en") + " reads it)",
+              Kind::LearnStyle, language)
+          ->type_name("FILE");
+    std::string builtins;
+    for (const std::string_view name : BuiltinStyleNames())
+      builtins += (builtins.empty() ? "" : ", ") + std::string(name);
+    AddStep("--style",
+            "Make names in a saved style (a style file) or a built-in one (" + builtins +
+                "); a language the style has nothing for keeps its weights",
+            Kind::UseStyle)
+        ->type_name("FILE|NAME");
+    AddStep("--save-style", "Save the style learned or chosen so far to FILE", Kind::SaveStyle)
+        ->type_name("FILE");
   }
 
   Options& options_;
@@ -299,13 +339,11 @@ class CommandLine {
       "A batch is 5 Russian names, then 5 English names, one per line.",
       kProgram};
   std::uint32_t seedValue_ = 0;
-  std::string langValue_, genderValue_;
-  std::vector<std::string> startsWith_, endsWith_;
+  std::string langValue_;
   std::vector<CLI::Option*> once_;  // options that take a single value
   std::map<const CLI::Option*, WeightStep> stepOptions_;
-  CLI::Option *seed_ = nullptr, *lang_ = nullptr, *unique_ = nullptr, *min_ = nullptr,
-              *max_ = nullptr, *exclude_ = nullptr, *starts_ = nullptr, *ends_ = nullptr,
-              *gender_ = nullptr, *clean_ = nullptr;
+  std::vector<std::pair<const FilterRow*, CLI::Option*>> filterOptions_;
+  CLI::Option *seed_ = nullptr, *lang_ = nullptr;
 };
 
 }  // namespace

@@ -18,10 +18,10 @@ namespace sorvane::cli {
 
 // One weight option, as one press of the matching button.
 struct WeightStep {
-  enum class Kind { Load, Save, Preset, Samples, Scale };
+  enum class Kind { Load, Save, Preset, Samples, Scale, LearnStyle, UseStyle, SaveStyle };
   Kind kind;
-  Language language = Language::Russian;  // for Samples and Scale
-  std::string argument;                   // file, preset name or factor text
+  Language language = Language::Russian;  // for Samples, Scale and LearnStyle
+  std::string argument;                   // file, preset or style name, or factor text
 };
 
 struct Options {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "cli/run_error.hpp"
 #include "cli/writer.hpp"
 #include "filters/name_lines.hpp"
 #include "names/generators.hpp"
+#include "style/style_lines.hpp"
 
 namespace sorvane::cli {
 namespace {
@@ -17,11 +19,22 @@ std::string NoNameError(const Options& options, Language language) {
   return options.weightSource[static_cast<std::size_t>(language)] + ": " + NoNameMessage(language);
 }
 
+// One language's maker: from the weights, or in a style.
+struct Maker {
+  Maker(Language language, const WeightTables& tables, const Style& style)
+      : weights(language, tables) {
+    if (const StyleCounts* counts = style.Of(language)) styled.emplace(*counts);
+  }
+  NameMaker weights;
+  std::optional<StyleMaker> styled;
+};
+
 // The next `count` names of `maker` that pass `filter` (every name where it is null), pulled
 // into the writer's buffer; `seed` is left just after the last.
-void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language, std::uint64_t count,
+template <class Lines, class Source>
+void PutNames(const Source& maker, std::uint32_t& seed, Language language, std::uint64_t count,
               NameWriter& writer, NameFilter* filter, const Options& options) {
-  NameLines lines(maker, seed, count, filter);
+  Lines lines(maker, seed, count, filter);
   while (lines.end() == NameLines::End::kMore) writer.Filled(lines.Fill(writer.Room()).bytes);
   seed = lines.seed();
   switch (lines.end()) {
@@ -39,10 +52,13 @@ void PutNames(const NameMaker& maker, std::uint32_t& seed, Language language, st
 }
 
 // A filter that no name of a language being made can pass stops the run before any name.
-void CheckPassable(const Options& options, const WeightTables& tables) {
+// What a style can make is not told by the weights: there, a filter no name passes ends the
+// run as one that too few names pass.
+void CheckPassable(const Options& options, const WeightTables& tables, const Style& style) {
   const FilterOptions& f = options.filters;
   for (const Language language : {Language::Russian, Language::English}) {
     if (options.language && *options.language != language) continue;
+    if (style.Of(language) != nullptr) continue;
     const std::string why =
         NoNamePasses(language, tables.vowels(language), tables.consonants(language), f.maxLength,
                      f.startsWith, f.endsWith, f.gender);
@@ -52,22 +68,25 @@ void CheckPassable(const Options& options, const WeightTables& tables) {
 
 }  // namespace
 
-void Generate(const Options& options, const WeightTables& tables, NameFilter* filter,
-              std::FILE* out) {
-  if (filter) CheckPassable(options, tables);
+void Generate(const Options& options, const WeightTables& tables, const Style& style,
+              NameFilter* filter, std::FILE* out) {
+  if (filter) CheckPassable(options, tables, style);
   std::uint32_t seed = *options.seed;  // RunCli has drawn one from the system where none was given
   const StopSignals stopSignals;
   NameWriter writer(out);
-  const auto put = [&](const NameMaker& maker, Language language, std::uint64_t count) {
-    PutNames(maker, seed, language, count, writer, filter, options);
+  const auto put = [&](const Maker& maker, Language language, std::uint64_t count) {
+    if (maker.styled)
+      PutNames<StyleLines>(*maker.styled, seed, language, count, writer, filter, options);
+    else
+      PutNames<NameLines>(maker.weights, seed, language, count, writer, filter, options);
   };
   try {
     if (options.language) {
-      NameMaker maker(*options.language, tables);
+      const Maker maker(*options.language, tables, style);
       put(maker, *options.language, options.count);
     } else {
-      NameMaker rus(Language::Russian, tables);
-      NameMaker eng(Language::English, tables);
+      const Maker rus(Language::Russian, tables, style);
+      const Maker eng(Language::English, tables, style);
       for (std::uint64_t b = 0; b < options.batches; ++b) {
         put(rus, Language::Russian, kBatchNames);
         put(eng, Language::English, kBatchNames);

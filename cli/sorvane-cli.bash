@@ -1,5 +1,5 @@
-# bash completion for sorvane-cli: option names, the preset and language names after their
-# options, file names after the file options, nothing to offer after a number or a text.
+# bash completion for sorvane-cli: option names, the preset, language and built-in style
+# names after their options, file names after the file options, nothing to offer after a number or a text.
 
 _sorvane_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -22,7 +22,14 @@ _sorvane_cli() {
         mapfile -t COMPREPLY < <(compgen -W 'female male' -- "$cur")
         return
         ;;
-    --load | --save | --samples-ru | --samples-en | --exclude)
+    --style)
+        # A built-in style's name, or a style file.
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -W 'given' -- "$cur"; compgen -f -- "$cur")
+        return
+        ;;
+    --load | --save | --samples-ru | --samples-en | --exclude | --learn-ru | --learn-en | \
+        --save-style)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
@@ -35,7 +42,7 @@ _sorvane_cli() {
     esac
     mapfile -t COMPREPLY < <(compgen -W '--seed --batches --lang --count --load --save
         --preset --samples-ru --samples-en --scale-ru --scale-en --unique --min-length
-        --max-length --exclude --starts-with --ends-with --gender --clean --help
-        --version' -- "$cur")
+        --max-length --exclude --starts-with --ends-with --gender --clean --learn-ru
+        --learn-en --style --save-style --help --version' -- "$cur")
 }
 complete -F _sorvane_cli sorvane-cli

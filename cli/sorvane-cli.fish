@@ -1,5 +1,5 @@
-# fish completion for sorvane-cli: option names, the preset and language names after their
-# options, file names after the file options, nothing to offer after a number.
+# fish completion for sorvane-cli: option names, the preset, language and built-in style
+# names after their options, file names after the file options, nothing to offer after a number.
 
 complete -c sorvane-cli -f
 complete -c sorvane-cli -l help -d 'Print the help and exit'
@@ -23,3 +23,7 @@ complete -c sorvane-cli -l starts-with -x -d 'Only names that start with the tex
 complete -c sorvane-cli -l ends-with -x -d 'Only names that end with the text'
 complete -c sorvane-cli -l gender -x -a 'female male' -d 'Only female or male names'
 complete -c sorvane-cli -l clean -d 'No name holding a rude word'
+complete -c sorvane-cli -l learn-ru -r -F -d 'Russian names in the style of a file of sample names'
+complete -c sorvane-cli -l learn-en -r -F -d 'English names in the style of a file of sample names'
+complete -c sorvane-cli -l style -r -F -a 'given' -d 'A style file or a built-in style'
+complete -c sorvane-cli -l save-style -r -F -d 'Save the style learned or chosen so far'

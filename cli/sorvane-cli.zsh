@@ -1,7 +1,12 @@
 #compdef sorvane-cli
-# zsh completion for sorvane-cli: option names, the preset and language names after their
-# options, file names after the file options, nothing to offer after a number. Options that
-# may repeat are offered again; the others once.
+# zsh completion for sorvane-cli: option names, the preset, language and built-in style
+# names after their options, file names after the file options, nothing to offer after a
+# number. Options that may repeat are offered again; the others once.
+
+# After --style: a built-in style's name or a style file.
+_sorvane_cli_styles() {
+  _alternative 'builtin:built-in style:(given)' 'files:style file:_files'
+}
 
 _arguments -S \
   '(- *)--help[print the help and exit]' \
@@ -24,4 +29,8 @@ _arguments -S \
   '*--starts-with=[only names that start with the text]:beginning: ' \
   '*--ends-with=[only names that end with the text]:ending: ' \
   '--gender=[only female or male names]:gender:(female male)' \
-  '--clean[no name holding a rude word]'
+  '--clean[no name holding a rude word]' \
+  '*--learn-ru=[Russian names in the style of a file of sample names]:sample file:_files' \
+  '*--learn-en=[English names in the style of a file of sample names]:sample file:_files' \
+  '*--style=[a style file or a built-in style]:style:_sorvane_cli_styles' \
+  '*--save-style=[save the style learned or chosen so far]:style file:_files'

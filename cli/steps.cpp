@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -42,31 +43,32 @@ std::FILE* StreamBehind(const std::string& path, std::initializer_list<std::FILE
   return nullptr;
 }
 
-void Save(const std::string& path, const WeightTables& tables, std::FILE* out, std::FILE* err) {
+// Saves the bytes of a weight or style file.
+void Save(const std::string& path, const std::string& bytes, std::FILE* out, std::FILE* err) {
   std::FILE* stream = StreamBehind(path, {out, err});
   // A closed descriptor's name (--save /dev/stdout >&-) is no folder to make a file in.
   if (const std::optional<int> fd = ClosedDescriptorNamed(path))
     throw RunError(Quoted(path) + ": " + DescriptorName(*fd) + " is closed");
   if (stream == nullptr) {
     SaveGuard guard;
-    return SaveWeightFile(PathFromUtf8(path), tables, &guard);
+    return SaveTextFile(PathFromUtf8(path), bytes, &guard);
   }
   // Replacing the file behind an open stream would send all that follows to a file no
-  // longer there (`--save /dev/stdout >out.txt` would lose the names), so the weights go
+  // longer there (`--save /dev/stdout >out.txt` would lose the names), so the file goes
   // through the stream, in order with the rest.
-  const std::string bytes = FormatWeightFile(tables);
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
       std::fflush(stream) != 0)
     throw RunError(Quoted(path) + ": " + SystemErrorText(errno));
 }
 
-void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std::FILE* err) {
+void ApplyWeightStep(const WeightStep& step, WeightTables& tables, Style& style, std::FILE* out,
+                     std::FILE* err) {
   switch (step.kind) {
     case WeightStep::Kind::Load:
       tables = ClampedWeights(LoadWeightFile(PathFromUtf8(step.argument)));
       break;
     case WeightStep::Kind::Save:
-      Save(step.argument, tables, out, err);
+      Save(step.argument, FormatWeightFile(tables), out, err);
       break;
     case WeightStep::Kind::Preset: {
       const Preset& preset = GetPreset(*PresetNamed(step.argument));  // the option checks
@@ -79,6 +81,24 @@ void ApplyWeightStep(const WeightStep& step, WeightTables& tables, std::FILE* ou
       break;
     case WeightStep::Kind::Scale:
       ScaleWeights(step.language, ReadFactor(step.argument), tables);
+      break;
+    case WeightStep::Kind::LearnStyle:
+      style.languages[static_cast<std::size_t>(step.language)] =
+          std::make_shared<const StyleCounts>(
+              LearnStyleFromFile(PathFromUtf8(step.argument), step.language));
+      break;
+    case WeightStep::Kind::UseStyle:
+      // A built-in's name before a file's: "./given" names the file.
+      if (std::optional<Style> builtin = BuiltinStyle(step.argument))
+        style = std::move(*builtin);
+      else
+        style = LoadStyleFile(PathFromUtf8(step.argument));
+      break;
+    case WeightStep::Kind::SaveStyle:
+      if (style.Empty())
+        throw RunError(Quoted(step.argument) +
+                       ": no style to save (--learn-ru, --learn-en or --style before it)");
+      Save(step.argument, FormatStyleFile(style), out, err);
       break;
   }
 }
@@ -97,17 +117,25 @@ std::string OptionOf(const WeightStep& step) {
       return "--samples-" + code;
     case WeightStep::Kind::Scale:
       return "--scale-" + code;
+    case WeightStep::Kind::LearnStyle:
+      return "--learn-" + code;
+    case WeightStep::Kind::UseStyle:
+      return "--style";
+    case WeightStep::Kind::SaveStyle:
+      return "--save-style";
   }
   return {};
 }
 
-void ApplyStep(const WeightStep& step, WeightTables& tables, std::FILE* out, std::FILE* err) {
+void ApplyStep(const WeightStep& step, WeightTables& tables, Style& style, std::FILE* out,
+               std::FILE* err) {
   try {
-    ApplyWeightStep(step, tables, out, err);
+    ApplyWeightStep(step, tables, style, out, err);
   } catch (const FaultError& e) {
-    const bool namesAFile = step.kind == WeightStep::Kind::Load ||
-                            step.kind == WeightStep::Kind::Save ||
-                            step.kind == WeightStep::Kind::Samples;
+    using Kind = WeightStep::Kind;
+    const bool namesAFile = step.kind == Kind::Load || step.kind == Kind::Save ||
+                            step.kind == Kind::Samples || step.kind == Kind::LearnStyle ||
+                            step.kind == Kind::UseStyle || step.kind == Kind::SaveStyle;
     // A factor's message quotes the text as typed, which may hold control characters.
     throw RunError(namesAFile ? FileMessage(step.argument, e)
                               : OptionOf(step) + ": " + Printable(e.what()));
@@ -166,16 +194,27 @@ std::optional<NameFilter> ReadExclusionFiles(Options& options) {
   }
 }
 
-WeightTables ApplyWeightSteps(Options& options, std::FILE* out, std::FILE* err) {
+WeightTables ApplyWeightSteps(Options& options, std::FILE* out, std::FILE* err, Style& style) {
   WeightTables tables = WeightTables::Filled(kInitialWeight);
   for (const WeightStep& step : options.steps) {
     // Scaling weights that already make no name does not make it so: the step that gave
     // them stays the one to blame.
     if (step.kind == WeightStep::Kind::Scale && MakesNoName(step.language, tables)) {
-      ApplyStep(step, tables, out, err);
+      ApplyStep(step, tables, style, out, err);
       continue;
     }
-    ApplyStep(step, tables, out, err);
+    ApplyStep(step, tables, style, out, err);
+    // Names that cannot be made are told by what made the style, as by what gave weights.
+    if (step.kind == WeightStep::Kind::LearnStyle)
+      options.weightSource[static_cast<std::size_t>(step.language)] = Quoted(step.argument);
+    if (step.kind == WeightStep::Kind::UseStyle)
+      for (const Language language : {Language::Russian, Language::English})
+        if (style.Of(language) != nullptr)
+          options.weightSource[static_cast<std::size_t>(language)] =
+              BuiltinStyle(step.argument) ? "--style " + step.argument : Quoted(step.argument);
+    if (step.kind == WeightStep::Kind::LearnStyle || step.kind == WeightStep::Kind::UseStyle ||
+        step.kind == WeightStep::Kind::SaveStyle)
+      continue;
     const std::string source =
         step.kind == WeightStep::Kind::Load || step.kind == WeightStep::Kind::Samples
             ? Quoted(step.argument)

@@ -7,6 +7,7 @@
 
 #include "cli/options.hpp"
 #include "filters/filters.hpp"
+#include "style/style.hpp"
 #include "weights/weights.hpp"
 
 namespace sorvane::cli {
@@ -16,7 +17,8 @@ namespace sorvane::cli {
 std::optional<NameFilter> ReadExclusionFiles(Options& options);
 
 // The weights start as the window's do, and every step runs before any name is made, so a
-// failed step stops the run before anything else is written.
-WeightTables ApplyWeightSteps(Options& options, std::FILE* out, std::FILE* err);
+// failed step stops the run before anything else is written. The style steps leave in
+// `style` what the names of each language follow, if anything.
+WeightTables ApplyWeightSteps(Options& options, std::FILE* out, std::FILE* err, Style& style);
 
 }  // namespace sorvane::cli

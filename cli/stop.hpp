@@ -29,11 +29,17 @@ class SaveGuard final : public TemporaryWatch {
   SaveGuard(const SaveGuard&) = delete;
   SaveGuard& operator=(const SaveGuard&) = delete;
 
+  void Making() override;
   void Made(const std::filesystem::path::value_type* name) override;
   void Gone() override;
 };
 
 #if !defined(_WIN32)
+// A file-size limit (`ulimit -f`) reached becomes a write that fails with EFBIG, reported
+// and cleaned up after like a full disk, rather than SIGXFSZ ending the process with a
+// line cut and a save's temporary file left behind.
+void TakeFileSizeLimitAsError();
+
 // Ends the process by `signal` as if it had never been caught, so that the shell sees the
 // status it expects (130 for SIGINT, 143 for SIGTERM). Safe in a signal handler.
 [[noreturn]] void EndBySignal(int signal);

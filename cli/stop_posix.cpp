@@ -18,6 +18,7 @@ volatile std::sig_atomic_t gHaveTemporary = 0;
 std::array<struct sigaction, kStopSignals.size()> gOldSaveActions{};
 std::array<bool, kStopSignals.size()> gReplacedForSave{};
 sigset_t gMaskBeforeSave;
+bool gBlockedForSave = false;
 
 extern "C" void RemoveTemporaryAndEnd(int signal) {
   if (gHaveTemporary != 0) ::unlink(gTemporary);
@@ -33,10 +34,14 @@ void SetSaveMask(int how) {
 
 }  // namespace
 
-// The ending signals are blocked from before the temporary file is made until it is known,
-// so that none comes between its making and its being recorded.
-SaveGuard::SaveGuard() {
-  SetSaveMask(SIG_BLOCK);
+// The ending signals are blocked from just before the temporary file is made until it is
+// known, so that none comes between its making and its being recorded, and at no other
+// time: a save that waits elsewhere (for the reader of a FIFO) can be stopped as usual.
+SaveGuard::SaveGuard() = default;
+
+void SaveGuard::Making() {
+  if (!gBlockedForSave) SetSaveMask(SIG_BLOCK);
+  gBlockedForSave = true;
 }
 
 void SaveGuard::Made(const char* name) {
@@ -54,7 +59,8 @@ void SaveGuard::Made(const char* name) {
       if (gReplacedForSave[i]) ::sigaction(kStopSignals[i], &action, nullptr);
     }
   }
-  ::pthread_sigmask(SIG_SETMASK, &gMaskBeforeSave, nullptr);
+  if (gBlockedForSave) ::pthread_sigmask(SIG_SETMASK, &gMaskBeforeSave, nullptr);
+  gBlockedForSave = false;
 }
 
 void SaveGuard::Gone() {
@@ -66,7 +72,12 @@ SaveGuard::~SaveGuard() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i)
     if (gReplacedForSave[i]) ::sigaction(kStopSignals[i], &gOldSaveActions[i], nullptr);
   gReplacedForSave = {};
-  ::pthread_sigmask(SIG_SETMASK, &gMaskBeforeSave, nullptr);
+  if (gBlockedForSave) ::pthread_sigmask(SIG_SETMASK, &gMaskBeforeSave, nullptr);
+  gBlockedForSave = false;
+}
+
+void TakeFileSizeLimitAsError() {
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void EndBySignal(int signal) {

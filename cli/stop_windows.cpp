@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+
 #include "cli/stop.hpp"
 
 namespace sorvane::cli {
@@ -26,13 +28,17 @@ SaveGuard::SaveGuard() {
   SetConsoleCtrlHandler(OnStopDuringSave, TRUE);
 }
 
+void SaveGuard::Making() {}
+
 void SaveGuard::Made(const wchar_t*) {}
 
 void SaveGuard::Gone() {}
 
 SaveGuard::~SaveGuard() {
   SetConsoleCtrlHandler(OnStopDuringSave, FALSE);
-  if (gStopDuringSave != 0) ExitProcess(kControlCExit);
+  if (gStopDuringSave == 0) return;
+  std::fflush(stderr);  // buffered (main_windows.cpp), and ExitProcess would drop it
+  ExitProcess(kControlCExit);
 }
 
 }  // namespace sorvane::cli

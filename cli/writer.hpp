@@ -37,8 +37,11 @@ class StopSignals {
 
 // Names are written through a large buffer: at tens of millions of names per second, a
 // stdio call per name would cost more than making the name. The buffer holds whole lines
-// only, and goes out with write(2) where the output has a descriptor, so that a stop signal
-// finds the output on a line end, or one line from it. Lines are pulled into it (NameLines).
+// only, and goes out with write(2) where the output has a descriptor, so that the output
+// ends on a line end however the run ends: a pipe takes pieces that end on a line end and
+// that it takes whole or not at all, a file cut short by a full disk or a size limit loses
+// its part of a line again, and anything else gets its last line finished before a stop.
+// Lines are pulled into it (NameLines).
 class NameWriter {
  public:
   explicit NameWriter(std::FILE* out);
@@ -67,8 +70,12 @@ class NameWriter {
   static void EndIfStopped();
   [[noreturn]] static void WriteFailed(int fd);
 
+  // What the output is, as far as ending on a line end goes (writer_posix.cpp).
+  enum class Sink { kUnknown, kPipe, kFile, kOther };
+
   std::FILE* out_;
   int fd_;
+  Sink sink_ = Sink::kUnknown;
   // On the heap: a thread's stack may be as small as 64 KiB.
   std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferBytes);
   std::size_t used_ = 0;

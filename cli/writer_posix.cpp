@@ -1,6 +1,10 @@
 // The writer on POSIX systems: stop signals, and write(2) on the output's descriptor.
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -17,9 +21,12 @@
 #include "cli/stop.hpp"
 #include "cli/writer.hpp"
 #include "faults/faults.hpp"
+#include "names/generators.hpp"
 
 namespace sorvane::cli {
 namespace {
+
+static_assert(kMaxLineBytes <= PIPE_BUF);
 
 // How long a run asked to stop may still spend finishing its last line.
 constexpr int kLastLineMs = 20;
@@ -117,24 +124,82 @@ void NameWriter::WriteFailed(int fd) {
   throw RunError("cannot write the names to " + DescriptorName(fd) + ": " + SystemErrorText(errno));
 }
 
-// The buffer through write(2). A stop signal that cuts a write short leaves the output
-// inside a line, which is then written to its end where that takes no waiting. Output
-// left non-blocking by whoever started the run is waited for, as a blocking one would be.
+namespace {
+
+// The length of the part of a line at the end of `bytes`, which begin on a line end.
+std::size_t PartialLine(std::string_view bytes) {
+  const std::size_t end = bytes.rfind('\n');
+  return end == std::string_view::npos ? bytes.size() : bytes.size() - end - 1;
+}
+
+// A file cut short inside a line (the disk full, the size limit reached) is cut back to the
+// line's start, so that a reader of a half-written file still finds only whole names.
+void DropPartialLine(int fd, std::size_t partial) {
+  if (partial == 0) return;
+  const int error = errno;
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  if (end >= static_cast<off_t>(partial)) {
+    while (::ftruncate(fd, end - static_cast<off_t>(partial)) != 0 && errno == EINTR) {
+    }
+  }
+  errno = error;
+}
+
+// How much a pipe takes in one write that cannot wait, and so cannot be cut short by a stop
+// signal: PIPE_BUF bytes, which a pipe takes whole or not at all, or on Linux the whole of an
+// empty pipe, whose write then only copies into free pages. The second spares a reader that
+// keeps up a wake-up for every few thousand bytes.
+std::size_t PipeWriteAtOnce(int fd) {
+#if defined(__linux__)
+  int queued = 0;
+  if (::ioctl(fd, FIONREAD, &queued) == 0 && queued == 0) {
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    if (size > PIPE_BUF) return static_cast<std::size_t>(size);
+  }
+#endif
+  return PIPE_BUF;
+}
+
+}  // namespace
+
+// The buffer through write(2). A pipe is written in pieces that it takes whole or not at
+// all (PipeWriteAtOnce), whether a stop signal cuts a wait short or the pipe is
+// non-blocking, each ending on a line end, so its reader never sees a line cut, however far
+// behind it is. A regular file is
+// never cut short by a signal, only by a full disk or a size limit. Anything else (a
+// terminal, a socket) may be, and then gets the rest of its line where that takes no
+// waiting. Output left non-blocking by whoever started the run is waited for, as a blocking
+// one would be.
 void NameWriter::WriteLines() {
+  if (sink_ == Sink::kUnknown) {
+    struct stat st {};
+    sink_ = ::fstat(fd_, &st) != 0 ? Sink::kOther
+            : S_ISFIFO(st.st_mode) ? Sink::kPipe
+            : S_ISREG(st.st_mode)  ? Sink::kFile
+                                   : Sink::kOther;
+  }
+  const char* const bytes = buffer_.get();
   for (std::size_t done = 0; done < used_;) {
     if (gStopSignal != 0) {
-      const std::string_view rest(buffer_.get() + done, used_ - done);
-      if (done != 0 && buffer_[done - 1] != '\n')
+      const std::string_view rest(bytes + done, used_ - done);
+      if (done != 0 && bytes[done - 1] != '\n')
         WriteWhole(fd_, rest.substr(0, rest.find('\n') + 1));
       EndBySignal(gStopSignal);
     }
-    const ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+    std::size_t piece = used_ - done;
+    if (sink_ == Sink::kPipe) {
+      const std::size_t most = PipeWriteAtOnce(fd_);
+      // A line is far shorter than PIPE_BUF, so the piece always holds one.
+      if (piece > most) piece = std::string_view(bytes + done, most).rfind('\n') + 1;
+    }
+    const ssize_t n = ::write(fd_, bytes + done, piece);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd writable{fd_, POLLOUT, 0};
       ::poll(&writable, 1, -1);  // a stop signal cuts it short
     } else if (n < 0 && errno != EINTR) {
+      if (sink_ == Sink::kFile) DropPartialLine(fd_, PartialLine({bytes, done}));
       WriteFailed(fd_);
     }
   }

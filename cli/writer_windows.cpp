@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -42,7 +43,9 @@ long WriteSome(int fd, const char* bytes, std::size_t size) {
 }  // namespace
 
 void NameWriter::EndIfStopped() {
-  if (gStop != 0) EndByStop();
+  if (gStop == 0) return;
+  std::fflush(stderr);  // buffered (main_windows.cpp), and ExitProcess would drop it
+  EndByStop();
 }
 
 void NameWriter::WriteFailed(int fd) {
@@ -51,8 +54,10 @@ void NameWriter::WriteFailed(int fd) {
   // on POSIX systems, where SIGPIPE ends the process, that ends the run without a word.
   // msvcrt reports it as EINVAL, with the system's own error in _doserrno.
   if (errno == EPIPE || _doserrno == ERROR_BROKEN_PIPE || _doserrno == ERROR_NO_DATA ||
-      _doserrno == ERROR_PIPE_NOT_CONNECTED)
+      _doserrno == ERROR_PIPE_NOT_CONNECTED) {
+    std::fflush(stderr);
     std::_Exit(0);
+  }
   throw RunError("cannot write the names to " + DescriptorName(fd) + ": " + SystemErrorText(errno));
 }
 

@@ -8,6 +8,12 @@
  *   cc -std=c99 names.c $(pkg-config --cflags --libs sorvane) -o names
  *   cmake -S . -B build && cmake --build build        (find_package(sorvane 1))
  */
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 #include <errno.h>
 #include <sorvane/sorvane.h>
 #include <stdio.h>
@@ -29,6 +35,14 @@ int main(int argc, char** argv) {
   int status;
   int i;
 
+#ifdef _WIN32
+  /* The names are UTF-8 bytes, written as they are (a text stream would turn them into the
+     C runtime's code page on a console) and in whole lines (a console given a character's
+     bytes one by one shows each as a character of its own) to a console that reads UTF-8. */
+  _setmode(_fileno(stdout), _O_BINARY);
+  setvbuf(stdout, NULL, _IOFBF, BUFSIZ);
+  SetConsoleOutputCP(CP_UTF8);
+#endif
   if (argc > 3) {
     fputs("usage: names [SEED [PRESET]]\n", stderr);
     return 2;

@@ -1,7 +1,6 @@
 #include "filters/affixes.hpp"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "names/utf8.hpp"
 
@@ -64,7 +63,9 @@ Gender GenderNamed(std::string_view name) {
 
 std::u32string AffixFromText(std::string_view text) {
   const std::optional<std::u32string> decoded = DecodeUtf8(text);
-  if (!decoded || decoded->empty()) throw std::invalid_argument("empty, or not UTF-8 text");
+  // Longer than the longest name, it could only end a run after a million names refused.
+  if (!decoded || decoded->empty() || decoded->size() > kMaxNameLength)
+    throw FaultError(Fault::kBadAffix, ShownValue(text));
   std::u32string affix = UpperRusEng(*decoded);
   for (const Language language : {Language::Russian, Language::English})
     if (std::all_of(affix.begin(), affix.end(), [&](char32_t c) {
@@ -72,8 +73,7 @@ std::u32string AffixFromText(std::string_view text) {
           return Holds(alphabet.vowels, Lower(c)) || Holds(alphabet.consonants, Lower(c));
         }))
       return affix;
-  throw std::invalid_argument("\"" + std::string(text) +
-                              "\": not letters of the Russian or the English alphabet alone");
+  throw FaultError(Fault::kBadAffix, ShownValue(text));
 }
 
 Language LanguageOfAffix(std::u32string_view affix) {
@@ -126,6 +126,16 @@ std::string NoNamePasses(Language language, std::span<const std::int32_t> vowels
                          std::span<const std::int32_t> consonants, std::size_t maxLength,
                          const std::vector<std::u32string>& startsWith,
                          const std::vector<std::u32string>& endsWith, Gender gender) {
+  return UnpassableReason(language, vowels, consonants, maxLength, startsWith, endsWith, gender)
+      .text;
+}
+
+FaultError::WholeReason UnpassableReason(Language language, std::span<const std::int32_t> vowels,
+                                         std::span<const std::int32_t> consonants,
+                                         std::size_t maxLength,
+                                         const std::vector<std::u32string>& startsWith,
+                                         const std::vector<std::u32string>& endsWith,
+                                         Gender gender) {
   const auto zero = [](std::int32_t w) { return w <= 0; };
   if (std::all_of(vowels.begin(), vowels.end(), zero) &&
       std::all_of(consonants.begin(), consonants.end(), zero))
@@ -146,7 +156,8 @@ std::string NoNamePasses(Language language, std::span<const std::int32_t> vowels
       if (!MayFollow(language, lower[i - 1], lower[i])) return false;
     return true;
   };
-  const std::string name = language == Language::Russian ? "Russian" : "English";
+  const bool russian = language == Language::Russian;
+  const std::string name = russian ? "Russian" : "English";
   // A filter that any one of its affixes lets a name through can be passed if one can.
   const auto noneOf = [&](const std::vector<std::u32string>& all, bool atStart) {
     std::vector<std::u32string> mine;
@@ -158,14 +169,20 @@ std::string NoNamePasses(Language language, std::span<const std::int32_t> vowels
                ? Quoted(mine)
                : std::string();
   };
+  const std::string adjective = russian ? "русское" : "английское";
   if (const std::string starts = noneOf(startsWith, true); !starts.empty())
-    return "no " + name + " name can start with " + starts + " with these weights";
+    return {"no " + name + " name can start with " + starts + " with these weights",
+            "с этими весами ни одно " + adjective + " имя не может начинаться на " + starts};
   if (const std::string ends = noneOf(endsWith, false); !ends.empty())
-    return "no " + name + " name can end with " + ends + " with these weights";
+    return {"no " + name + " name can end with " + ends + " with these weights",
+            "с этими весами ни одно " + adjective + " имя не может заканчиваться на " + ends};
   const std::u32string last = GenderEndings(gender, language);
   if (gender != Gender::kAny && std::none_of(last.begin(), last.end(), weighted))
-    return std::string("no ") + (gender == Gender::kFemale ? "female " : "male ") + name +
-           " name can be made from these weights";
+    return {std::string("no ") + (gender == Gender::kFemale ? "female " : "male ") + name +
+                " name can be made from these weights",
+            std::string("из этих весов нельзя составить ни одного ") +
+                (gender == Gender::kFemale ? "женского " : "мужского ") +
+                (russian ? "русского" : "английского") + " имени"};
   return {};
 }
 

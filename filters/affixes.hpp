@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "faults/faults.hpp"
 #include "filters/letter_numbers.hpp"
 #include "names/alphabet.hpp"
 
@@ -28,7 +29,7 @@ std::u32string GenderEndings(Gender gender, Language language);
 Gender GenderNamed(std::string_view name);
 
 // A beginning or ending as given (UTF-8), upper-cased as the program upper-cases. Throws
-// std::invalid_argument with the program's message when it is empty or is not letters of
+// FaultError (kBadAffix) when it is empty, longer than the longest name or not letters of
 // one alphabet, as no name could then start or end with it.
 std::u32string AffixFromText(std::string_view text);
 
@@ -83,5 +84,12 @@ std::string NoNamePasses(Language language, std::span<const std::int32_t> vowels
                          std::span<const std::int32_t> consonants, std::size_t maxLength,
                          const std::vector<std::u32string>& startsWith,
                          const std::vector<std::u32string>& endsWith, Gender gender);
+// The same reason in both languages; both empty when some name may pass.
+FaultError::WholeReason UnpassableReason(Language language, std::span<const std::int32_t> vowels,
+                                         std::span<const std::int32_t> consonants,
+                                         std::size_t maxLength,
+                                         const std::vector<std::u32string>& startsWith,
+                                         const std::vector<std::u32string>& endsWith,
+                                         Gender gender);
 
 }  // namespace sorvane

@@ -14,11 +14,6 @@
 
 namespace sorvane {
 
-bool FilterOptions::Any() const {
-  return unique || minLength > 0 || maxLength < kMaxNameLength || !excluded.Empty() ||
-         !startsWith.empty() || !endsWith.empty() || gender != Gender::kAny || clean;
-}
-
 namespace {
 
 // The exclusion lines of one language, the rude words' after the lists' with --clean.

@@ -38,19 +38,6 @@ struct FilterOptions {
   bool Any() const;
 };
 
-// The one rule for length limits, whoever sets them: a shortest length of 0..24 letters (0
-// sets none), a longest of 1..24 (24 sets none), and the shortest no larger than the
-// longest. A limit past the longest name, or a longest of 0, would let no name through and
-// only end a run after kMaxRefusedInRow names; it is refused at once instead.
-inline void CheckLengthLimit(std::uint64_t letters, bool longest) {
-  if (letters > kMaxNameLength || (longest && letters == 0)) throw FaultError(Fault::kLengthRange);
-}
-inline void CheckLengthLimits(std::uint64_t minLength, std::uint64_t maxLength) {
-  CheckLengthLimit(minLength, false);
-  CheckLengthLimit(maxLength, true);
-  if (minLength > maxLength) throw FaultError(Fault::kLengthOrder);
-}
-
 // The filters of one run of names, both languages; it remembers the names let through (for
 // --unique), so its memory grows with them.
 class NameFilter {

@@ -37,7 +37,7 @@ struct DrawTable {
             std::u32string_view flagged)
       : letters(alphabet) {
     if (weights.size() != alphabet.size() || alphabet.size() > kRusConsonantCount)
-      throw std::invalid_argument("a weight table does not match its alphabet");
+      throw FaultError(Fault::kBadArgument, "a weight table that does not match its alphabet");
     for (std::size_t i = 0; i < weights.size(); ++i) {
       const auto w = static_cast<std::uint32_t>(std::clamp(weights[i], kMinWeight, kMaxWeight));
       const auto from = static_cast<std::ptrdiff_t>(total);
@@ -456,7 +456,7 @@ NameMaker::Lines NameMaker::MakeLines(std::uint32_t& seed, std::size_t count,
         Utf8BytesPerLetter(kEnglish ? Language::English : Language::Russian) * kMaxNameLength + 1;
     std::size_t room = 0;
     if (__builtin_mul_overflow(count, kLongestLine, &room) || room > out.size())
-      throw std::invalid_argument("no room for that many lines");
+      throw FaultError(Fault::kBufferTooSmall, "no room for that many lines");
     return impl_->MakeLines<kEnglish, kBoth>(seed, count, out.data());
   });
 }
@@ -477,7 +477,7 @@ NameMaker::Several NameMaker::MakeSeveral(std::uint32_t& seed,
                                           std::span<std::uint8_t> lengths,
                                           std::span<std::uint32_t> endSeeds) const {
   if (lengths.size() < names.size() || endSeeds.size() < names.size())
-    throw std::invalid_argument("no room for that many names");
+    throw FaultError(Fault::kBufferTooSmall, "no room for that many names");
   return impl_->Dispatch([&]<bool kEnglish, bool kBoth>() {
     return impl_->MakeSeveral<kEnglish, kBoth>(seed, names, lengths, endSeeds);
   });

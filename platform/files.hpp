@@ -40,6 +40,9 @@ class FileReader {
 // in the middle of a save can remove it. The library itself never handles a signal.
 class TemporaryWatch {
  public:
+  // The temporary file is about to be made; called once, just before. Until Made() or the
+  // end of the save, the program must not end without a chance to remove it.
+  virtual void Making() {}
   // The temporary file exists under `name` (the system's own form, NUL-ended); called once.
   virtual void Made(const std::filesystem::path::value_type* name) = 0;
   // It is renamed into place or removed.

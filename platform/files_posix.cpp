@@ -136,6 +136,7 @@ void SaveFileAtomically(const fs::path& path, std::string_view bytes, TemporaryW
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   fs::path temporary;
   int raw = -1;
+  if (watch != nullptr) watch->Making();
   for (int attempt = 0; raw < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
     temporary = folder / TemporaryName();
     raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

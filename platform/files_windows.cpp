@@ -164,7 +164,14 @@ std::size_t FileReader::Read(char* into, std::size_t size) {
   return got;
 }
 
-void SaveFileAtomically(const fs::path& path, std::string_view bytes, TemporaryWatch* watch) {
+void SaveFileAtomically(const fs::path& given, std::string_view bytes, TemporaryWatch* watch) {
+  // ReplaceFileW may fail on a bare file name (ERROR_DIRECTORY under Wine), so the save
+  // works on the full path, as GetFullPathNameW makes it.
+  std::error_code ec;
+  const fs::path path = fs::absolute(given, ec);
+  if (ec)
+    Fail(ec.category() == std::generic_category() ? ec.value()
+                                                  : ErrnoOf(static_cast<DWORD>(ec.value())));
   const DWORD attributes = GetFileAttributesW(path.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (!exists) {
@@ -188,6 +195,7 @@ void SaveFileAtomically(const fs::path& path, std::string_view bytes, TemporaryW
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
   fs::path temporary;
   Handle file(INVALID_HANDLE_VALUE);
+  if (watch != nullptr) watch->Making();
   for (int attempt = 0; !file.ok() && attempt < kTemporaryNameAttempts; ++attempt) {
     temporary = folder / TemporaryName();
     HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -12,7 +12,7 @@ packages="
   x11-utils xdotool openbox at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   desktop-file-utils appstream dpkg-dev file lintian locales zsh fish
   abigail-tools
-  g++-mingw-w64-x86-64-posix wine64 wine llvm zip
+  g++-mingw-w64-x86-64-posix wine64 wine llvm zip nsis
   python3 python3-dev pybind11-dev python3-pytest mypy python3-numpy
   emscripten chromium fonts-dejavu-core librsvg2-bin python3-fonttools python3-brotli
 "

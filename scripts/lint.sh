@@ -16,5 +16,5 @@ cmake -S . -B "$tidy" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_C
   -DSORVANE_BUILD_UI=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF >/dev/null
 # Sources generated into the build folder are left out: they are data, not code.
 run-clang-tidy -p "$tidy" -quiet -j "$(nproc)" \
-  '^(?!.*/build/).*/(faults|names|weights|filters|capi|cli|platform|ui)/[^/]*\.cpp$' \
+  '^(?!.*/build/).*/(faults|names|weights|filters|style|capi|cli|platform|ui)/[^/]*\.cpp$' \
   >"$tidy/clang-tidy.log" 2>&1 || { grep -E 'error:|warning:' "$tidy/clang-tidy.log" >&2; exit 1; }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -52,10 +54,10 @@ sorvane_weights Filled(int32_t value) {
   return w;
 }
 
-// sorvane-cli's output and exit status for `args`.
+// sorvane-cli's output, messages and exit status for `args`.
 struct CliRun {
   int status;
-  std::string out;
+  std::string out, err;
 };
 CliRun Cli(std::vector<std::string> args) {
   std::vector<const char*> argv = {"sorvane-cli"};
@@ -63,13 +65,27 @@ CliRun Cli(std::vector<std::string> args) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   const int status = sorvane::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  std::rewind(out);
-  std::string text;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
-  std::fclose(out);
-  std::fclose(err);
-  return {status, text};
+  const auto read = [](std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text.append(buf, n);
+    std::fclose(file);
+    return text;
+  };
+  const std::string text = read(out);
+  return {status, text, read(err)};
+}
+
+// The filter table's row of a command-line option ("min-length").
+sorvane_filter_spec Spec(const std::string& option) {
+  sorvane_filter_spec spec{};
+  for (std::size_t i = 0; i < sorvane_filter_count(); ++i) {
+    EXPECT_EQ(sorvane_filter_info(i, &spec, sizeof spec), SORVANE_OK);
+    if (spec.option == option) return spec;
+  }
+  ADD_FAILURE() << "no row for " << option;
+  return spec;
 }
 
 struct Generator {
@@ -231,9 +247,23 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
           << c.options[0];
       sorvane_filter_free(f);
     }
+    // The batches' filter is set through the table, by each row's JavaScript name, as a
+    // binding that passes its options on by name sets it.
+    const auto byName = [&] {
+      sorvane_filter* f = nullptr;
+      EXPECT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+      for (std::size_t i = 0; i < c.options.size(); ++i) {
+        const sorvane_filter_spec spec = Spec(c.options[i].substr(2));
+        std::string value = spec.kind == SORVANE_FILTER_FLAG ? "1" : c.options[++i];
+        if (spec.kind == SORVANE_FILTER_LIST) value = words;
+        EXPECT_EQ(sorvane_filter_set(f, spec.javascript, value.c_str()), SORVANE_OK) << value;
+      }
+      EXPECT_EQ(sorvane_filter_any(f), 1);
+      return f;
+    };
     std::vector<std::string> args = {"--seed", "5", "--batches", "40"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    sorvane_filter* f = makeFilter();
+    sorvane_filter* f = byName();
     uint32_t state = 5;
     std::string batches;
     for (int b = 0; b < 40; ++b) {
@@ -344,8 +374,8 @@ TEST(capi, BadCallsFailWithoutHarm) {
   const sorvane_weights ten = Filled(10);
   sorvane_weights w = ten;
   EXPECT_EQ(sorvane_weights_preset(&w, "loud"), SORVANE_ERR_PRESET);
-  EXPECT_EQ(sorvane_weights_preset(&w, nullptr), SORVANE_ERR_ARGUMENT);
-  EXPECT_EQ(sorvane_weights_preset(nullptr, "names"), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_preset(&w, nullptr), SORVANE_ERR_MISUSE);
+  EXPECT_EQ(sorvane_weights_preset(nullptr, "names"), SORVANE_ERR_MISUSE);
   for (const char* name : {"loud", "Names", "names ", "", static_cast<const char*>(nullptr)})
     EXPECT_EQ(sorvane_preset_samples(name, SORVANE_EN), nullptr) << (name ? name : "NULL");
   EXPECT_EQ(sorvane_weights_scale(&w, SORVANE_EN, "0,5"), SORVANE_ERR_FACTOR);
@@ -360,22 +390,36 @@ TEST(capi, BadCallsFailWithoutHarm) {
     EXPECT_EQ(g, nullptr);
   }
   EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, "a\0b", 3), SORVANE_ERR_NOT_TEXT);
-  EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, nullptr, 4), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_from_samples(&w, SORVANE_RU, nullptr, 4), SORVANE_ERR_MISUSE);
   EXPECT_EQ(sorvane_weights_parse(&w, "10\r\nten\r\n", 10), SORVANE_ERR_NOT_WEIGHTS);
   const std::string blanks(std::size_t{1} << 21, ' ');
   EXPECT_EQ(sorvane_weights_parse(&w, blanks.data(), blanks.size()), SORVANE_ERR_WEIGHTS_SIZE);
   EXPECT_EQ(Values(w), Values(ten));
 
+  // The system's error number, in errno and through the library for a caller on another C
+  // runtime; another thread's failures leave this thread's number alone.
   const TempDir dir;
   errno = 0;
   EXPECT_EQ(sorvane_weights_load(&w, Utf8(dir / "none.svs").c_str()), SORVANE_ERR_NOT_FOUND);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(sorvane_system_error(), ENOENT);
+  std::thread([&] {
+    EXPECT_EQ(sorvane_system_error(), 0);
+    sorvane_weights other = ten;
+    EXPECT_EQ(sorvane_weights_load(&other, ""), SORVANE_ERR_FILENAME);
+    EXPECT_EQ(sorvane_system_error(), EINVAL);
+  }).join();
+  EXPECT_EQ(sorvane_system_error(), ENOENT);
+  EXPECT_EQ(sorvane_weights_parse(&w, "x", 1), SORVANE_ERR_NOT_WEIGHTS);
+  EXPECT_EQ(sorvane_system_error(), ENOENT) << "a failure with no system error changed it";
   EXPECT_EQ(sorvane_weights_load(&w, Utf8(dir.path()).c_str()), SORVANE_ERR_ACCESS);
   EXPECT_EQ(sorvane_weights_save(&w, Utf8(dir / "no" / "such.svs").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_system_error(), ENOENT);
   errno = 0;
   EXPECT_EQ(sorvane_weights_load(&w, ""), SORVANE_ERR_FILENAME);
   EXPECT_EQ(errno, EINVAL);
-  EXPECT_EQ(sorvane_weights_load(&w, nullptr), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_system_error(), EINVAL);
+  EXPECT_EQ(sorvane_weights_load(&w, nullptr), SORVANE_ERR_MISUSE);
   EXPECT_EQ(Values(w), Values(ten));
 
   for (const int32_t bad : {101, -1}) {
@@ -387,7 +431,7 @@ TEST(capi, BadCallsFailWithoutHarm) {
     ASSERT_EQ(sorvane_generator_new(&range, SORVANE_RU, &g), SORVANE_OK);
     sorvane_generator_free(g);
   }
-  EXPECT_EQ(sorvane_generator_new(nullptr, SORVANE_EN, &g), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_generator_new(nullptr, SORVANE_EN, &g), SORVANE_ERR_MISUSE);
   sorvane_generator_free(nullptr);
   sorvane_filter_free(nullptr);
 
@@ -406,9 +450,9 @@ TEST(capi, BadCallsFailWithoutHarm) {
             SORVANE_ERR_BUFFER);
   EXPECT_EQ(bytes + names + state, 2u);
   EXPECT_EQ(sorvane_generate(nullptr, &state, small.data(), small.size(), nullptr),
-            SORVANE_ERR_ARGUMENT);
+            SORVANE_ERR_MISUSE);
   EXPECT_EQ(sorvane_generate(ru.g, nullptr, small.data(), small.size(), nullptr),
-            SORVANE_ERR_ARGUMENT);
+            SORVANE_ERR_MISUSE);
 
   // Weights that can make no name: nothing reported, the state where it was.
   sorvane_weights signs = Filled(0);
@@ -437,6 +481,8 @@ TEST(capi, BadCallsFailWithoutHarm) {
                           Limits{25, 0, SORVANE_ERR_LENGTH_RANGE, SORVANE_ERR_LENGTH_RANGE},
                           Limits{0, 25, SORVANE_ERR_LENGTH_RANGE, SORVANE_ERR_LENGTH_RANGE},
                           Limits{0, 0, SORVANE_OK, SORVANE_ERR_LENGTH_RANGE},
+                          // No name but the empty one is shorter than 2 letters.
+                          Limits{0, 1, SORVANE_ERR_LENGTH_RANGE, SORVANE_ERR_LENGTH_RANGE},
                           Limits{3, 0, SORVANE_OK, SORVANE_ERR_LENGTH_RANGE},
                           Limits{24, 24, SORVANE_OK, SORVANE_OK}}) {
     EXPECT_EQ(sorvane_filter_set_length(f, l.min, l.max), l.status) << l.min << ".." << l.max;
@@ -456,9 +502,9 @@ TEST(capi, BadCallsFailWithoutHarm) {
       SORVANE_ERR_FILTERED);
   EXPECT_EQ(names, 0u);
   // Once it has judged names, its rules stay as they were.
-  EXPECT_EQ(sorvane_filter_set_unique(f, 0), SORVANE_ERR_ARGUMENT);
-  EXPECT_EQ(sorvane_filter_add_beginning(f, "Ка"), SORVANE_ERR_ARGUMENT);
-  EXPECT_EQ(sorvane_filter_set_clean(f, 1), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_filter_set_unique(f, 0), SORVANE_ERR_MISUSE);
+  EXPECT_EQ(sorvane_filter_add_beginning(f, "Ка"), SORVANE_ERR_MISUSE);
+  EXPECT_EQ(sorvane_filter_set_clean(f, 1), SORVANE_ERR_MISUSE);
   sorvane_filter_free(f);
 
   // A filter the weights rule out is told before any name, the state where it was; one
@@ -466,7 +512,7 @@ TEST(capi, BadCallsFailWithoutHarm) {
   ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
   for (const char* bad : {"", "К1", "Кk", "-"})
     EXPECT_EQ(sorvane_filter_add_beginning(f, bad), SORVANE_ERR_ARGUMENT) << bad;
-  EXPECT_EQ(sorvane_filter_add_ending(f, nullptr), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_filter_add_ending(f, nullptr), SORVANE_ERR_MISUSE);
   for (const int number : {3, -1, INT_MIN}) {
     sorvane_gender gender;
     std::memcpy(&gender, &number, sizeof gender);
@@ -485,7 +531,7 @@ TEST(capi, BadCallsFailWithoutHarm) {
   EXPECT_EQ(state, before);
   sorvane_filter_free(f);
 
-  EXPECT_EQ(sorvane_random_seed(nullptr), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_random_seed(nullptr), SORVANE_ERR_MISUSE);
 }
 
 // Every fault has one status and one message of its own, and every status its fault back:
@@ -493,29 +539,42 @@ TEST(capi, BadCallsFailWithoutHarm) {
 // narrower fault (a file in use) shares the status of the wider one listed first.
 TEST(capi, EveryFaultHasOneStatusAndOneMessage) {
   std::set<int> statuses;
-  std::set<std::string> messages;
+  std::set<std::string> messages, russian;
   std::size_t row = 0;
   for (const sorvane::FaultEntry& entry : sorvane::FaultTable()) {
     EXPECT_EQ(static_cast<std::size_t>(entry.fault), row++);
     EXPECT_LT(entry.status, SORVANE_OK);
     EXPECT_TRUE(messages.insert(entry.message).second) << entry.message;
+    EXPECT_TRUE(russian.insert(entry.russian).second) << entry.russian;
     if (!statuses.insert(entry.status).second) {
-      EXPECT_EQ(entry.fault, sorvane::Fault::kInUse) << entry.message;
-      EXPECT_EQ(entry.status, SORVANE_ERR_ACCESS);
+      // The narrower faults, each after the wider one whose status it shares.
+      using sorvane::Fault;
+      const std::map<Fault, int> narrower = {{Fault::kInUse, SORVANE_ERR_ACCESS},
+                                             {Fault::kBadAffix, SORVANE_ERR_ARGUMENT},
+                                             {Fault::kOtherAlphabet, SORVANE_ERR_ARGUMENT},
+                                             {Fault::kBadFilterValue, SORVANE_ERR_ARGUMENT},
+                                             {Fault::kUnknownFilter, SORVANE_ERR_ARGUMENT},
+                                             {Fault::kStyleVersion, SORVANE_ERR_STYLE_FILE},
+                                             {Fault::kDamagedStyle, SORVANE_ERR_STYLE_FILE}};
+      EXPECT_EQ(narrower.count(entry.fault), 1u) << entry.message;
+      if (narrower.count(entry.fault) == 1) {
+        EXPECT_EQ(entry.status, narrower.at(entry.fault));
+      }
       continue;
     }
+    EXPECT_STREQ(sorvane_strerror_ru(entry.status), entry.russian);
     EXPECT_EQ(sorvane::FaultOfStatus(entry.status), entry.fault) << entry.message;
     EXPECT_STREQ(sorvane_strerror(entry.status), entry.message);
   }
   // The statuses run from -1 with no gap, so a caller's table of them has no hole either.
   EXPECT_EQ(*statuses.begin(), -static_cast<int>(statuses.size()));
-  EXPECT_EQ(*statuses.begin(), SORVANE_ERR_LANGUAGE);
+  EXPECT_EQ(*statuses.begin(), SORVANE_ERR_STYLE);
   EXPECT_STREQ(sorvane_strerror(SORVANE_OK), "OK");
-  for (const int unknown : {1, SORVANE_ERR_LANGUAGE - 1, INT_MIN})
+  for (const int unknown : {1, SORVANE_ERR_STYLE - 1, INT_MIN})
     EXPECT_STREQ(sorvane_strerror(unknown), "Unknown status") << unknown;
   EXPECT_EQ(sorvane::FaultOfStatus(SORVANE_OK), std::nullopt);
   // The C++ side throws what the C side returns.
-  EXPECT_EQ(sorvane_weights_parse(nullptr, "", 0), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_weights_parse(nullptr, "", 0), SORVANE_ERR_MISUSE);
   try {
     sorvane::ParseWeightFile("10\r\nten\r\n");
     ADD_FAILURE() << "nothing thrown";
@@ -576,4 +635,393 @@ TEST(capi, VersionAndLetters) {
   for (std::size_t i = 0; i < SORVANE_WEIGHT_COUNT; ++i) letters += sorvane_letter(i);
   EXPECT_EQ(letters, "аеёиоуыэюяъьбвгджзйклмнпрстфхцчшщaeiouybcdfghjklmnpqrstvwxz");
   EXPECT_EQ(sorvane_letter(SORVANE_WEIGHT_COUNT), nullptr);
+}
+
+namespace {
+
+// A failed call leaves its whole message, in both languages, for its own thread to read:
+// what was refused and the rule it broke, where the status alone says only which rule.
+TEST(capi, AFailedCallLeavesItsWholeMessageForItsThread) {
+  std::thread([] { EXPECT_STREQ(sorvane_errmsg(), "OK"); }).join();
+  sorvane_filter* f = nullptr;
+  ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+  sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
+  sorvane_limits limits;
+  const std::string longText(100, 'k');
+  struct Case {
+    std::function<int()> call;
+    int status;
+    const char *english, *russian;
+  };
+  const Case cases[] = {
+      {[&] { return sorvane_filter_set_length_limits(f, 25, 24); }, SORVANE_ERR_LENGTH_RANGE,
+       "A shortest length of 25 lies outside 0..24 letters", "Наименьшая длина 25 вне 0..24 букв"},
+      {[&] { return sorvane_filter_set(f, "maxLength", "1"); }, SORVANE_ERR_LENGTH_RANGE,
+       "A longest length of 1 lies outside 2..24 letters", "Наибольшая длина 1 вне 2..24 букв"},
+      {[&] { return sorvane_filter_set(f, "min_length", "-1"); }, SORVANE_ERR_ARGUMENT,
+       "'-1' is not a whole number of letters, 0..24", "'-1' — не целое число букв, 0..24"},
+      {[&] { return sorvane_filter_set_length_limits(f, 9, 5); }, SORVANE_ERR_LENGTH_ORDER,
+       "The shortest length, 9 letters, is larger than the longest, 5",
+       "Наименьшая длина, 9 букв, больше наибольшей, 5"},
+      {[&] { return sorvane_filter_add_beginning(f, "К1\n"); }, SORVANE_ERR_ARGUMENT,
+       "'К1\\n': A beginning or ending must be 1..24 letters of the Russian or the English "
+       "alphabet alone",
+       "'К1\\n': Начало или окончание должно быть 1..24 буквами только русского или только "
+       "английского алфавита"},
+      // A value pasted by mistake is shown shortened, not whole.
+      {[&] { return sorvane_filter_add_ending(f, longText.c_str()); }, SORVANE_ERR_ARGUMENT,
+       "'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...': A beginning or ending must be 1..24 "
+       "letters of the Russian or the English alphabet alone",
+       nullptr},
+      {[&] { return sorvane_filter_set(f, "gender", "loud"); }, SORVANE_ERR_ARGUMENT,
+       "'loud' is not female or male", "'loud' — не female и не male"},
+      {[&] { return sorvane_filter_set(f, "clean", "yes"); }, SORVANE_ERR_ARGUMENT,
+       "'yes' is not 0 or 1", "'yes' — не 0 и не 1"},
+      {[&] { return sorvane_filter_set(f, "colour", "1"); }, SORVANE_ERR_ARGUMENT,
+       "'colour': No such filter", "'colour': Нет такого фильтра"},
+      {[&] { return sorvane_weights_preset(&w, "loud"); }, SORVANE_ERR_PRESET,
+       "'loud': No such preset: equal, names, hiss, lala or zero",
+       "'loud': Нет такой заготовки: equal, names, hiss, lala или zero"},
+      {[&] { return sorvane_weights_scale(&w, SORVANE_EN, "x1"); }, SORVANE_ERR_FACTOR,
+       "'x1' is not a valid floating point value", "'x1': Недопустимое число с плавающей точкой"},
+      {[&] {
+         w.en_vowels[2] = 101;
+         sorvane_generator* g = nullptr;
+         return sorvane_generator_new(&w, SORVANE_EN, &g);
+       },
+       SORVANE_ERR_WEIGHT_RANGE, "i 101: A weight lies outside 0..100",
+       "i 101: Вес вне диапазона 0..100"},
+      // The caller's slips are misuse, apart from any value a user could give.
+      {[&] { return sorvane_filter_set(f, nullptr, "1"); }, SORVANE_ERR_MISUSE,
+       "Misuse of the library: a NULL pointer", "Неверный вызов библиотеки: нулевой указатель"},
+      {[&] { return sorvane_get_limits(&limits, sizeof limits - 4); }, SORVANE_ERR_MISUSE, nullptr,
+       nullptr},
+      {[&] {
+         sorvane_filter_spec spec;
+         return sorvane_filter_info(sorvane_filter_count(), &spec, sizeof spec);
+       },
+       SORVANE_ERR_MISUSE, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.call(), c.status) << c.english;
+    const std::string english = sorvane_errmsg(), russian = sorvane_errmsg_ru();
+    if (c.english != nullptr) {
+      EXPECT_EQ(english, c.english);
+    }
+    if (c.russian != nullptr) {
+      EXPECT_EQ(russian, c.russian);
+    }
+    // Every message starts with, or holds, the status's own words in each language.
+    if (c.status != SORVANE_ERR_LENGTH_RANGE && c.status != SORVANE_ERR_LENGTH_ORDER &&
+        c.status != SORVANE_ERR_ARGUMENT && c.status != SORVANE_ERR_FACTOR) {
+      EXPECT_NE(english.find(sorvane_strerror(c.status)), std::string::npos) << english;
+    }
+    EXPECT_FALSE(russian.empty());
+    // A call that succeeds leaves it, and another thread never sees it.
+    ASSERT_EQ(sorvane_filter_set_unique(f, 0), SORVANE_OK);
+    EXPECT_EQ(english, sorvane_errmsg());
+    std::thread([] { EXPECT_STREQ(sorvane_errmsg(), "OK"); }).join();
+  }
+  // The refused values left the filter as it was.
+  EXPECT_EQ(sorvane_filter_any(f), 0);
+  sorvane_filter_free(f);
+}
+
+// What the filters rule out whatever the weights, and what the weights rule out, told
+// before any name by the library's one check.
+TEST(capi, TheLibraryTellsWhetherAnyNameCanPass) {
+  sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
+  w.en_consonants[9] = 0;  // m
+  Generator en(w, SORVANE_EN);
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> settings;
+    int status;  // with no generator, and with the English one
+    int statusWithWeights;
+    const char* english;
+  };
+  const Case cases[] = {
+      {{}, SORVANE_OK, SORVANE_OK, nullptr},
+      {{{"min_length", "9"}, {"max_length", "5"}},
+       SORVANE_ERR_LENGTH_ORDER,
+       SORVANE_ERR_LENGTH_ORDER,
+       "The shortest length, 9 letters, is larger than the longest, 5"},
+      {{{"max_length", "3"}, {"starts_with", "Abcd"}, {"starts_with", "Ебвгд"}},
+       SORVANE_ERR_UNPASSABLE,
+       SORVANE_ERR_UNPASSABLE,
+       "No Russian name of at most 3 letters can start with 'ЕБВГД'"},
+      // Any one of a language's beginnings that fits will do.
+      {{{"max_length", "3"}, {"starts_with", "Abcd"}, {"starts_with", "Ab"}},
+       SORVANE_OK,
+       SORVANE_OK,
+       nullptr},
+      {{{"ends_with", "m"}},
+       SORVANE_OK,
+       SORVANE_ERR_UNPASSABLE,
+       "no English name can end with \"M\" with these weights"},
+  };
+  for (const Case& c : cases) {
+    sorvane_filter* f = nullptr;
+    ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+    for (const auto& [name, value] : c.settings)
+      ASSERT_EQ(sorvane_filter_set(f, name, value), SORVANE_OK) << name << " " << value;
+    EXPECT_EQ(sorvane_filter_any(f), c.settings.empty() ? 0 : 1);
+    EXPECT_EQ(sorvane_filter_check(f, nullptr), c.status);
+    EXPECT_EQ(sorvane_filter_check(f, en.g), c.statusWithWeights);
+    if (c.english != nullptr) {
+      EXPECT_STREQ(sorvane_errmsg(), c.english);
+    }
+    // Making names tells the same, before any name.
+    std::array<char, 4096> buf{};
+    uint32_t state = 1;
+    size_t names = 9;
+    EXPECT_EQ(sorvane_generate_lines_filtered(en.g, f, &state, 3, buf.data(), buf.size(), nullptr,
+                                              &names),
+              c.statusWithWeights);
+    if (c.statusWithWeights != SORVANE_OK) {
+      EXPECT_EQ(names + state, 1u);
+    }
+    sorvane_filter_free(f);
+  }
+  EXPECT_EQ(sorvane_filter_any(nullptr), 0);
+  EXPECT_EQ(sorvane_filter_check(nullptr, en.g), SORVANE_ERR_MISUSE);
+}
+
+// Every row of the table is reachable by each of its names and says what its value is.
+TEST(capi, TheFilterTableNamesEveryFilterOnce) {
+  std::map<std::string, std::size_t> owner;
+  for (std::size_t i = 0; i < sorvane_filter_count(); ++i) {
+    sorvane_filter_spec spec{};
+    ASSERT_EQ(sorvane_filter_info(i, &spec, sizeof spec), SORVANE_OK);
+    EXPECT_GT(std::strlen(spec.help), 10u) << spec.option;
+    EXPECT_EQ(spec.kind == SORVANE_FILTER_CHOICE, spec.choices[0] != '\0') << spec.option;
+    EXPECT_LE(spec.min, spec.max) << spec.option;
+    for (const char* name : {spec.option, spec.python, spec.javascript, spec.address}) {
+      // A name two rows share would set the wrong one.
+      EXPECT_EQ(owner.emplace(name, i).first->second, i) << name << " names two filters";
+      sorvane_filter* f = nullptr;
+      ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+      const std::string value =
+          spec.kind == SORVANE_FILTER_FLAG    ? "1"
+          : spec.kind == SORVANE_FILTER_COUNT ? std::to_string(spec.max - 1)
+          : spec.kind == SORVANE_FILTER_CHOICE
+              ? std::string(spec.choices).substr(0, std::strcspn(spec.choices, "|"))
+              : "ка";
+      EXPECT_EQ(sorvane_filter_set(f, name, value.c_str()), SORVANE_OK) << name;
+      EXPECT_EQ(sorvane_filter_any(f), 1) << name;
+      sorvane_filter_free(f);
+    }
+  }
+  sorvane_filter_spec spec;
+  EXPECT_EQ(sorvane_filter_info(0, &spec, sizeof spec + 1), SORVANE_ERR_MISUSE);
+  EXPECT_EQ(sorvane_filter_info(0, nullptr, sizeof spec), SORVANE_ERR_MISUSE);
+}
+
+TEST(capi, LimitsAreTheHeadersAndTheVersionIsOneNumber) {
+  sorvane_limits l{};
+  ASSERT_EQ(sorvane_get_limits(&l, sizeof l), SORVANE_OK);
+  const std::vector<uint32_t> got = {l.batch_names,        l.weight_count,   l.min_name_letters,
+                                     l.max_name_letters,   l.max_line_bytes, l.max_refused_in_row,
+                                     l.exclusion_file_max, l.preset_count,   l.filter_count};
+  const std::vector<uint32_t> want = {SORVANE_BATCH_NAMES,
+                                      SORVANE_WEIGHT_COUNT,
+                                      SORVANE_MIN_NAME_LETTERS,
+                                      SORVANE_MAX_NAME_LETTERS,
+                                      SORVANE_MAX_LINE_BYTES,
+                                      SORVANE_MAX_REFUSED_IN_ROW,
+                                      SORVANE_EXCLUSION_FILE_MAX,
+                                      SORVANE_PRESET_COUNT,
+                                      static_cast<uint32_t>(sorvane_filter_count())};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(std::vector<int32_t>({l.weight_min, l.weight_max, l.weight_initial}),
+            std::vector<int32_t>({SORVANE_WEIGHT_MIN, SORVANE_WEIGHT_MAX, SORVANE_WEIGHT_INITIAL}));
+  EXPECT_EQ(sorvane_preset_name(SORVANE_PRESET_COUNT), nullptr);
+  EXPECT_NE(sorvane_preset_name(SORVANE_PRESET_COUNT - 1), nullptr);
+  EXPECT_STREQ(sorvane_version(), SORVANE_VERSION);
+  EXPECT_EQ(sorvane_version_number(), SORVANE_VERSION_NUMBER);
+  // The number is the text's four parts, so that it orders releases as they came.
+  unsigned parts[4] = {};
+  ASSERT_EQ(std::sscanf(SORVANE_VERSION, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]),
+            4);
+  EXPECT_EQ(parts[0] * 1000000 + parts[1] * 10000 + parts[2] * 100 + parts[3],
+            unsigned{SORVANE_VERSION_NUMBER});
+}
+
+}  // namespace
+
+namespace {
+
+// Every filter refuses a bad value in the library's words: the C API's message is the command
+// line's, which only names its option in front.
+TEST(capi, TheCommandLineRefusesEachFilterValueInTheLibrarysWords) {
+  const std::string pasted(100, 'k');
+  struct Case {
+    const char* option;
+    std::string value;
+    int status;
+  };
+  const Case cases[] = {
+      {"min-length", "25", SORVANE_ERR_LENGTH_RANGE},
+      {"min-length", "abc", SORVANE_ERR_ARGUMENT},
+      {"min-length", "-1", SORVANE_ERR_ARGUMENT},
+      {"min-length", "99999999999999999999999999", SORVANE_ERR_LENGTH_RANGE},
+      {"max-length", "1", SORVANE_ERR_LENGTH_RANGE},
+      {"max-length", "0", SORVANE_ERR_LENGTH_RANGE},
+      {"max-length", "+5", SORVANE_ERR_ARGUMENT},
+      {"starts-with", "Ka1", SORVANE_ERR_ARGUMENT},
+      {"starts-with", "", SORVANE_ERR_ARGUMENT},
+      {"starts-with", pasted, SORVANE_ERR_ARGUMENT},
+      {"ends-with", "К\nb\x1b[2J", SORVANE_ERR_ARGUMENT},
+      {"ends-with", "Кk", SORVANE_ERR_ARGUMENT},
+      {"gender", "other", SORVANE_ERR_ARGUMENT},
+      {"gender", "Female", SORVANE_ERR_ARGUMENT},
+  };
+  for (const Case& c : cases) {
+    sorvane_filter* f = nullptr;
+    ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+    EXPECT_EQ(sorvane_filter_set(f, c.option, c.value.c_str()), c.status) << c.option;
+    const std::string message = sorvane_errmsg();
+    sorvane_filter_free(f);
+    const CliRun r = Cli({"--" + std::string(c.option), c.value});
+    EXPECT_EQ(r.status, 2) << c.option << " " << c.value;
+    EXPECT_EQ(r.err,
+              "sorvane-cli: --" + std::string(c.option) + ": " + message + " (see --help)\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // What two filters rule out together, before any name, as sorvane_filter_check tells it.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--min-length", "9", "--max-length", "5"},
+        {"--max-length", "3", "--ends-with", "Ивана"}}) {
+    sorvane_filter* f = nullptr;
+    ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+    for (std::size_t i = 0; i < args.size(); i += 2)
+      ASSERT_EQ(sorvane_filter_set(f, args[i].c_str() + 2, args[i + 1].c_str()), SORVANE_OK);
+    EXPECT_NE(sorvane_filter_check(f, nullptr), SORVANE_OK);
+    const std::string message = sorvane_errmsg();
+    sorvane_filter_free(f);
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_TRUE(r.err.ends_with(": " + message + " (see --help)\n") ||
+                r.err == "sorvane-cli: " + message + " (see --help)\n")
+        << r.err;
+  }
+}
+
+}  // namespace
+// A style learned, saved, loaded or built in makes through every generating call the names
+// sorvane-cli makes with the same style and seed, filtered or not; a language the style has
+// nothing for keeps the weights' names.
+TEST(capi, StyledNamesAreTheCommandLines) {
+  const TempDir dir;
+  const std::string english = "Bella\nCharlie\nLuna\nLucy\nMax\nBailey\nCooper\nDaisy\n";
+  WriteBytes(dir / "en.txt", english);
+  const std::string list = (dir / "en.txt").string(), saved = (dir / "mine.style").string();
+  const sorvane_weights w = Filled(SORVANE_WEIGHT_INITIAL);
+
+  sorvane_style* learned = nullptr;
+  ASSERT_EQ(sorvane_style_new(&learned), SORVANE_OK);
+  EXPECT_EQ(sorvane_style_has(learned, SORVANE_EN), 0);
+  ASSERT_EQ(sorvane_style_learn(learned, SORVANE_EN, english.data(), english.size()), SORVANE_OK);
+  EXPECT_EQ(sorvane_style_has(learned, SORVANE_EN), 1);
+  EXPECT_EQ(sorvane_style_has(learned, SORVANE_RU), 0);
+  ASSERT_EQ(sorvane_style_save(learned, saved.c_str()), SORVANE_OK);
+  sorvane_style* loaded = nullptr;
+  ASSERT_EQ(sorvane_style_load(&loaded, saved.c_str()), SORVANE_OK);
+  // The bytes saved are the bytes formatted, and they load back to the same names below.
+  std::vector<char> text(sorvane_style_format(loaded, nullptr, 0) + 1);
+  ASSERT_EQ(sorvane_style_format(loaded, text.data(), text.size()), text.size() - 1);
+  EXPECT_EQ(std::string(text.data()), ReadBytes(dir / "mine.style"));
+  sorvane_style* given = nullptr;
+  ASSERT_EQ(sorvane_style_builtin(&given, "given"), SORVANE_OK);
+
+  struct Case {
+    const char* what;
+    const sorvane_style* style;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"learned", learned, {"--learn-en", list}},
+      {"loaded", loaded, {"--style", saved}},
+      {"given", given, {"--style", "given"}},
+  };
+  for (const Case& c : cases) {
+    sorvane_generator *ru = nullptr, *en = nullptr;
+    ASSERT_EQ(sorvane_generator_new_styled(&w, c.style, SORVANE_RU, &ru), SORVANE_OK);
+    ASSERT_EQ(sorvane_generator_new_styled(&w, c.style, SORVANE_EN, &en), SORVANE_OK);
+    std::vector<std::string> args = {"--seed", "9", "--batches", "12"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    uint32_t one = 9, many = 9;
+    std::string byOne, byMany;
+    for (int b = 0; b < 12; ++b) {
+      byOne += OneByOne(ru, one, 5);
+      byOne += OneByOne(en, one, 5);
+      byMany += InLines(ru, many, 5, 700);
+      byMany += InLines(en, many, 5, 97);
+    }
+    const std::string expected = Cli(args).out;
+    EXPECT_TRUE(byOne == expected) << c.what;
+    EXPECT_TRUE(byMany == expected) << c.what;
+
+    args.insert(args.end(), {"--unique", "--starts-with", "ma", "--starts-with", "а"});
+    sorvane_filter* f = nullptr;
+    ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_set_unique(f, 1), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_add_beginning(f, "ma"), SORVANE_OK);
+    ASSERT_EQ(sorvane_filter_add_beginning(f, "а"), SORVANE_OK);
+    uint32_t state = 9;
+    std::string filtered;
+    for (int b = 0; b < 12; ++b) {
+      filtered += InLines(ru, state, 5, 4096, f);
+      filtered += InLines(en, state, 5, 4096, f);
+    }
+    EXPECT_TRUE(filtered == Cli(args).out) << c.what;
+    sorvane_filter_free(f);
+    sorvane_generator_free(ru);
+    sorvane_generator_free(en);
+  }
+  // The learned style has no Russian: its Russian names are the weights'.
+  Generator plain(w, SORVANE_RU);
+  sorvane_generator* ru = nullptr;
+  ASSERT_EQ(sorvane_generator_new_styled(&w, learned, SORVANE_RU, &ru), SORVANE_OK);
+  uint32_t a = 4, b = 4;
+  EXPECT_TRUE(OneByOne(ru, a, 50) == OneByOne(plain.g, b, 50));
+  sorvane_generator_free(ru);
+  for (sorvane_style* s : {learned, loaded, given}) sorvane_style_free(s);
+}
+
+TEST(capi, BadStyleCallsFailWithoutHarm) {
+  const TempDir dir;
+  sorvane_style* s = nullptr;
+  ASSERT_EQ(sorvane_style_new(&s), SORVANE_OK);
+  ASSERT_EQ(sorvane_style_learn(s, SORVANE_EN, "Ada Abe", 7), SORVANE_OK);
+  std::vector<char> before(sorvane_style_format(s, nullptr, 0) + 1);
+  sorvane_style_format(s, before.data(), before.size());
+  // A failed learning leaves the style as it was.
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, "42 !", 4), SORVANE_ERR_NO_SAMPLES);
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, "Ada\0", 4), SORVANE_ERR_NOT_TEXT);
+  EXPECT_EQ(sorvane_style_learn(s, BadLanguage(), "Ada", 3), SORVANE_ERR_LANGUAGE);
+  EXPECT_EQ(sorvane_style_learn(s, SORVANE_EN, nullptr, 3), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_style_learn_file(s, SORVANE_EN, Utf8(dir / "none.txt").c_str()),
+            SORVANE_ERR_NOT_FOUND);
+  std::vector<char> after(before.size());
+  sorvane_style_format(s, after.data(), after.size());
+  EXPECT_EQ(after, before);
+
+  sorvane_style* out = s;
+  EXPECT_EQ(sorvane_style_parse(&out, "10\r\n", 4), SORVANE_ERR_STYLE_FILE);
+  EXPECT_EQ(out, nullptr);
+  out = s;
+  EXPECT_EQ(sorvane_style_load(&out, Utf8(dir / "none.style").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(sorvane_style_builtin(&out, "Given"), SORVANE_ERR_STYLE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_STREQ(sorvane_style_builtin_name(0), "given");
+  EXPECT_EQ(sorvane_style_builtin_name(1), nullptr);
+  EXPECT_EQ(sorvane_style_save(s, Utf8(dir / "no" / "such.style").c_str()), SORVANE_ERR_NOT_FOUND);
+  EXPECT_EQ(sorvane_style_has(nullptr, SORVANE_EN), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(sorvane_style_format(nullptr, nullptr, 0), 0u);
+  sorvane_generator* g = nullptr;
+  EXPECT_EQ(sorvane_generator_new_styled(nullptr, s, SORVANE_EN, &g), SORVANE_ERR_ARGUMENT);
+  EXPECT_EQ(g, nullptr);
+  sorvane_style_free(s);
+  sorvane_style_free(nullptr);
 }

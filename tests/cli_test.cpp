@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/filter_table.hpp"
 #include "filters/filters.hpp"
 #include "filters/rude_words.hpp"
 #include "names/alphabet.hpp"
@@ -16,6 +17,7 @@
 #include "names/generators.hpp"
 #include "names/utf8.hpp"
 #include "sorvane/version.hpp"
+#include "style/style.hpp"
 #include "tests/golden.hpp"
 #include "tests/judge_one.hpp"
 #include "tests/names_support.hpp"
@@ -133,6 +135,19 @@ TEST(usage, HelpAndVersion) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--seed"), std::string::npos);
+  // Every filter of the library's table is an option.
+  for (const sorvane::FilterRow& row : sorvane::FilterRows())
+    EXPECT_NE(help.out.find("--" + std::string(row.option)), std::string::npos) << row.option;
+  // Asked for, help wins over any other mistake on the line.
+  for (const std::vector<const char*>& args : {std::vector<const char*>{"--seed", "abc", "--help"},
+                                               {"--frobnicate", "--help"},
+                                               {"--clean=0", "-h"},
+                                               {"--help", "--max-length", "1"}}) {
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_TRUE(r.out == help.out) << args[0];
+    EXPECT_EQ(r.err, "") << args[0];
+  }
   const CliRun version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("sorvane-cli ") + sorvane::kVersionText + "\n");
@@ -282,11 +297,13 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--seed=1", "--seed=2"}, 2, "--seed: given more than once"},
       {{"--lang=en", "--lang", "ru"}, 2, "--lang: given more than once"},
       {{"--unique=maybe"}, 2, "--unique: takes no value"},
-      {{"--lang", "fr"}, 2, "--lang: 'fr' is not ru or en"},
+      {{"--lang", "fr"}, 2, "--lang: 'fr': No such language: ru or en"},
       {{"--seed"}, 2, "--seed: needs a value"},
       {{"--count", "3"}, 2, "--count: only with --lang"},  // --count belongs to --lang
       {{"--lang", "en", "--batches", "2"}, 2, "--batches: not with --lang"},
-      {{"--preset", "loud"}, 2, "--preset: 'loud' is not one of equal, names, hiss, lala, or zero"},
+      {{"--preset", "loud"},
+       2,
+       "--preset: 'loud': No such preset: equal, names, hiss, lala or zero"},
       {{"--seed", "4294967296"},
        2,
        "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
@@ -302,9 +319,9 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--lang", "en", "--count", "+5"}, 2, "--count: '+5' is not a whole number"},
       {{"--min-length", "5", "--max-length", "3"},
        2,
-       "--min-length 5: The shortest length is larger than the longest (--max-length 3)"},
-      {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number"},
-      {{"--max-length", ""}, 2, "--max-length: '' is not a whole number"},
+       "--min-length: The shortest length, 5 letters, is larger than the longest, 3"},
+      {{"--min-length", "-1"}, 2, "--min-length: '-1' is not a whole number of letters, 0..24"},
+      {{"--max-length", ""}, 2, "--max-length: '' is not a whole number of letters, 2..24"},
       {{"--exclude"}, 2, "--exclude: needs a value"},
       {{"--load", "--seed", "1"}, 2, "--load: needs a value"},  // never a file named --seed
       {{"--load", "--seed"}, 2, "--load: needs a value"},
@@ -314,8 +331,14 @@ TEST(faults, EachEndsWithItsStatusAndOneLine) {
       {{"--unique=false"}, 2, "--unique: takes no value"},
       {{"--unique=-1"}, 2, "--unique: takes no value"},
       {{"--unique="}, 2, "--unique: takes no value"},
-      {{"--max-length", "0"}, 2, "--max-length 0: A length limit lies outside 1..24 letters"},
-      {{"--min-length", "25"}, 2, "--min-length 25: A length limit lies outside 1..24 letters"},
+      {{"--clean=0"}, 2, "--clean: takes no value"},  // alike for every flag
+      {{"--clean=false"}, 2, "--clean: takes no value"},
+      {{"--max-length", "0"}, 2, "--max-length: A longest length of 0 lies outside 2..24 letters"},
+      // No name but the empty one is shorter than 2 letters.
+      {{"--max-length", "1"}, 2, "--max-length: A longest length of 1 lies outside 2..24 letters"},
+      {{"--min-length", "25"},
+       2,
+       "--min-length: A shortest length of 25 lies outside 0..24 letters"},
       // Bad input: exit 1, the file and the reason.
       {{"--load", "$D/missing"}, 1, "$D/missing: File not found"},
       {{"--samples-ru", "$D/missing"}, 1, "$D/missing: File not found"},
@@ -539,7 +562,6 @@ TEST(filters, PrintTheUnfilteredStreamLessTheNamesThatFail) {
       // A beginning or ending of the other alphabet leaves a language's names alone.
       {"ru", {"--starts-with", "к", "--starts-with", "K"}, {false, 0, 99, {}, {U"К"}}},
       {"en", {"--starts-with", "к", "--starts-with", "K"}, {false, 0, 99, {}, {U"K"}}},
-      {"en", {"--starts-with", "Ж"}, {false, 0, 99, {}}},
       {"ru", {"--starts-with", "ка", "--starts-with", "Ё"}, {false, 0, 99, {}, {U"КА", U"Ё"}}},
       {"ru", {"--ends-with", "а", "--ends-with", "ЁЖ"}, {false, 0, 99, {}, {}, {U"А", U"ЁЖ"}}},
       {"en",
@@ -661,14 +683,28 @@ TEST(filters, AFilterNoNameCanPassIsRefusedBeforeAnyName) {
       {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark", "--starts-with", "Ma"},
        0,
        ""},
+      // Too long for the longest length, whatever the weights: bad usage.
       {{"--lang", "en", "--max-length", "3", "--starts-with", "Mark"},
-       1,
-       "sorvane-cli: no English name can start with \"MARK\" with these weights\n"},
+       2,
+       "sorvane-cli: No English name of at most 3 letters can start with 'MARK' (see --help)\n"},
       {{"--starts-with", "Ka1"},
        2,
-       "sorvane-cli: --starts-with: \"Ka1\": not letters of the Russian or the English alphabet "
-       "alone (see --help)\n"},
-      {{"--ends-with", ""}, 2, "sorvane-cli: --ends-with: empty, or not UTF-8 text (see --help)\n"},
+       "sorvane-cli: --starts-with: 'Ka1': A beginning or ending must be 1..24 letters of the "
+       "Russian or the English alphabet alone (see --help)\n"},
+      {{"--ends-with", ""},
+       2,
+       "sorvane-cli: --ends-with: '': A beginning or ending must be 1..24 letters of the Russian "
+       "or the English alphabet alone (see --help)\n"},
+      // A Latin K looks like a Cyrillic К, and would be ignored for Russian names.
+      {{"--lang", "ru", "--starts-with", "K"},
+       2,
+       "sorvane-cli: --starts-with: 'K' is in the English alphabet, but only Russian names are "
+       "asked for (see --help)\n"},
+      // A value is escaped and shortened as a file name is: one line, not a page.
+      {{"--ends-with", "Ka\nb\x1b[2J"},
+       2,
+       "sorvane-cli: --ends-with: 'Ka\\nb\\x1B[2J': A beginning or ending must be 1..24 letters "
+       "of the Russian or the English alphabet alone (see --help)\n"},
       {{"--gender", "other"},
        2,
        "sorvane-cli: --gender: 'other' is not female or male (see --help)\n"},
@@ -843,4 +879,105 @@ TEST(filters, UniqueTellsNamesApartByEveryLetter) {
     EXPECT_TRUE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
     EXPECT_FALSE(Passes(filter, sorvane::Language::English, name)) << sorvane::ToUtf8(name);
   }
+}
+
+// ---------------------------------------------------------------- styles
+
+// Style options act in the order given with the weight options; a style file saved holds
+// what was learned, and loading it gives the same names; a language the style has nothing
+// for keeps its weights.
+TEST(styles, LearnSaveAndLoadInTheOrderGiven) {
+  const TempDir dir;
+  const std::string en = (dir / "en.txt").string(), ru = (dir / "ru.txt").string(),
+                    saved = (dir / "both.style").string();
+  WriteBytes(en, "Bella\r\nCharlie\r\nLuna\r\nLucy\r\nMax\r\nBailey\r\nCooper\r\nDaisy\r\n");
+  WriteBytes(ru, "\xC0\xED\xED\xE0 \xC4\xE0\xF0\xFC\xFF \xCC\xE0\xF0\xF4\xE0");  // Windows-1251
+  const CliRun learned = Cli({"--seed", "4", "--batches", "20", "--learn-en", en.c_str(),
+                              "--learn-ru", ru.c_str(), "--save-style", saved.c_str()});
+  ASSERT_EQ(learned.status, 0) << learned.err;
+  const CliRun loaded = Cli({"--seed", "4", "--batches", "20", "--style", saved.c_str()});
+  EXPECT_TRUE(loaded.out == learned.out);
+  const CliRun plain = Cli({"--seed", "4", "--batches", "20"});
+  EXPECT_FALSE(loaded.out == plain.out);
+
+  // A later --style replaces what was learned before it; a later --learn one language of it.
+  EXPECT_EQ(Cli({"--seed", "4", "--learn-en", en.c_str(), "--style", "given"}).out,
+            Cli({"--seed", "4", "--style", "given"}).out);
+  const CliRun mixed = Cli({"--seed", "4", "--batches", "20", "--style", "given", "--learn-en",
+                            en.c_str(), "--save-style", saved.c_str()});
+  ASSERT_EQ(mixed.status, 0) << mixed.err;
+  const sorvane::Style both = sorvane::LoadStyleFile(saved);
+  EXPECT_EQ(*both.Of(sorvane::Language::Russian),
+            *sorvane::BuiltinStyle("given")->Of(sorvane::Language::Russian));
+  EXPECT_EQ(*both.Of(sorvane::Language::English),
+            sorvane::LearnStyleFromFile(en, sorvane::Language::English));
+
+  // English only: the first batch's Russian names are the weights' own.
+  const std::string enOnly = (dir / "en.style").string();
+  ASSERT_EQ(Cli({"--learn-en", en.c_str(), "--save-style", enOnly.c_str(), "--lang", "en",
+                 "--count", "0"})
+                .status,
+            0);
+  const auto styledLines =
+      SplitLines(Cli({"--seed", "8", "--batches", "6", "--style", enOnly.c_str()}).out);
+  const auto plainLines = SplitLines(Cli({"--seed", "8", "--batches", "6"}).out);
+  ASSERT_EQ(styledLines.size(), 60u);
+  EXPECT_EQ(std::vector(styledLines.begin(), styledLines.begin() + 5),
+            std::vector(plainLines.begin(), plainLines.begin() + 5));
+}
+
+// Every fault of a style option stops the run before any name, with the file and what is
+// wrong, and a save that fails leaves what was there.
+TEST(styles, FaultsStopTheRunBeforeAnyName) {
+  const TempDir dir;
+  const std::string bad = (dir / "bad.style").string(), weights = (dir / "w.svs").string(),
+                    empty = (dir / "empty.txt").string(), kept = (dir / "kept.style").string();
+  WriteBytes(bad, "sorvane-style 1\nlanguage en\nsyllables 1 0\nend\n");
+  WriteBytes(empty, "42\n");
+  WriteBytes(kept, "old");
+  ASSERT_EQ(Cli({"--save", weights.c_str(), "--lang", "en", "--count", "0"}).status, 0);
+  struct Case {
+    std::vector<const char*> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"--style", bad.c_str()}, bad + ": Damaged style file (line 3: 2 counts where 8 belong)"},
+      {{"--style", weights.c_str()}, weights + ": Not a style file"},
+      {{"--style", "Given"}, "Given: File not found"},
+      {{"--learn-en", empty.c_str()},
+       empty + ": No names of the language to learn a style from (English)"},
+      {{"--save-style", kept.c_str()},
+       kept + ": no style to save (--learn-ru, --learn-en or --style before it)"},
+  };
+  // A sound file whose counts let no name of two letters be made: the draw budget ends it.
+  const std::string mute = (dir / "mute.style").string();
+  WriteBytes(mute,
+             "sorvane-style 1\nlanguage en\nsyllables 1 0 0 0 0 0 0 0\n"
+             "steps opening ^ 4 0 4 0 4 0\nend\n");
+  const CliRun muted = Cli({"--style", mute.c_str(), "--lang", "en", "--seed", "1"});
+  EXPECT_EQ(muted.status, 1);
+  EXPECT_EQ(muted.err,
+            "sorvane-cli: " + mute + ": No name can be made from the current weights (English)\n");
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.end(), {"--seed", "1", "--batches", "2"});
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sorvane-cli: " + c.err + "\n");
+  }
+  EXPECT_EQ(ReadBytes(kept), "old");
+}
+
+TEST(styles, FiltersApplyToStyledNames) {
+  const CliRun all = Cli({"--seed", "6", "--lang", "en", "--count", "3000", "--style", "given"});
+  const CliRun ma = Cli({"--seed", "6", "--lang", "en", "--count", "50", "--style", "given",
+                         "--starts-with", "Ma", "--max-length", "6"});
+  ASSERT_EQ(ma.status, 0) << ma.err;
+  // The filtered names are the unfiltered ones less those that fail, in order.
+  std::vector<std::string> expected;
+  for (const std::string& name : SplitLines(all.out))
+    if (name.starts_with("Ma") && name.size() <= 6 && expected.size() < 50)
+      expected.push_back(name);
+  EXPECT_EQ(SplitLines(ma.out), expected);
 }

@@ -68,7 +68,7 @@ expect() {
     fi
 }
 
-expect '--samples-en --samples-ru --save --scale-en --scale-ru --seed --starts-with' --s
+expect '--samples-en --samples-ru --save --save-style --scale-en --scale-ru --seed --starts-with --style' --s
 expect '--max-length --min-length' --seed 1 --m
 expect '--unique' --u
 expect 'names' --preset n
@@ -83,6 +83,8 @@ expect 'mine.txt' --exclude min
 expect 'mine.txt' --exclude = min
 expect 'mix.svs' --load mix
 expect '' --count ''
+expect 'given' --style g
+expect 'mine.txt' --learn-en min
 
 helped=$("$cli" --help | grep -o -- '--[a-z0-9-]*' | sort -u)
 if [[ $(offered --) != "$helped" ]]; then

@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -138,11 +141,16 @@ struct Output {
   explicit Output(int descriptor) : fd(descriptor) {}
 };
 
-// Starts sorvane-cli with `args`, its output into `out`, `env` added to the environment,
-// `stackBytes` as its stack limit and `addressBytes` as its address space where not 0.
+// A resource limit a child starts with.
+struct Limit {
+  int resource;
+  rlim_t value;
+};
+
+// Starts sorvane-cli with `args`, its output into `out`, `env` added to the environment and
+// `limits` set.
 void Start(Child& child, const std::vector<std::string>& args, const Output& out,
-           const std::vector<std::string>& env = {}, rlim_t stackBytes = 0,
-           rlim_t addressBytes = 0) {
+           const std::vector<std::string>& env = {}, const std::vector<Limit>& limits = {}) {
   std::vector<std::string> all = {SORVANE_CLI};
   all.insert(all.end(), args.begin(), args.end());
   // The files are emptied before the child exists: a test that waits for output must never
@@ -164,10 +172,9 @@ void Start(Child& child, const std::vector<std::string>& args, const Output& out
   }
   if (::dup2(fd, 1) < 0 || (err >= 0 && ::dup2(err, 2) < 0)) ::_exit(125);
   for (const std::string& setting : env) ::putenv(const_cast<char*>(setting.c_str()));
-  for (const auto& [resource, bytes] :
-       {std::pair{RLIMIT_STACK, stackBytes}, std::pair{RLIMIT_AS, addressBytes}}) {
-    const rlimit limit{bytes, bytes};
-    if (bytes != 0 && ::setrlimit(resource, &limit) != 0) ::_exit(125);
+  for (const Limit& limit : limits) {
+    const rlimit both{limit.value, limit.value};
+    if (::setrlimit(limit.resource, &both) != 0) ::_exit(125);
   }
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
@@ -238,68 +245,179 @@ struct Pipe {
   }
 };
 
-// A run without end, interrupted once its output has started (and again, further on), ends
-// by the signal that stopped it, within a short time whatever its reader does. Into a file
-// its output ends on a whole line; a reader that has stopped reading without closing the
-// pipe gets no more than what fitted in it.
-TEST(interrupted, ARunEndsSoonOnAWholeLineAndByTheSignal) {
+// How the reader of a run's output takes it.
+enum class Reader {
+  kFile,         // no reader: the output is a file
+  kStalled,      // a pipe whose reader stops after 100 KB, without closing it
+  kSlow,         // a pipe read a few hundred bytes at a time, slowly
+  kNonBlocking,  // the same, with the pipe left non-blocking by whoever started the run
+};
+
+// The reading end of a pipe, read in a thread of its own as `kind` reads, until the writer
+// is gone; Finish() then lets a stalled reader take the rest.
+class PipeReader {
+ public:
+  PipeReader(int fd, Reader kind) : thread_([this, fd, kind] { Run(fd, kind); }) {}
+  ~PipeReader() {
+    if (thread_.joinable()) Finish();
+  }
+  PipeReader(const PipeReader&) = delete;
+  PipeReader& operator=(const PipeReader&) = delete;
+
+  std::size_t Bytes() const { return bytes_.load(); }
+  std::string Finish() {
+    drain_ = true;
+    thread_.join();
+    return text_;
+  }
+
+ private:
+  static constexpr std::size_t kStallAfter = 100 << 10;
+
+  void Run(int fd, Reader kind) {
+    char piece[1 << 16];
+    for (;;) {
+      std::size_t want = sizeof piece;
+      if (!drain_ && kind == Reader::kStalled) {
+        if (text_.size() >= kStallAfter) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          continue;
+        }
+        want = kStallAfter - text_.size();
+      } else if (!drain_) {
+        want = 700;  // no multiple of any line's length or of a page
+      }
+      const ssize_t n = ::read(fd, piece, want);
+      if (n <= 0) return;
+      text_.append(piece, static_cast<std::size_t>(n));
+      bytes_ = text_.size();
+      // About 35 KB a second: a page of the pipe frees only every 120 ms.
+      if (!drain_ && kind != Reader::kStalled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  std::string text_;
+  std::atomic<std::size_t> bytes_{0};
+  std::atomic<bool> drain_{false};
+  std::thread thread_;
+};
+
+// A run without end, interrupted at a random moment once its output has started, ends by
+// the signal that stopped it, within a short time whatever its reader does, and its output
+// ends on a whole line.
+void InterruptRuns(Reader reader) {
   const TempDir dir;
   const fs::path list = dir / "list.txt";
   WriteBytes(list, "\xD0\xB0\xD0\xB1\nzz\n");
-  struct Run {
-    std::vector<std::string> args;
-    bool stalledReader;  // output to a pipe whose reader stops after 100 KB
+  const std::vector<std::vector<std::string>> runs = {
+      {"--lang", "ru", "--count", "1000000000000"},
+      {"--lang", "en", "--count", "1000000000000"},
+      {"--batches", "1000000000000"},
+      {"--lang", "ru", "--count", "1000000000000", "--exclude", "$LIST"},
+      {"--lang", "ru", "--count", "1000000000", "--unique"},
   };
-  const std::vector<Run> runs = {
-      {{"--lang", "ru", "--count", "1000000000000"}, false},
-      {{"--lang", "en", "--count", "1000000000000"}, false},
-      {{"--batches", "1000000000000"}, false},
-      {{"--lang", "ru", "--count", "1000000000000", "--exclude", "$LIST"}, false},
-      {{"--lang", "en", "--count", "1000000000"}, true},
-      {{"--batches", "1000000000000"}, true},
-      {{"--lang", "ru", "--count", "1000000000", "--unique"}, true},
-  };
+  const unsigned seed = std::random_device()();
+  std::mt19937 random(seed);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-    for (const Run& run : runs)
-      for (const std::uintmax_t after : {std::uintmax_t{1}, std::uintmax_t{1} << 20}) {
-        if (run.stalledReader && after != 1) continue;  // the reader sets when it stalls
-        if (!run.stalledReader && signal == SIGHUP) continue;
+    for (const std::vector<std::string>& run : runs)
+      for (int moment = 0; moment < 2; ++moment) {
         std::vector<std::string> args = {"--seed", "1"};
-        for (const std::string& arg : run.args)
-          args.push_back(arg == "$LIST" ? list.string() : arg);
+        for (const std::string& arg : run) args.push_back(arg == "$LIST" ? list.string() : arg);
+        const auto wait = std::chrono::milliseconds(random() % 300);
+        const std::string what = run[1] + " " + run.back() + ", signal " + std::to_string(signal) +
+                                 ", reader " + std::to_string(static_cast<int>(reader)) + ", " +
+                                 std::to_string(wait.count()) + " ms in (seed " +
+                                 std::to_string(seed) + ")";
         const fs::path out = dir / "names.txt";
-        const std::string what =
-            run.args[1] + " " + run.args.back() + ", signal " + std::to_string(signal) +
-            (run.stalledReader ? ", stalled reader" : " after " + std::to_string(after) + " bytes");
-        Child child;
+        // In this order, so that a failed assertion ends the child before the reader waits
+        // for the pipe's end.
+        std::optional<PipeReader> piped;
         Pipe pipe;
-        std::string names;
-        if (run.stalledReader) {
-          Start(child, args, Output(pipe.writer()));
-          names = pipe.Read(100 << 10);
-          // Long enough for the run to fill the pipe and wait on it.
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        } else {
+        Child child;
+        if (reader == Reader::kFile) {
           Start(child, args, out.string());
-          ASSERT_TRUE(WaitFor([&] { return SizeOf(out) >= after; })) << what;
+          ASSERT_TRUE(WaitFor([&] { return SizeOf(out) != 0; })) << what;
+        } else {
+          if (reader == Reader::kNonBlocking) {
+            ASSERT_EQ(::fcntl(pipe.writer(), F_SETFL, O_NONBLOCK), 0);
+          }
+          Start(child, args, Output(pipe.writer()));
+          piped.emplace(pipe.reader(), reader);
+          ASSERT_TRUE(WaitFor([&] { return piped->Bytes() != 0; })) << what;
         }
+        std::this_thread::sleep_for(wait);
         ASSERT_EQ(::kill(child.pid, signal), 0);
         const int status = WaitUpTo(child, std::chrono::seconds(3));
         ASSERT_NE(status, -1) << what << ": still running 3 s after the signal";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
             << what << ": " << Describe(status);
-        if (run.stalledReader) {
-          pipe.CloseWriter();
-          names += pipe.Read();
-          // The last line is cut where the pipe was full.
-          names.erase(names.rfind('\n') + 1);
-        } else {
-          names = ReadBytes(out);
-        }
+        pipe.CloseWriter();
+        const std::string names = piped ? piped->Finish() : ReadBytes(out);
         ASSERT_FALSE(names.empty()) << what;
-        EXPECT_EQ(names.back(), '\n') << what;
+        EXPECT_EQ(names.back(), '\n')
+            << what << ": ends in "
+            << testing::PrintToString(
+                   names.substr(names.size() - std::min<std::size_t>(names.size(), 12)));
         EXPECT_TRUE(sorvane::DecodeUtf8(names).has_value()) << what << ": not UTF-8";
       }
+}
+
+TEST(interrupted, ARunIntoAFileEndsOnAWholeLine) {
+  InterruptRuns(Reader::kFile);
+}
+TEST(interrupted, ARunIntoAStalledPipeEndsOnAWholeLine) {
+  InterruptRuns(Reader::kStalled);
+}
+TEST(interrupted, ARunIntoASlowPipeEndsOnAWholeLine) {
+  InterruptRuns(Reader::kSlow);
+}
+TEST(interrupted, ARunIntoANonBlockingPipeEndsOnAWholeLine) {
+  InterruptRuns(Reader::kNonBlocking);
+}
+
+// A file-size limit (`ulimit -f`) is a write error like a full disk: the names written end
+// on a whole line, the run says why and exits 1, and a save leaves no temporary file.
+TEST(limits, AFileSizeLimitEndsOnAWholeLineWithAMessage) {
+  const TempDir dir;
+  const std::vector<std::string> names = {"--seed", "3", "--lang", "ru", "--count", "100000"};
+  Child child;
+  Start(child, names, (dir / "all.txt").string());
+  ASSERT_EQ(child.Wait(), 0);
+  const std::string all = ReadBytes(dir / "all.txt");
+  struct Case {
+    std::vector<std::string> args;
+    rlim_t limit;
+    std::string message;
+    std::size_t atLeast;  // bytes of names
+  };
+  const fs::path saved = dir / "new.svs";
+  const std::vector<Case> cases = {
+      // 10 KiB end inside a Cyrillic letter.
+      {names, 10 << 10,
+       "sorvane-cli: cannot write the names to standard output: Disk full (File too large)\n",
+       9 << 10},
+      // Room for the message in its file (the limit is the process's), not for the weights.
+      {{"--seed", "1", "--preset", "hiss", "--save", saved.string(), "--batches", "0"},
+       100,
+       "sorvane-cli: " + saved.string() + ": Disk full (File too large)\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    Output out((dir / "names.txt").string());
+    out.errPath = (dir / "err.txt").string();
+    Start(child, c.args, out, {}, {{RLIMIT_FSIZE, c.limit}});
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        << c.args.back() << ": " << Describe(status);
+    EXPECT_EQ(ReadBytes(dir / "err.txt"), c.message);
+    const std::string got = ReadBytes(dir / "names.txt");
+    EXPECT_TRUE(got.empty() || got.back() == '\n') << c.args.back() << ": cut line";
+    EXPECT_TRUE(all.starts_with(got)) << c.args.back();
+    EXPECT_GE(got.size(), c.atLeast) << c.args.back() << ": stopped before the limit";
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"all.txt", "err.txt", "names.txt"}))
+        << c.args.back();
+  }
 }
 
 // Runs that meet a hard output or too little memory: output left non-blocking by a parent
@@ -335,8 +453,8 @@ TEST(limits, ARunGoesAsFarAsItsOutputAndMemoryLet) {
     Start(child, {"--seed", "1", "--lang", "en", "--count", "10000000", "--unique"}, out,
           {"ASAN_OPTIONS=max_allocation_size_mb=20:allocator_may_return_null=1"});
 #else
-    Start(child, {"--seed", "1", "--lang", "en", "--count", "10000000", "--unique"}, out, {}, 0,
-          rlim_t{100000} << 10);
+    Start(child, {"--seed", "1", "--lang", "en", "--count", "10000000", "--unique"}, out, {},
+          {{RLIMIT_AS, rlim_t{100000} << 10}});
 #endif
     const int status = child.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "--unique: " << Describe(status);
@@ -370,6 +488,26 @@ TEST(interrupted, ASaveLeavesNoTemporaryFile) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in-fsync", "out.txt", "w.svs"}))
         << "signal " << signal;
   }
+}
+
+// A save to a FIFO that nobody reads waits for a reader, as any writer of one does, and a
+// stop signal ends that wait.
+TEST(interrupted, ASaveToAFifoNobodyReadsEnds) {
+  const TempDir dir;
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Child child;
+    Start(child, {"--seed", "1", "--save", fifo.string(), "--batches", "0"},
+          (dir / "out.txt").string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // in open(2) by now
+    ASSERT_EQ(::kill(child.pid, signal), 0);
+    const int status = WaitUpTo(child, std::chrono::seconds(3));
+    ASSERT_NE(status, -1) << "signal " << signal << ": still waiting 3 s after it";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << "signal " << signal << ": " << Describe(status);
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "out.txt"}));
 }
 
 // With standard output closed (`>&-`), a save to /dev/stdout and the names themselves say
@@ -416,7 +554,7 @@ TEST(smallStack, ARunNeedsNoLargeStack) {
   const TempDir dir;
   Child child;
   Start(child, {"--seed", "1", "--lang", "ru", "--count", "100000"}, (dir / "out.txt").string(), {},
-        64 << 10);
+        {{RLIMIT_STACK, 64 << 10}});
   const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
   EXPECT_EQ(SplitLines(ReadBytes(dir / "out.txt")).size(), 100000u);

@@ -90,7 +90,7 @@ TEST(filters, AnAffixIsLettersOfOneAlphabet) {
   EXPECT_EQ(sorvane::AffixFromText("ёж"), U"ЁЖ");
   EXPECT_EQ(sorvane::AffixFromText("Mc"), U"MC");
   for (const char* text : {"", "К1", "Кk", "o'", "ä", "К ", "\xFF"})
-    EXPECT_THROW(sorvane::AffixFromText(text), std::invalid_argument) << text;
+    EXPECT_THROW(sorvane::AffixFromText(text), sorvane::FaultError) << text;
 }
 
 TEST(filters, CleanRefusesRudeNamesAndKeepsOrdinaryOnes) {

@@ -214,9 +214,9 @@ QString RussianNames(Language language) {
 }
 
 QString NoNameText(Language language) {
-  return Bilingual(
-      RussianNames(language) + QStringLiteral(": из этих весов не получается ни одного имени"),
-      QString::fromStdString(NoNameMessage(language)));
+  return Bilingual(RussianNames(language) + QStringLiteral(": ") +
+                       QString::fromUtf8(RussianMessageOf(Fault::kNoName)),
+                   QString::fromStdString(NoNameMessage(language)));
 }
 
 // Which of the filters no name of `language` can pass, in the filters dialog's Russian
@@ -406,20 +406,18 @@ void TForm1::fillFilteredColumn(Language language, std::span<QLineEdit* const> f
   if (end != NameLines::End::kDone) {
     for (QLineEdit* emptied : fields) emptied->clear();
     if (!why.empty())
-      failures << Bilingual(
-          RussianNames(language) +
-              QStringLiteral(": при этих весах ни одно имя не пройдёт фильтр «%1»")
-                  .arg(UnpassableFilter(language, tables, o)),
-          QString::fromStdString(why));
+      failures << Bilingual(RussianNames(language) + QStringLiteral(": ") +
+                                QString::fromUtf8(RussianMessageOf(Fault::kUnpassable)) +
+                                QStringLiteral(" «%1»").arg(UnpassableFilter(language, tables, o)),
+                            QString::fromStdString(why));
     else if (end == NameLines::End::kNoName)
       failures << NoNameText(language);
     else
       failures << Bilingual(
-          RussianNames(language) +
-              QStringLiteral(": %1 имён подряд не прошли фильтры").arg(kMaxRefusedInRow),
-          QStringLiteral("%1 names: %2 names in a row failed the filters")
-              .arg(QString::fromLatin1(LanguageName(language)))
-              .arg(kMaxRefusedInRow));
+          RussianNames(language) + QStringLiteral(": ") +
+              QString::fromUtf8(RussianMessageOf(Fault::kFiltered)),
+          QStringLiteral("%1 names: ").arg(QString::fromLatin1(LanguageName(language))) +
+              QString::fromUtf8(MessageOf(Fault::kFiltered)));
     return;
   }
   for (std::size_t i = 0; i < fields.size(); ++i)

@@ -40,9 +40,9 @@ std::vector<std::u32string> AffixesIn(const QLineEdit* field, const QString& rus
   for (const QString& word : field->text().split(separators, Qt::SkipEmptyParts)) {
     try {
       affixes.push_back(AffixFromText(word.toStdString()));
-    } catch (const std::invalid_argument& e) {
+    } catch (const FaultError& e) {
       throw BilingualError(
-          QStringLiteral("%1: «%2» — не буквы одного алфавита").arg(russian, word),
+          russian + QStringLiteral(": ") + QString::fromStdString(e.russian()),
           QString::fromLatin1(english) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
   }
@@ -153,9 +153,7 @@ FilterOptions FiltersDialog::options() const {
   options.minLength = static_cast<std::uint64_t>(minLength_->value());
   options.maxLength =
       maxLength_->value() == 0 ? kMaxNameLength : static_cast<std::uint64_t>(maxLength_->value());
-  if (options.minLength > options.maxLength)
-    throw BilingualError(RussianReason(Fault::kLengthOrder),
-                         QString::fromUtf8(MessageOf(Fault::kLengthOrder)));
+  if (options.minLength > options.maxLength) throw FaultError(Fault::kLengthOrder);
   options.startsWith = AffixesIn(startsWith_, QStringLiteral("Начало"), "Starts with");
   options.endsWith = AffixesIn(endsWith_, QStringLiteral("Конец"), "Ends with");
   options.gender = static_cast<Gender>(gender_->currentIndex());

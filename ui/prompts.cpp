@@ -98,65 +98,18 @@ BilingualError::BilingualError(const QString& russian, const QString& english)
       russian_(russian),
       english_(english) {}
 
-QString RussianReason(Fault fault) {
-  switch (fault) {
-    case Fault::kBadArgument:
-      return QStringLiteral("Неверный аргумент");
-    case Fault::kBufferTooSmall:
-      return QStringLiteral("Мало места для результата");
-    case Fault::kNoName:
-      return QStringLiteral("Из этих весов не получается ни одного имени");
-    case Fault::kNotWeights:
-      return QStringLiteral("Неверное число");
-    case Fault::kNotText:
-      return QStringLiteral("Это не текстовый файл");
-    case Fault::kBadFactor:
-      return QStringLiteral("Это не число");
-    case Fault::kNotFound:
-      return QStringLiteral("Файл не найден");
-    case Fault::kAccessDenied:
-      return QStringLiteral("Нет доступа к файлу");
-    case Fault::kIo:
-      return QStringLiteral("Ошибка ввода-вывода");
-    case Fault::kMemory:
-      return QStringLiteral("Не хватает памяти");
-    case Fault::kFiltered:
-      return QStringLiteral("1000000 имён подряд не прошли фильтры");
-    case Fault::kWeightRange:
-      return QStringLiteral("Вес вне пределов 0..100");
-    case Fault::kDiskFull:
-      return QStringLiteral("Диск заполнен");
-    case Fault::kBadFilename:
-      return QStringLiteral("Неверное имя файла");
-    case Fault::kNotAWeightFile:
-      return QStringLiteral("Это не файл весов: в первом 1 МиБ нет 59 чисел");
-    case Fault::kUnpassable:
-      return QStringLiteral("При этих весах ни одно имя не пройдёт фильтр");
-    case Fault::kLengthRange:
-      return QStringLiteral("Предел длины вне 1..24 букв");
-    case Fault::kLengthOrder:
-      return QStringLiteral("Наименьшая длина больше наибольшей");
-    case Fault::kUnknownPreset:
-      return QStringLiteral("Нет такой заготовки: equal, names, hiss, lala или zero");
-    case Fault::kUnknownLanguage:
-      return QStringLiteral("Нет такого языка: ru или en");
-    case Fault::kInUse:
-      return QStringLiteral("Файл занят другой программой");
-  }
-  return QString::fromUtf8(MessageOf(fault));
-}
-
 void ThrowAboutFile(const QString& path, const FaultError& e) {
   const QString name = QFileInfo(path).fileName();
-  throw BilingualError(name + QStringLiteral(": ") + RussianReason(e.fault()),
-                       name + QStringLiteral(": ") + QString::fromUtf8(e.reason()));
+  throw BilingualError(name + QStringLiteral(": ") + QString::fromStdString(e.russian()),
+                       name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
 }
 
 QString ErrorBoxText(const std::exception& e) {
   if (const auto* own = dynamic_cast<const BilingualError*>(&e))
     return ErrorBoxText(Bilingual(own->russian(), own->english()));
   if (const auto* fault = dynamic_cast<const FaultError*>(&e))
-    return ErrorBoxText(Bilingual(RussianReason(fault->fault()), QString::fromUtf8(e.what())));
+    return ErrorBoxText(
+        Bilingual(QString::fromStdString(fault->russian()), QString::fromUtf8(e.what())));
   return ErrorBoxText(QString::fromUtf8(e.what()));
 }
 

@@ -67,15 +67,13 @@ class BilingualError : public std::runtime_error {
   QString english_;
 };
 
-// A fault of the engine in Russian words; the English ones are the fault's own message.
-QString RussianReason(Fault fault);
-
 // `e` as a message about the file `path`, which it names (the file's name alone) in both
 // languages: the engine's file faults name no file, and a window names the one it opened.
 [[noreturn]] void ThrowAboutFile(const QString& path, const FaultError& e);
 
 // The error box's text for what a handler threw: both languages for the window's own
-// messages and the engine's faults, the full stop as ErrorBoxText gives it.
+// messages and the engine's faults (in the library's own words in each), the full stop as
+// ErrorBoxText gives it.
 QString ErrorBoxText(const std::exception& e);
 
 // The error box's text: the message with a full stop appended when its last character sorts

@@ -46,13 +46,12 @@ class PieceReader {
 
 }  // namespace
 
-void SaveWeightFile(const fs::path& path, const WeightTables& tables, TemporaryWatch* watch) {
-  const std::string bytes = FormatWeightFile(tables);
+void SaveTextFile(const fs::path& path, std::string_view bytes, TemporaryWatch* watch) {
   FileCall(path, [&] { SaveFileAtomically(path, bytes, watch); });
 }
 
-void SaveTextFile(const fs::path& path, std::string_view text) {
-  FileCall(path, [&] { SaveFileAtomically(path, text); });
+void SaveWeightFile(const fs::path& path, const WeightTables& tables, TemporaryWatch* watch) {
+  SaveTextFile(path, FormatWeightFile(tables), watch);
 }
 
 WeightTables LoadWeightFile(const fs::path& path) {

@@ -101,7 +101,8 @@ void SampleCounter::Add(std::u32string_view text) {
 void SampleCounter::Weights(std::span<std::int32_t> vowelTable,
                             std::span<std::int32_t> consonantTable) const {
   if (vowelTable.size() != vowels_.size() || consonantTable.size() != consonants_.size())
-    throw std::invalid_argument("SampleCounter: a table does not match its alphabet");
+    throw FaultError(Fault::kBadArgument,
+                     "SampleCounter: a table that does not match its alphabet");
   const std::span<const std::uint64_t> all(counts_);
   Normalise(all.first(vowels_.size()), vowelTable);
   Normalise(all.subspan(vowels_.size(), consonants_.size()), consonantTable);

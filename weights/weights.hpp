@@ -92,9 +92,9 @@ WeightTables ParseWeightFile(std::string_view bytes);
 void SaveWeightFile(const std::filesystem::path& path, const WeightTables& tables,
                     TemporaryWatch* watch = nullptr);
 
-// Any text saved as the weight file is, atomically and with the same faults: the window's
-// kept names go out this way, so a failed save never leaves half a list.
-void SaveTextFile(const std::filesystem::path& path, std::string_view text);
+// Any other file of the program's, written atomically as SaveWeightFile writes a weight file.
+void SaveTextFile(const std::filesystem::path& path, std::string_view bytes,
+                  TemporaryWatch* watch = nullptr);
 
 // Reads and parses the file before returning; throws FaultError ("File not found",
 // "File access denied", "Invalid numeric input", ...), so a caller applies all or nothing.

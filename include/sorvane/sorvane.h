@@ -8,13 +8,18 @@
  *
  * Every function returning int returns a status: SORVANE_OK or a negative SORVANE_ERR_
  * constant; sorvane_strerror gives its message, the same words the window and sorvane-cli
- * use for the same fault. A call that fails changes nothing that it was handed, unless its
- * description says otherwise: every call that writes a count, a length or an object through
- * a pointer sets it to 0 or NULL when it fails.
+ * use for the same fault, and sorvane_errmsg the whole message of the call that failed last
+ * on the calling thread, with the value it refused ("A shortest length of 25 lies outside
+ * 0..24 letters"). SORVANE_ERR_MISUSE says the caller broke the API (a NULL pointer, a wrong
+ * size, a filter changed after it has judged names); SORVANE_ERR_ARGUMENT and the narrower
+ * statuses say that a value was refused, as a user's would be. A call that fails changes
+ * nothing that it was handed, unless its description says otherwise: every call that writes
+ * a count, a length or an object through a pointer sets it to 0 or NULL when it fails.
  *
- * Strings the library returns (sorvane_version, sorvane_strerror, sorvane_letter,
- * sorvane_preset_name, sorvane_preset_samples) are static and shared: never free them.
- * Only sorvane_generate_lines and sorvane_generate_lines_filtered may start a helper thread,
+ * Strings the library returns (sorvane_version, sorvane_strerror, sorvane_strerror_ru,
+ * sorvane_letter, sorvane_preset_name, sorvane_preset_samples, sorvane_style_builtin_name
+ * and the filter table's) are static and shared: never free them. sorvane_errmsg's belong to
+ * the calling thread. Only sorvane_generate_lines and sorvane_generate_lines_filtered may start a helper thread,
  * which ends before they return.
  */
 #ifndef SORVANE_SORVANE_H
@@ -46,9 +51,15 @@ extern "C" {
    the ABI's first release; the build gives it the version node of that release. */
 #define SORVANE_ABI_MAJOR 1
 
+/* The program's version this header belongs to, as text and as one number that grows with
+   each release: major * 1000000 + minor * 10000 + patch * 100 + tweak, each part below 100.
+   sorvane_version and sorvane_version_number give the library's own, which may be newer. */
+#define SORVANE_VERSION "1.3.0.0"
+#define SORVANE_VERSION_NUMBER 1030000
+
 enum {
   SORVANE_OK = 0,
-  SORVANE_ERR_ARGUMENT = -1,      /* a NULL pointer, a filter already in use, a bad value */
+  SORVANE_ERR_ARGUMENT = -1,      /* a value refused (SORVANE_ERR_MISUSE for the caller's slips) */
   SORVANE_ERR_BUFFER = -2,        /* the buffer is too small for what must be written */
   SORVANE_ERR_NO_NAME = -3,       /* weights from which no name can be made */
   SORVANE_ERR_NOT_WEIGHTS = -4,   /* a word of a weight file that is no number */
@@ -68,7 +79,13 @@ enum {
   SORVANE_ERR_LENGTH_RANGE = -17, /* a length limit outside 1..24 letters */
   SORVANE_ERR_LENGTH_ORDER = -18, /* a shortest length larger than the longest */
   SORVANE_ERR_PRESET = -19,       /* a name that is none of the presets */
-  SORVANE_ERR_LANGUAGE = -20      /* a language that is neither SORVANE_RU nor SORVANE_EN */
+  SORVANE_ERR_LANGUAGE = -20,     /* a language that is neither SORVANE_RU nor SORVANE_EN */
+  /* Since 1.3.0.0; SORVANE_ERR_ARGUMENT before. */
+  SORVANE_ERR_MISUSE = -21, /* a NULL pointer, a wrong size, a filter changed after use */
+  /* Since 1.3.0.0. */
+  SORVANE_ERR_NO_SAMPLES = -22, /* a sample list with no name of the language to learn from */
+  SORVANE_ERR_STYLE_FILE = -23, /* not a style file, a damaged one, or one of a later version */
+  SORVANE_ERR_STYLE = -24       /* a name that is none of the built-in styles */
 };
 
 /* The last two values only make the type hold every int in every compiler, so that any
@@ -106,11 +123,53 @@ typedef struct sorvane_weights {
    as many English ones. */
 #define SORVANE_BATCH_NAMES 5
 
-/* "1.2.0.8": the program's version. */
+/* The shortest name that is not empty, in letters: a longest length below it lets no name
+   through. */
+#define SORVANE_MIN_NAME_LETTERS 2
+/* The largest exclusion list the window and the page read from one file, in bytes. */
+#define SORVANE_EXCLUSION_FILE_MAX (4 << 20)
+/* How many presets there are (sorvane_preset_name). */
+#define SORVANE_PRESET_COUNT 5
+
+/* "1.3.0.0": the program's version. */
 SORVANE_API const char* sorvane_version(void);
+/* SORVANE_VERSION_NUMBER as the library was built. Since 1.3.0.0. */
+SORVANE_API int sorvane_version_number(void);
 
 /* The program's own message for a status ("File not found", ...); never NULL. */
 SORVANE_API const char* sorvane_strerror(int status);
+/* The same in Russian ("Файл не найден"), for front-ends that show both. Since 1.3.0.0. */
+SORVANE_API const char* sorvane_strerror_ru(int status);
+
+/* The whole message of the call that failed last on the calling thread, in English or in
+   Russian: sorvane_strerror's words with what was refused ("'K1': ...", "A shortest length
+   of 25 lies outside 0..24 letters", a file's system error). Each thread has its own: a
+   call that fails sets it, a call that succeeds leaves it, so read it right after the
+   failure; the text stays until the thread's next failed call. "OK" before any failure;
+   never NULL. Since 1.3.0.0. */
+SORVANE_API const char* sorvane_errmsg(void);
+/* Since 1.3.0.0. */
+SORVANE_API const char* sorvane_errmsg_ru(void);
+
+/* Every limit a front-end shows or checks, for callers that cannot read the header's macros
+   (WebAssembly's). `size` is sizeof(sorvane_limits) as the caller's header has it; a size
+   the library does not know is SORVANE_ERR_MISUSE. Since 1.3.0.0. */
+typedef struct sorvane_limits {
+  uint32_t batch_names;        /* SORVANE_BATCH_NAMES */
+  uint32_t weight_count;       /* SORVANE_WEIGHT_COUNT */
+  int32_t weight_min;          /* SORVANE_WEIGHT_MIN */
+  int32_t weight_max;          /* SORVANE_WEIGHT_MAX */
+  int32_t weight_initial;      /* SORVANE_WEIGHT_INITIAL */
+  uint32_t min_name_letters;   /* SORVANE_MIN_NAME_LETTERS */
+  uint32_t max_name_letters;   /* SORVANE_MAX_NAME_LETTERS */
+  uint32_t max_line_bytes;     /* SORVANE_MAX_LINE_BYTES */
+  uint32_t max_refused_in_row; /* SORVANE_MAX_REFUSED_IN_ROW */
+  uint32_t exclusion_file_max; /* SORVANE_EXCLUSION_FILE_MAX */
+  uint32_t preset_count;       /* SORVANE_PRESET_COUNT */
+  uint32_t filter_count;       /* sorvane_filter_count() */
+} sorvane_limits;
+/* Since 1.3.0.0. */
+SORVANE_API int sorvane_get_limits(sorvane_limits* limits, size_t size);
 
 /* SORVANE_BATCH_NAMES, for callers that cannot read the header's macros. Since 1.2.0.8. */
 SORVANE_API size_t sorvane_batch_names(void);
@@ -167,6 +226,11 @@ SORVANE_API int sorvane_weights_load(sorvane_weights* w, const char* path);
 /* Writes a .svs file atomically: a failed save leaves the old file as it was. */
 SORVANE_API int sorvane_weights_save(const sorvane_weights* w, const char* path);
 
+/* The errno value that the calling thread's last failed load or save left in errno, 0 before
+   any. errno is the library's C runtime's: on Windows a program built with MSVC (or any other
+   runtime than the DLL's) does not see it, but sees this. Since 1.3.0.0. */
+SORVANE_API int sorvane_system_error(void);
+
 /* A generator of one language's names from a copy of its weights. It refuses a weight
    outside 0..100 (SORVANE_ERR_WEIGHT_RANGE); all-zero weights make empty names. `*out` is
    NULL after a failed call. */
@@ -197,8 +261,9 @@ SORVANE_API int sorvane_generate_lines(const sorvane_generator* g, uint32_t* sta
    and the next name is made from the same stream, so the names are the unfiltered names
    less those that fail, as sorvane-cli --unique --min-length --max-length --exclude
    --starts-with --ends-with --gender --clean prints them. Setting a rule after the filter
-   has judged names is SORVANE_ERR_ARGUMENT. A filter remembers the names it let through (for
-   unique), so keep one filter for one run of names; it is not safe to use from two threads at once.
+   has judged names is SORVANE_ERR_MISUSE (SORVANE_ERR_ARGUMENT before 1.3.0.0). A filter remembers
+   the names it let through (for unique), so keep one filter for one run of names; it is not safe to
+   use from two threads at once.
  */
 typedef struct sorvane_filter sorvane_filter;
 SORVANE_API int sorvane_filter_new(sorvane_filter** out);
@@ -206,8 +271,9 @@ SORVANE_API void sorvane_filter_free(sorvane_filter* f); /* NULL is fine */
 /* Never the same name twice (non-zero) or no such rule (0). */
 SORVANE_API int sorvane_filter_set_unique(sorvane_filter* f, int unique);
 /* Only names of min..max letters: min 0..SORVANE_MAX_NAME_LETTERS (0 sets no lower
-   limit), max 1..SORVANE_MAX_NAME_LETTERS (SORVANE_MAX_NAME_LETTERS sets no upper limit).
-   A limit no name can meet is refused at once (SORVANE_ERR_LENGTH_RANGE), as is min > max
+   limit), max SORVANE_MIN_NAME_LETTERS..SORVANE_MAX_NAME_LETTERS (SORVANE_MAX_NAME_LETTERS
+   sets no upper limit; 1 was allowed before 1.3.0.0, though no name is that short). A limit
+   no name can meet is refused at once (SORVANE_ERR_LENGTH_RANGE), as is min > max
    (SORVANE_ERR_LENGTH_ORDER). Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_set_length_limits(sorvane_filter* f, size_t min_letters,
                                                  size_t max_letters);
@@ -244,6 +310,54 @@ SORVANE_API int sorvane_filter_set_gender(sorvane_filter* f, sorvane_gender gend
    sorvane-cli --clean, or no such rule (0). Since 1.2.0.8. */
 SORVANE_API int sorvane_filter_set_clean(sorvane_filter* f, int clean);
 
+/* The filters as a table, one row each, the same rows sorvane-cli's options, Python's
+   keyword arguments, JavaScript's options and the page's address are made from, so that a
+   binding can take its options from here. Since 1.3.0.0. */
+typedef enum sorvane_filter_kind {
+  SORVANE_FILTER_FLAG = 0,   /* on or off: "1" or "0" to sorvane_filter_set */
+  SORVANE_FILTER_COUNT = 1,  /* a whole number of letters, min..max */
+  SORVANE_FILTER_TEXT = 2,   /* letters, min..max of them; may be given several times */
+  SORVANE_FILTER_LIST = 3,   /* lines of text (sorvane-cli reads them from a file) */
+  SORVANE_FILTER_CHOICE = 4, /* one of `choices` */
+  SORVANE_FILTER_KIND_RESERVED_ = 0x7FFFFFFF
+} sorvane_filter_kind;
+typedef struct sorvane_filter_spec {
+  const char* option;     /* sorvane-cli's long option without its dashes: "min-length" */
+  const char* python;     /* Python's keyword argument: "min_length" */
+  const char* javascript; /* JavaScript's option: "minLength" */
+  const char* address;    /* the page's address parameter: "min" */
+  sorvane_filter_kind kind;
+  uint32_t min, max;     /* COUNT: the values allowed; TEXT: how many letters */
+  uint32_t unset;        /* COUNT: the value that sets no limit */
+  const char* choices;   /* CHOICE: the values, separated by "|": "female|male"; else "" */
+  int repeatable;        /* non-zero where each value given adds one more */
+  int judges_every_name; /* non-zero where it looks at every name, not only its length */
+  const char* help;      /* one line for a user: "only names of at least N letters" */
+} sorvane_filter_spec;
+/* The number of rows. Since 1.3.0.0. */
+SORVANE_API size_t sorvane_filter_count(void);
+/* Row `index` into `*spec`; `size` is sizeof(sorvane_filter_spec) as the caller's header
+   has it. SORVANE_ERR_MISUSE for a NULL `spec`, an index past the rows or a size the library
+   does not know. Since 1.3.0.0. */
+SORVANE_API int sorvane_filter_info(size_t index, sorvane_filter_spec* spec, size_t size);
+/* Sets the filter of any of a row's names (option, python, javascript or address) from
+   `value` as text: "0" or "1" for a flag, digits for a count, the letters for a text, the
+   lines for a list, one of the choices (or "" for none) for a choice, so that a binding can
+   pass its options on by the table. A value the row does not take is SORVANE_ERR_ARGUMENT,
+   a length out of range SORVANE_ERR_LENGTH_RANGE, each with the row's rule in
+   sorvane_errmsg. Since 1.3.0.0. */
+SORVANE_API int sorvane_filter_set(sorvane_filter* f, const char* name, const char* value);
+/* 1 when `f` would refuse any name, 0 when it lets every name through (or `f` is NULL).
+   Since 1.3.0.0. */
+SORVANE_API int sorvane_filter_any(const sorvane_filter* f);
+/* Whether any name of `g` can pass `f`, told before any name is made, as
+   sorvane_generate_lines_filtered tells it: SORVANE_OK, SORVANE_ERR_LENGTH_ORDER for a
+   shortest length larger than the longest, SORVANE_ERR_UNPASSABLE for an affix longer than
+   the longest length or weights that rule out every beginning, every ending or the gender,
+   with the reason in sorvane_errmsg. A NULL `g` checks only what needs no weights.
+   Since 1.3.0.0. */
+SORVANE_API int sorvane_filter_check(const sorvane_filter* f, const sorvane_generator* g);
+
 /* sorvane_generate_lines, giving only the names that pass `f`. SORVANE_ERR_FILTERED
    when SORVANE_MAX_REFUSED_IN_ROW names in a row fail, after the names that passed, with
    `*state` just after the names refused, so that a further call goes on past them.
@@ -254,6 +368,60 @@ SORVANE_API int sorvane_filter_set_clean(sorvane_filter* f, int clean);
 SORVANE_API int sorvane_generate_lines_filtered(const sorvane_generator* g, sorvane_filter* f,
                                                 uint32_t* state, size_t count, char* buf,
                                                 size_t cap, size_t* bytes, size_t* names);
+
+/* Names in the style of a sample list (since 1.3.0.0). A style holds what a list of names
+   showed for either language or both: which letter follows which at a name's opening, inside
+   it and in its last syllable, how many syllables its names have and how often each step of
+   a syllable places a letter, and a hash of each of its names. A generator made with a style
+   draws its language's names from it, in the same syllable frame and from the same stream as
+   the weights' names, and draws again a name that is one of the list's; a language the style
+   has nothing for keeps the weights' names. The same seed and style give the same names on
+   every surface. A style is not changed by making generators from it: any number of threads
+   may make generators from one style at once. */
+typedef struct sorvane_style sorvane_style;
+/* A style holding no language yet. Since 1.3.0.0. */
+SORVANE_API int sorvane_style_new(sorvane_style** out);
+/* Since 1.3.0.0. */
+SORVANE_API void sorvane_style_free(sorvane_style* s); /* NULL is fine */
+/* One language's style learned from sample names, read as sorvane_weights_from_samples
+   reads them (UTF-8, or Windows-1251 when not valid UTF-8). A name is a run of the
+   language's letters in any case, 2 to SORVANE_MAX_NAME_LETTERS long, between spaces, line
+   ends, digits or punctuation; a word holding a letter of another alphabet is left out.
+   Replaces what `s` held for that language. SORVANE_ERR_NO_SAMPLES when the text holds no
+   name the style can learn from, SORVANE_ERR_NOT_TEXT for a NUL byte; `s` is then unchanged.
+   Since 1.3.0.0. */
+SORVANE_API int sorvane_style_learn(sorvane_style* s, sorvane_lang lang, const char* text,
+                                    size_t size);
+/* The same from a file of sample names; a file's failure as sorvane_weights_load's.
+   Since 1.3.0.0. */
+SORVANE_API int sorvane_style_learn_file(sorvane_style* s, sorvane_lang lang, const char* path);
+/* 1 when `s` holds a style for `lang`, 0 when not, or a status. Since 1.3.0.0. */
+SORVANE_API int sorvane_style_has(const sorvane_style* s, sorvane_lang lang);
+/* The built-in style of a name ("given": English and Russian given names), a new object to
+   free; SORVANE_ERR_STYLE for any other name. Since 1.3.0.0. */
+SORVANE_API int sorvane_style_builtin(sorvane_style** out, const char* name);
+/* The name of built-in style 0, 1, ...; NULL past them. Static. Since 1.3.0.0. */
+SORVANE_API const char* sorvane_style_builtin_name(size_t index);
+/* A style from the bytes of a style file (see sorvane-cli(1), STYLE FILES), a new object
+   to free. SORVANE_ERR_STYLE_FILE for bytes that are no style file, a damaged one or one
+   of a later version; `*out` is NULL after any failure. Since 1.3.0.0. */
+SORVANE_API int sorvane_style_parse(sorvane_style** out, const char* data, size_t size);
+/* The same from a file; a file's failure as sorvane_weights_load's. Since 1.3.0.0. */
+SORVANE_API int sorvane_style_load(sorvane_style** out, const char* path);
+/* Writes the style file's bytes and a NUL into `buf` when they fit in `cap`; returns the
+   number of bytes without the NUL either way, so a call with cap 0 asks the size (0 for a
+   NULL style or when memory runs out). Since 1.3.0.0. */
+SORVANE_API size_t sorvane_style_format(const sorvane_style* s, char* buf, size_t cap);
+/* Writes a style file atomically, as sorvane_weights_save writes a .svs file. Since 1.3.0.0. */
+SORVANE_API int sorvane_style_save(const sorvane_style* s, const char* path);
+/* A generator as sorvane_generator_new makes it, whose names follow `s` where `s` (which
+   may be NULL) holds a style for `lang`; the generator keeps what it needs, so `s` may be
+   freed at once. Every generating call takes it: sorvane_generate, sorvane_generate_lines
+   and sorvane_generate_lines_filtered, whose filters apply as to any names (a filter a
+   style's names cannot pass ends with SORVANE_ERR_FILTERED rather than
+   SORVANE_ERR_UNPASSABLE). Since 1.3.0.0. */
+SORVANE_API int sorvane_generator_new_styled(const sorvane_weights* w, const sorvane_style* s,
+                                             sorvane_lang lang, sorvane_generator** out);
 
 #ifdef __cplusplus
 }

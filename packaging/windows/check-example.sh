@@ -2,7 +2,7 @@
 # Unpacks the Windows zip and builds its example with MinGW-w64 as its README says, from
 # the zip's header and import library alone; run under Wine beside the zip's sorvane.dll,
 # the program must print what the zip's sorvane-cli.exe prints for the same seed and
-# preset, and fail as it says on a bad preset.
+# preset, also as a console shows them, and fail as it says on a bad preset.
 # Usage: check-example.sh ZIP MINGW_CC WINE_RUN
 set -eu
 zip=$1
@@ -25,9 +25,8 @@ for args in "2" "2 names" "4294967295 hiss"; do
   expected=$("$run" sorvane-cli.exe --seed "$1" ${2:+--preset "$2"})
   # shellcheck disable=SC2086
   "$run" names.exe $args >out.txt || { echo "names.exe $args failed"; status=1; continue; }
-  # The example writes text through the C library, which ends Windows lines with CR LF;
-  # sorvane-cli.exe writes the names' bytes with LF alone.
-  actual=$(tr -d '\r' <out.txt)
+  # Both write the names' bytes with LF alone.
+  actual=$(cat out.txt)
   if [ "$actual" != "$expected" ]; then
     echo "names.exe $args printed:"
     echo "$actual"
@@ -43,5 +42,17 @@ elif [ "$(printf '%s' "$message" | tr -d '\r')" != "names: nosuch: No such prese
   echo "names.exe 2 nosuch said: $message"
   status=1
 fi
-[ "$status" -ne 0 ] || echo "the zip's example, built with MinGW-w64, prints sorvane-cli.exe's names"
+# In a console (Wine's, drawn on the terminal script(1) gives it), the Cyrillic names read as
+# letters: the example sets the console to UTF-8.
+expected=$("$run" sorvane-cli.exe --seed 2)
+shown=$(script -qec "$run names.exe 2" /dev/null |
+  sed -e 's/\x1b\[K//g' -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r')
+if [ "$shown" != "$expected" ]; then
+  echo "names.exe 2 in a console shows:"
+  echo "$shown"
+  echo "where sorvane-cli.exe --seed 2 prints:"
+  echo "$expected"
+  status=1
+fi
+[ "$status" -ne 0 ] || echo "the zip's example, built with MinGW-w64, prints sorvane-cli.exe's names, in a console too"
 exit "$status"

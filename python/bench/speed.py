@@ -7,8 +7,8 @@
   iter     the first N names of Stream(1).iter_names("en"), taken at C speed (a deque of
            no length), beside names
   before   with SORVANE_BEFORE_SITE set to another build's site folder (the build before a
-           change), Stream.names("en", N) of each build in child processes pinned to CPU 0,
-           the two taking turns
+           change), Stream.names("en", N), the first N names of iter_names("en") and N/10
+           batches of each build in child processes pinned to CPU 0, the two taking turns
   batch    s.batch() in a loop, batches per second, and s.batch(unique=True)
   threads  two threads with streams of their own making N names each, against one doing so;
            then the same with names of 10 letters or more (N/20 each), where making the names,
@@ -65,20 +65,28 @@ def iter_run() -> None:
     collections.deque(itertools.islice(sorvane.Stream(1).iter_names("en"), count), maxlen=0)
 
 
-# One timing of names() in a child process of the build whose site folder is given: its
-# CPU time, which other work on a busy machine disturbs less than the wall clock.
+# One timing of names(), iter_names() or batch() in a child process of the build whose site
+# folder is given: its CPU time, which other work on a busy machine disturbs less than the
+# wall clock.
 CHILD = """
-import sys, time, sorvane
-count = int(sys.argv[1])
-sorvane.Stream(1).names("en", count)
+import collections, itertools, sys, time, sorvane
+count, what = int(sys.argv[1]), sys.argv[2]
+work = {
+    "names": lambda: sorvane.Stream(1).names("en", count),
+    "iter": lambda: collections.deque(
+        itertools.islice(sorvane.Stream(1).iter_names("en"), count), maxlen=0),
+    "batch": lambda: [s.batch() for s in [sorvane.Stream(1)] for _ in range(count // 10)],
+}[what]
+work()
 start = time.process_time()
-sorvane.Stream(1).names("en", count)
+work()
 print(time.process_time() - start)
 """
+COMPARED = ("names", "iter", "batch")
 
 
-def child_run(site: str) -> float:
-    out = subprocess.run(["taskset", "-c", "0", sys.executable, "-c", CHILD, str(count)],
+def child_run(site: str, what: str) -> float:
+    out = subprocess.run(["taskset", "-c", "0", sys.executable, "-c", CHILD, str(count), what],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, PYTHONPATH=site)).stdout
     return float(out)
@@ -110,8 +118,9 @@ every_cpu = os.sched_getaffinity(0)
 before = os.environ.get("SORVANE_BEFORE_SITE")
 this_site = os.path.dirname(os.path.dirname(sorvane.__file__))
 times: dict[str, list[float]] = {k: [] for k in ("cli", "names", "floor", "iter", "batch", "unique",
-                                                 "one", "two", "one-long", "two-long",
-                                                 "this-child", "before-child")}
+                                                 "one", "two", "one-long", "two-long")}
+for what in COMPARED:
+    times[f"this-{what}"], times[f"before-{what}"] = [], []
 for _ in range(runs):
     # The process on one core as sorvane-cli is, then free again for the threads.
     times["cli"].append(timed(cli_run))
@@ -127,8 +136,9 @@ for _ in range(runs):
     times["one-long"].append(timed(lambda: threads_run(1, min_length=10)))
     times["two-long"].append(timed(lambda: threads_run(2, min_length=10)))
     if before:
-        times["this-child"].append(child_run(this_site))
-        times["before-child"].append(child_run(before))
+        for what in COMPARED:
+            times[f"this-{what}"].append(child_run(this_site, what))
+            times[f"before-{what}"].append(child_run(before, what))
 
 m = {k: statistics.median(v) for k, v in times.items() if v}
 print(f"sorvane-cli, one CPU:        {count / m['cli'] / 1e6:6.2f} million names/s")
@@ -139,9 +149,10 @@ print(f"str.split, one CPU:          {count / m['floor'] / 1e6:6.2f} million nam
 print(f"iter_names, one CPU:         {count / m['iter'] / 1e6:6.2f} million names/s"
       f"  ({m['names'] / m['iter']:.2f} x Stream.names)")
 if before:
-    print(f"Stream.names, this build:    {count / m['this-child'] / 1e6:6.2f} million names/s CPU"
-          f"  ({m['before-child'] / m['this-child']:.3f} x the build before,"
-          f" {count / m['before-child'] / 1e6:.2f} million names/s CPU)")
+    for what in COMPARED:
+        print(f"{what + ', this build:':29}{count / m['this-' + what] / 1e6:6.2f} million names/s CPU"
+              f"  ({m['before-' + what] / m['this-' + what]:.3f} x the build before,"
+              f" {count / m['before-' + what] / 1e6:.2f} million names/s CPU)")
 print(f"Stream.batch, one CPU:       {batches / m['batch']:9.0f} batches/s")
 print(f"  with unique=True:          {batches / m['unique']:9.0f} batches/s")
 print(f"two threads, {len(every_cpu)} CPUs:          {2 * count / m['two'] / 1e6:6.2f} million names/s"

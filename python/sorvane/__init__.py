@@ -19,8 +19,9 @@ Weights are the 59 letter weights, a mapping of letters (load, save, parse,
 format, presets, sample names, scaling); a Stream makes names from a seed, and
 copies and pickles to a stream that goes on alike. Errors are sorvane.Error:
 sorvane.InputError (a ValueError) for bad input, sorvane.FileError (an OSError
-with errno and filename, and the built-in subclass for its errno, such as
-FileNotFoundError) for files.
+with errno and filename) for files. A FileError is also the built-in subclass
+for its errno: sorvane.FileNotFoundError is a FileNotFoundError, and so on for
+each such class, so that `except FileNotFoundError:` catches it and it pickles.
 """
 
 from ._sorvane import (
@@ -31,6 +32,25 @@ from ._sorvane import (
     Stream as Stream,
     Weights as Weights,
     __version__ as __version__,
+)
+
+# The FileErrors of each errno's built-in class, where pickle looks for them. They stay out
+# of __all__: a star import would hide the built-in classes of the same names.
+from ._sorvane import (
+    BlockingIOError as BlockingIOError,
+    BrokenPipeError as BrokenPipeError,
+    ChildProcessError as ChildProcessError,
+    ConnectionAbortedError as ConnectionAbortedError,
+    ConnectionRefusedError as ConnectionRefusedError,
+    ConnectionResetError as ConnectionResetError,
+    FileExistsError as FileExistsError,
+    FileNotFoundError as FileNotFoundError,
+    InterruptedError as InterruptedError,
+    IsADirectoryError as IsADirectoryError,
+    NotADirectoryError as NotADirectoryError,
+    PermissionError as PermissionError,
+    ProcessLookupError as ProcessLookupError,
+    TimeoutError as TimeoutError,
 )
 
 __all__ = ["Error", "FileError", "InputError", "LETTERS", "Stream", "Weights"]

@@ -4,6 +4,8 @@ import os
 import pathlib
 import re
 import subprocess
+import sys
+import textwrap
 
 import sorvane
 
@@ -102,3 +104,26 @@ WEIGHT_CASES = {
     "set": [("preset", "names"), ("set", "ё", 40), ("set", "Z", 0), ("set", "а", 100),
             ("set", "z", 55)],
 }
+
+
+# What every child starts with: Ctrl+C's own handler (see conftest.py), and a way to press it.
+CHILD_PROLOGUE = """\
+import os, signal, threading, time
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
+def press_ctrl_c_after(seconds, pressed):
+    def press():
+        pressed.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+    threading.Timer(seconds, press).start()
+"""
+
+
+def run_child(code: str, timeout: float = 60) -> str:
+    """What `code` prints, run in an interpreter of its own with the module: a test of
+    threads or signals that goes wrong may hang or leave threads behind, and only a child
+    can be ended then. A child that fails or hangs fails the test."""
+    run = subprocess.run([sys.executable, "-c", CHILD_PROLOGUE + textwrap.dedent(code)],
+                         capture_output=True, text=True, timeout=timeout)
+    assert run.returncode == 0, run.stderr
+    return run.stdout

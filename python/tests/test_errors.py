@@ -6,15 +6,17 @@ import itertools
 import operator
 import os
 import pathlib
+import pickle
 import signal
 import threading
 import time
+from concurrent.futures import ProcessPoolExecutor
 from typing import Any, Callable
 
 import pytest
 
 import sorvane
-from support import cli_error
+from support import cli_error, run_child
 
 W = sorvane.Weights
 
@@ -42,6 +44,8 @@ class Letters:
 
 
 IN = sorvane.InputError
+NUL = "holds a NUL character, which no text holds"
+SURROGATE = "holds a lone surrogate, which UTF-8 cannot hold"
 BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W.preset("nope"), IN, "preset 'nope': No such preset: equal, names, hiss, lala or zero"),
     (lambda: W.preset("names\0x"), IN, "preset 'names\\x00x': No such preset: equal, names, hiss, lala or zero"),
@@ -67,10 +71,8 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W({"а": 1, "А": 2}), IN, "Weights() takes each letter once, not 'А' again"),
     (lambda: W().scaled("en", "1\x005"), IN, "'1\\x005' is not a valid floating point value"),
     (lambda: W().scaled("en", True), TypeError, "factor must be a number or str, not bool"),
-    (lambda: W().from_samples("en", "\ud800"), UnicodeEncodeError,
-     "surrogates not allowed"),
-    (lambda: sorvane.Stream(1).batch(exclude="\udc80"), UnicodeEncodeError,
-     "surrogates not allowed"),
+    (lambda: W().from_samples("en", "\ud800"), IN, f"text '\\ud800' {SURROGATE}"),
+    (lambda: sorvane.Stream(1).batch(exclude="\udc80"), IN, f"exclude '\\udc80' {SURROGATE}"),
     (lambda: W.preset("\ud800"), IN, "preset '\\ud800': No such preset: equal, names, hiss, lala or zero"),
     (lambda: W.preset(None), TypeError, "a preset's name must be a str, not NoneType"),
     (lambda: W().scaled("de", 1), IN, "lang 'de': No such language: ru or en"),
@@ -78,7 +80,7 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W().scaled("ru", float("inf")), IN, "'inf' is not a valid floating point value"),
     (lambda: W().scaled("ru", None), TypeError, "factor must be a number or str, not NoneType"),
     (lambda: W().from_samples("RU", "а"), IN, "lang 'RU': No such language: ru or en"),
-    (lambda: W().from_samples("ru", "а\0б"), IN, "Not a text file"),
+    (lambda: W().from_samples("ru", "а\0б"), IN, f"text 'а\\x00б' {NUL}"),
     (lambda: W.parse(b"10\r\nabc\r\n"), IN, "Invalid numeric input"),
     (lambda: W.parse(5), TypeError, "weight text must be str or bytes, not int"),
     (lambda: sorvane.Stream(-1), IN, "-1 is not a whole number from 0 to 4294967295 (seed)"),
@@ -116,9 +118,27 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
      "min_length 25: A length limit lies outside 1..24 letters"),
     (lambda: sorvane.Stream(1).batch(min_length=1.0), TypeError, "min_length must be an int, not float"),
     (lambda: sorvane.Stream(1).batch(max_length="5"), TypeError, "max_length must be an int, not str"),
-    (lambda: sorvane.Stream(1).batch(exclude=["a\0"]), IN, "Not a text file"),
+    (lambda: sorvane.Stream(1).batch(exclude=["a\0"]), IN, f"exclude 'a\\x00' {NUL}"),
     (lambda: sorvane.Stream(1).batch(exclude=[5]), TypeError,
      "an exclusion must be str or bytes, not int"),
+    # Every text argument refuses what no text holds, naming the argument: a NUL, which a C
+    # string would end at, and a lone surrogate, which UTF-8 cannot hold.
+    (lambda: sorvane.Stream(1).batch(exclude="dog\0cat"), IN, f"exclude 'dog\\x00cat' {NUL}"),
+    (lambda: sorvane.Stream(1).batch(exclude=b"dog\0cat"), IN, f"exclude b'dog\\x00cat' {NUL}"),
+    (lambda: sorvane.Stream(1).batch(starts_with="K\0zzz"), IN, f"starts_with 'K\\x00zzz' {NUL}"),
+    (lambda: sorvane.Stream(1).batch(ends_with=["a", "\ud800"]), IN,
+     f"ends_with '\\ud800' {SURROGATE}"),
+    (lambda: W().scaled("en", "1\udc805"), IN, f"factor '1\\udc805' {SURROGATE}"),
+    (lambda: W.parse("10\ud800"), IN, f"data '10\\ud800' {SURROGATE}"),
+    (lambda: sorvane.Stream(1).batch(exclude="a" * 50 + "\0"), IN,
+     f"exclude '{'a' * 40}'... {NUL}"),
+    # Types are TypeErrors.
+    (lambda: sorvane.Stream(1).batch(starts_with=["a", 5]), TypeError,
+     "an item of starts_with must be a str, not int"),
+    (lambda: sorvane.Stream(1).batch(ends_with=b"a"), TypeError,
+     "ends_with must be a str, an iterable of str or None, not bytes"),
+    (lambda: sorvane.Stream(1).batch(gender=1), TypeError,
+     "gender must be 'female', 'male' or None, not int"),
 ]
 
 
@@ -127,8 +147,7 @@ def test_bad_input_raises_with_the_programs_message(call: Callable[[], object],
                                                     kind: type[Exception], message: str) -> None:
     with pytest.raises(kind) as raised:
         call()
-    text = raised.value.args[0] if kind is not UnicodeEncodeError else str(raised.value)
-    assert text == message if kind is not UnicodeEncodeError else message in text
+    assert raised.value.args[0] == message
     if kind is IN:
         assert isinstance(raised.value, (sorvane.Error, ValueError))
         assert not isinstance(raised.value, OSError)
@@ -281,3 +300,65 @@ def test_every_function_has_a_signature() -> None:
         "(lang, count, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None, " \
         "starts_with=None, ends_with=None, gender=None, clean=False)"
     assert list(inspect.signature(sorvane.Weights.scaled).parameters) == ["self", "lang", "factor"]
+
+
+def load(path: pathlib.Path) -> sorvane.Weights:
+    """Weights.load, by a name a worker process can find."""
+    return W.load(path)
+
+
+def test_errors_pickle_and_cross_into_another_process(tmp_path: pathlib.Path) -> None:
+    absent = tmp_path / "absent.svs"
+    with ProcessPoolExecutor(1) as pool:
+        with pytest.raises(sorvane.FileNotFoundError) as raised:
+            pool.submit(load, absent).result()
+    e = raised.value
+    assert isinstance(e, FileNotFoundError) and isinstance(e, sorvane.FileError)
+    assert (e.errno, e.strerror, e.filename) == (errno.ENOENT, "File not found", str(absent))
+    for call in [lambda: W.load(tmp_path), lambda: W.preset("nope"), lambda: W.load(absent)]:
+        with pytest.raises(sorvane.Error) as raised:
+            call()
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            again = pickle.loads(pickle.dumps(raised.value, protocol))
+            assert type(again) is type(raised.value) and again.args == raised.value.args
+            assert str(again) == str(raised.value)
+
+
+def test_calls_work_where_no_thread_can_start() -> None:
+    # The library falls back to one thread when it cannot start its helper; so must every call.
+    said = run_child("""
+        import resource, sorvane
+        calls = [lambda: sorvane.Stream(2).names("en", 50, min_length=16),
+                 lambda: sorvane.Stream(2).names("en", 5000)]
+        wanted = [call() for call in calls]
+        status = open("/proc/self/status").read()
+        size = int(status.split("VmSize:")[1].split()[0]) * 1024
+        # Room for the names, none for a thread's stack of 8 MiB.
+        resource.setrlimit(resource.RLIMIT_AS, (size + 3 * 2**19,) * 2)
+        try:
+            threading.Thread(target=lambda: None).start()
+            print("a thread started")
+        except RuntimeError:
+            pass
+        print([call() for call in calls] == wanted)
+    """)
+    assert said.split() == ["True"]
+
+
+@pytest.mark.parametrize("count", [2**40, 10**8])
+def test_a_huge_count_costs_the_names_made_not_the_count(count: int) -> None:
+    # The filter gives up after 1000000 tries, with its own error, however many were asked.
+    with pytest.raises(sorvane.InputError, match="1000000 names in a row failed the filters"):
+        sorvane.Stream(1).names("en", count, min_length=24)
+    # Stopped at once, in no more memory than the names made by then.
+    said = run_child(f"""
+        import sorvane
+        press_ctrl_c_after(0.2, [])
+        try:
+            sorvane.Stream(1).names("en", {count})
+        except KeyboardInterrupt:
+            # The peak of this process alone (getrusage's counts what ran before its exec).
+            status = open("/proc/self/status").read()
+            print(int(status.split("VmHWM:")[1].split()[0]) // 1024)
+    """)
+    assert int(said) < 400

@@ -95,7 +95,6 @@ def test_filtered_names_equal_the_command_line(lang: str | None, count: int, fil
 
 @pytest.mark.parametrize("filters,message", [
     ({"starts_with": "К1"}, "starts_with 'К1' is not letters of the Russian or the English alphabet alone"),
-    ({"ends_with": [3]}, "ends_with must be str"),
     ({"gender": "other"}, "gender 'other' is not 'female' or 'male'"),
 ])
 def test_bad_end_filters_are_refused(filters: dict, message: str) -> None:
@@ -122,6 +121,12 @@ def test_a_continued_stream_equals_one_long_run() -> None:
     s = sorvane.Stream(7)
     batches = [name for _ in range(3) for name in s.batch()]
     assert batches == cli("--seed", 7, "--batches", 3)
+
+
+def test_a_call_longer_than_its_lists_first_piece_gives_every_name() -> None:
+    # A list takes room for 2**20 names at once and grows past them as the names come.
+    count = 2**21 + 3
+    assert sorvane.Stream(6).names("ru", count) == cli("--seed", 6, "--lang", "ru", "--count", count)
 
 
 def test_weights_changed_after_use_give_the_new_names() -> None:

@@ -3,6 +3,7 @@ in the build tree and as installed."""
 
 import doctest
 import importlib.machinery
+import inspect
 import json
 import os
 import pathlib
@@ -32,6 +33,22 @@ def test_help_shows_the_docstrings_and_signatures() -> None:
         for name in dir(cls):
             if not name.startswith("_"):
                 assert getattr(cls, name).__doc__, f"{cls.__name__}.{name} has no docstring"
+
+
+def test_the_stream_explains_every_filter_it_takes() -> None:
+    filters = [name for name, p in inspect.signature(sorvane.Stream.names).parameters.items()
+               if p.kind is p.KEYWORD_ONLY]
+    explained = sorvane.Stream.__doc__.split("Filters")[1]
+    assert len(filters) == 8
+    for name in filters:
+        assert re.search(rf"^  {name} ", explained, re.M), f"help(sorvane.Stream) misses {name}"
+
+
+def test_the_readme_example_runs() -> None:
+    readme = (HERE.parents[1] / "README.md").read_text(encoding="utf-8")
+    found = re.search(r"^## From Python$.*?^```python$(.*?)^```$", readme, re.S | re.M)
+    assert found is not None
+    exec(found.group(1), {})
 
 
 def test_the_example_in_the_module_docstring_runs() -> None:

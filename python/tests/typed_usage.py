@@ -40,6 +40,9 @@ def round_trip(folder: pathlib.Path) -> bool:
 def safe_load(path: str) -> sorvane.Weights | None:
     try:
         return sorvane.Weights.load(path)
+    except sorvane.PermissionError as e:
+        missing: FileNotFoundError | PermissionError = e
+        print(missing.filename)
     except FileNotFoundError:
         return None
     except sorvane.FileError as e:

@@ -189,7 +189,8 @@ class FiltersTest : public QObject {
     QTest::newRow("broken UTF-16")
         << QByteArray("\xFF\xFE\x3E")
         << QStringLiteral(
-               "list.txt: Это не текстовый файл / list.txt: Not a text file (broken "
+               "list.txt: Не текстовый файл (broken UTF-16; read are UTF-8, UTF-16 with a byte "
+               "order mark and Windows-1251) / list.txt: Not a text file (broken "
                "UTF-16; read are UTF-8, UTF-16 with a byte order mark and "
                "Windows-1251)");
     QTest::newRow("binary") << QByteArray(
@@ -197,7 +198,7 @@ class FiltersTest : public QObject {
                                    "ELF\x02\x01\x01\0\0\0",
                                    10)
                             << QStringLiteral(
-                                   "list.txt: Это не текстовый файл / list.txt: Not "
+                                   "list.txt: Не текстовый файл / list.txt: Not "
                                    "a text file.");
   }
   void anUnreadableListIsRefused() {
@@ -242,7 +243,7 @@ class FiltersTest : public QObject {
     RunGuarded(form.get(), [this] { form->BitBtn1Click(); });
     QCOMPARE(prompts.errors.size(), 1);
     QVERIFY(prompts.errors[0].startsWith(
-        QStringLiteral("Русские имена: при этих весах ни одно имя не пройдёт фильтр «Начало» / no "
+        QStringLiteral("Русские имена: С этими весами ни одно имя не пройдёт фильтр «Начало» / no "
                        "Russian name can start with")));
     QVERIFY(fieldTexts()[0].isEmpty());
     QVERIFY(!fieldTexts()[5].isEmpty());

@@ -56,7 +56,7 @@ QString DesktopCaption(const QWidget* window) {
               {QStringLiteral("-notype"), QStringLiteral("-id"), QString::number(window->winId()),
                QStringLiteral("_NET_WM_NAME")});
   if (!xprop.waitForFinished()) return QStringLiteral("(xprop did not finish)");
-  // _NET_WM_NAME = "Sorvane 1.2.0.8"
+  // _NET_WM_NAME = "Sorvane 1.3.0.0"
   const QString out = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
   const qsizetype quote = out.indexOf(u'"');
   return quote < 0 || !out.endsWith(u'"') ? out : out.mid(quote + 1, out.size() - quote - 2);

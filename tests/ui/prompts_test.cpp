@@ -82,7 +82,7 @@ class PromptsTest : public QObject {
     button.click();
     button.click();
     QCOMPARE(runs, 2);
-    QCOMPARE(prompts.errors, QStringList{"Неверное число / Invalid numeric input."});
+    QCOMPARE(prompts.errors, QStringList{"Неверный числовой ввод / Invalid numeric input."});
 
     RunGuarded(nullptr, [] { throw std::runtime_error("Disk full"); });
     QCOMPARE(prompts.errors.size(), 2);
@@ -90,7 +90,7 @@ class PromptsTest : public QObject {
   }
 
   void realErrorBox() {
-    SetApplicationTitle(QStringLiteral("Sorvane 1.2.0.8"));
+    SetApplicationTitle(QStringLiteral("Sorvane 1.3.0.0"));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -104,7 +104,7 @@ class PromptsTest : public QObject {
                            },
                            seen);
     QVERIFY(seen);
-    QCOMPARE(title, QStringLiteral("Sorvane 1.2.0.8"));
+    QCOMPARE(title, QStringLiteral("Sorvane 1.3.0.0"));
     QCOMPARE(text, QStringLiteral("Файл не найден / File not found."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

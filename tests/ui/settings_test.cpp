@@ -394,14 +394,17 @@ class SettingsWindowTest : public QObject {
     QTest::newRow("comma") << QStringLiteral("BitBtn10") << QStringLiteral("Edit1")
                            << QStringLiteral("0,5")
                            << QStringLiteral(
-                                  "Это не число / '0,5' is not a valid floating point value.");
+                                  "'0,5': Недопустимое число с плавающей точкой / '0,5' is not a "
+                                  "valid floating point value.");
     QTest::newRow("word") << QStringLiteral("BitBtn11") << QStringLiteral("Edit2")
                           << QStringLiteral("abc")
                           << QStringLiteral(
-                                 "Это не число / 'abc' is not a valid floating point value.");
+                                 "'abc': Недопустимое число с плавающей точкой / 'abc' is not a "
+                                 "valid floating point value.");
     QTest::newRow("empty") << QStringLiteral("BitBtn10") << QStringLiteral("Edit1") << QString()
                            << QStringLiteral(
-                                  "Это не число / '' is not a valid floating point value.");
+                                  "'': Недопустимое число с плавающей точкой / '' is not a valid "
+                                  "floating point value.");
   }
   void unreadableFactorChangesNothing() {
     QFETCH(QString, button);
@@ -471,7 +474,7 @@ class SettingsWindowTest : public QObject {
     QByteArray english = Lines(QList<int>(39, 90)) + "abc\r\n" + Lines(QList<int>(19, 90));
     QTest::newRow("bad number") << english
                                 << QStringLiteral(
-                                       "bad.svs: Неверное число / bad.svs: Invalid "
+                                       "bad.svs: Неверный числовой ввод / bad.svs: Invalid "
                                        "numeric input.");
     QTest::newRow("missing file") << QByteArray()
                                   << QStringLiteral(

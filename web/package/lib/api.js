@@ -1,6 +1,6 @@
 // The API of one loaded engine: its classes and facts, each class bound to this engine.
 
-import { engineFaults, SorvaneError } from './errors.js';
+import { engineFaults, ERR_MEMORY, SorvaneError } from './errors.js';
 import { iteratorOf } from './iterator.js';
 import { LANGUAGES, MAX_NAMES_PER_CALL, WEIGHT_COUNT } from './limits.js';
 import { cStringOf, memoryOf } from './memory.js';
@@ -25,16 +25,12 @@ export function makeApi(m, randomSeed) {
     ...engine, names, weights, NameIterator, randomSeed, batchNames: m._sorvane_batch_names(),
   });
 
-  const version = memory.cString(m._sorvane_version());
-  const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => memory.cString(m._sorvane_letter(i))));
-
   // A text file's bytes as text, read as the engine reads sample and exclusion files.
   function decodeText(bytes) {
-    const data = memory.bytesOf(bytes, 'text');
-    return memory.withBytes(data, (p, n) => {
+    return memory.withBytes(memory.bytesOf(bytes, 'text'), (p, n) => {
       const status = m._sorvane_web_decode_text(p, n, memory.at.out);
       const at = memory.u32(memory.at.out);
-      if (at === 0) throw status === 0 ? faults.memory() : new SorvaneError(memory.cString(m._sorvane_strerror(status)), status);
+      if (at === 0) faults.check(status === 0 ? ERR_MEMORY : status);
       try {
         const text = memory.cString(at);
         if (status !== 0) throw new SorvaneError(text, status);
@@ -45,5 +41,7 @@ export function makeApi(m, randomSeed) {
     });
   }
 
+  const version = memory.cString(m._sorvane_version());
+  const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => memory.cString(m._sorvane_letter(i))));
   return Object.freeze({ version, letters, Weights: weights.Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL, decodeText });
 }

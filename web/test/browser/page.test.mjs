@@ -973,7 +973,7 @@ describe('filters give the names of the same command-line options', () => {
     await page.close();
   });
 
-  test('an exclusion list opened from a Windows-1251 file', async () => {
+  test('an exclusion list opened from a file, in each encoding the command line reads', async () => {
     await exclusionFileCheck(server.url);
   });
 
