@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "ui/controls.hpp"
 #include "ui/filters_dialog.hpp"
 #include "ui/fonts.hpp"
+#include "ui/kept_names.hpp"
 #include "ui/pictures.hpp"
 #include "ui/prompts.hpp"
 
@@ -73,6 +75,8 @@ constexpr Qt::Alignment kOnBaseline = Qt::AlignLeft | Qt::AlignBottom;
 const QKeySequence kSettingsKey(Qt::CTRL | Qt::Key_Comma);
 const QKeySequence kCopyAllKey(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 const QKeySequence kFiltersKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+const QKeySequence kKeepKey(Qt::CTRL | Qt::Key_K);
+const QKeySequence kKeptNamesKey(Qt::CTRL | Qt::SHIFT | Qt::Key_K);
 
 // A name field: white with a thin flat frame drawn here rather than by the style, whose
 // frames are sunken or rounded depending on the desktop and took a noticeable share of
@@ -108,6 +112,16 @@ class NameField final : public QLineEdit {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 
+  // Ctrl+K keeps this field's name. The field takes the key itself: a line edit reads
+  // Ctrl+K as "delete to the end" before any window shortcut would see it.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (QKeySequence(event->keyCombination()) == kKeepKey) {
+      RunGuarded(window_, [this] { window_->keepName(this); });
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
   void contextMenuEvent(QContextMenuEvent* event) override {
     const std::unique_ptr<QMenu> menu(createStandardContextMenu());
     menu->addSeparator();
@@ -121,6 +135,18 @@ class NameField final : public QLineEdit {
         [window = window_] { RunGuarded(window, [window] { window->openFilters(); }); });
     filters->setObjectName(QStringLiteral("openFilters"));
     filters->setShortcut(kFiltersKey);
+    menu->addSeparator();
+    QAction* keep = menu->addAction(
+        Bilingual(QStringLiteral("Сохранить это имя"), QStringLiteral("Keep this name")), window_,
+        [this] { RunGuarded(window_, [this] { window_->keepName(this); }); });
+    keep->setObjectName(QStringLiteral("keepName"));
+    keep->setShortcut(kKeepKey);
+    keep->setEnabled(!text().isEmpty());
+    QAction* kept = menu->addAction(
+        Bilingual(QStringLiteral("Сохранённые имена…"), QStringLiteral("Kept names…")), window_,
+        [window = window_] { RunGuarded(window, [window] { window->openKeptNames(); }); });
+    kept->setObjectName(QStringLiteral("openKeptNames"));
+    kept->setShortcut(kKeptNamesKey);
     menu->exec(event->globalPos());
   }
 
@@ -182,6 +208,32 @@ QWidget* Surface(QWidget* window, QSize designed, QSize available) {
   return page;
 }
 
+QString RussianNames(Language language) {
+  return language == Language::Russian ? QStringLiteral("Русские имена")
+                                       : QStringLiteral("Английские имена");
+}
+
+QString NoNameText(Language language) {
+  return Bilingual(RussianNames(language) + QStringLiteral(": ") +
+                       QString::fromUtf8(RussianMessageOf(Fault::kNoName)),
+                   QString::fromStdString(NoNameMessage(language)));
+}
+
+// Which of the filters no name of `language` can pass, in the filters dialog's Russian
+// words: the beginnings, the endings or the gender, asked one at a time in the order the
+// check itself takes them.
+QString UnpassableFilter(Language language, const WeightTables& tables, const FilterOptions& o) {
+  const auto fails = [&](const std::vector<std::u32string>& starts,
+                         const std::vector<std::u32string>& ends, Gender gender) {
+    return !NoNamePasses(language, tables.vowels(language), tables.consonants(language),
+                         o.maxLength, starts, ends, gender)
+                .empty();
+  };
+  if (fails(o.startsWith, {}, Gender::kAny)) return QStringLiteral("Начало");
+  if (fails({}, o.endsWith, Gender::kAny)) return QStringLiteral("Конец");
+  return QStringLiteral("Род");
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), tickSource_(TickCount) {
@@ -205,6 +257,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), tickSource_(TickCount) {
   buildBody(surface);
   Form2 = new TForm2(this);
   filtersDialog_ = new FiltersDialog(this);
+  keptNamesDialog_ = new KeptNamesDialog(this);
   addShortcuts();
 }
 
@@ -291,6 +344,8 @@ void TForm1::addShortcuts() {
   connect(new QShortcut(kCopyAllKey, this), &QShortcut::activated, this, &TForm1::copyAllNames);
   ConnectGuarded(new QShortcut(kFiltersKey, this), &QShortcut::activated, this,
                  [this] { openFilters(); });
+  ConnectGuarded(new QShortcut(kKeptNamesKey, this), &QShortcut::activated, this,
+                 [this] { openKeptNames(); });
 }
 
 void TForm1::setTickSource(std::function<std::uint32_t()> source) {
@@ -319,7 +374,7 @@ void TForm1::fillColumn(Language language, std::span<QLineEdit* const> fields,
     if (made.outcome == NameMaker::Outcome::Impossible) {
       // The same weights would fail again, so the whole column stays empty.
       for (QLineEdit* emptied : fields) emptied->clear();
-      failures << QString::fromStdString(NoNameMessage(language));
+      failures << NoNameText(language);
       return;
     }
     field->setText(QString::fromUcs4(name.data(), static_cast<qsizetype>(made.length)));
@@ -350,11 +405,19 @@ void TForm1::fillFilteredColumn(Language language, std::span<QLineEdit* const> f
   }
   if (end != NameLines::End::kDone) {
     for (QLineEdit* emptied : fields) emptied->clear();
-    failures << QString::fromStdString(!why.empty() ? why
-                                       : end == NameLines::End::kNoName
-                                           ? NoNameMessage(language)
-                                           : std::to_string(kMaxRefusedInRow) +
-                                                 " names in a row failed the filters");
+    if (!why.empty())
+      failures << Bilingual(RussianNames(language) + QStringLiteral(": ") +
+                                QString::fromUtf8(RussianMessageOf(Fault::kUnpassable)) +
+                                QStringLiteral(" «%1»").arg(UnpassableFilter(language, tables, o)),
+                            QString::fromStdString(why));
+    else if (end == NameLines::End::kNoName)
+      failures << NoNameText(language);
+    else
+      failures << Bilingual(
+          RussianNames(language) + QStringLiteral(": ") +
+              QString::fromUtf8(RussianMessageOf(Fault::kFiltered)),
+          QStringLiteral("%1 names: ").arg(QString::fromLatin1(LanguageName(language))) +
+              QString::fromUtf8(MessageOf(Fault::kFiltered)));
     return;
   }
   for (std::size_t i = 0; i < fields.size(); ++i)
@@ -412,6 +475,15 @@ void TForm1::showFilterState() {
   if (button != nullptr)
     button->setToolTip(Bilingual(QStringLiteral("Имена проходят фильтры (Ctrl+Shift+F)"),
                                  QStringLiteral("Names pass the filters (Ctrl+Shift+F)")));
+}
+
+void TForm1::keepName(const QLineEdit* field) {
+  KeptNames().keep(field->text());
+}
+
+void TForm1::openKeptNames() {
+  keptNamesDialog_->reload();
+  keptNamesDialog_->exec();
 }
 
 void TForm1::copyAllNames() {

@@ -20,6 +20,7 @@ namespace sorvane {
 
 class TForm2;
 class FiltersDialog;
+class KeptNamesDialog;
 class NameFilter;
 struct FilterOptions;
 
@@ -57,6 +58,12 @@ class TForm1 : public QWidget {
   void openFilters();
   FiltersDialog* filtersDialog() const { return filtersDialog_; }
 
+  // Keeps a name field's name (Ctrl+K in the field, or its context menu); the kept names
+  // dialog (Ctrl+Shift+K, or the context menu) copies, saves and removes them.
+  void keepName(const QLineEdit* field);
+  void openKeptNames();
+  KeptNamesDialog* keptNamesDialog() const { return keptNamesDialog_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -75,6 +82,7 @@ class TForm1 : public QWidget {
   QFrame* Bevel1 = nullptr;
   TForm2* Form2 = nullptr;
   FiltersDialog* filtersDialog_ = nullptr;
+  KeptNamesDialog* keptNamesDialog_ = nullptr;
   // Set while filters are on; the filter remembers the names it let through, for unique.
   std::unique_ptr<FilterOptions> filterOptions_;
   std::unique_ptr<NameFilter> filter_;

@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include <array>
 #include <filesystem>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -253,6 +256,35 @@ void OrderPageFocus(const PageLayout& pageLayout, QWidget* page) {
   }
 }
 
+// A sample list whose text stays within kMostSampleCharacters: a paste or a drop past it is
+// refused with a message, as a text box of hundreds of megabytes freezes the window for
+// minutes and then runs it out of memory.
+class SampleList final : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source->hasText()) {
+      const qsizetype after = document()->characterCount() - 1 -
+                              textCursor().selectedText().size() + source->text().size();
+      if (after > kMostSampleCharacters) {
+        const QString name = accessibleName();
+        Prompts().showError(
+            this, ErrorBoxText(BilingualError(
+                      QStringLiteral("%1: не вставлено, в списке образцов не больше %2 знаков")
+                          .arg(name.section(QStringLiteral(" / "), 0, 0))
+                          .arg(kMostSampleCharacters),
+                      QStringLiteral("%1: not pasted, a sample list holds at most %2 characters")
+                          .arg(name.section(QStringLiteral(" / "), 1))
+                          .arg(kMostSampleCharacters))));
+        return;
+      }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+  }
+};
+
 // Qt hands out paths as text; the weight file functions want the file system's own bytes.
 std::filesystem::path LocalPath(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -388,7 +420,7 @@ QWidget* TForm2::buildPage(int pageIndex, QTabWidget* pageControl) {
   MakeLabel(page, name(QStringLiteral("samplesTitleEn")),
             QStringLiteral("Get weight from names list"), layout::kSamplesTitleEn, left, true);
 
-  auto* samples = new QPlainTextEdit(page);
+  auto* samples = new SampleList(page);
   samples->setObjectName(QString::fromLatin1(pageLayout.sampleList));
   samples->setPlainText(QString::fromUtf16(pageLayout.samples));
   samples->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -536,9 +568,14 @@ void TForm2::BitBtn5Click() {
 void TForm2::BitBtn6Click() {
   const QString chosen = Prompts().openFileName(this, QStringLiteral("<= SVS"), kWeightFileFilters);
   if (chosen.isEmpty()) return;
+  RefuseUnlessRegularFile(chosen);
   // Loading throws before returning anything unless all 59 values read, so a bad file
   // leaves every slider where it was.
-  tables_ = ClampedWeights(LoadWeightFile(LocalPath(chosen)));
+  try {
+    tables_ = ClampedWeights(LoadWeightFile(LocalPath(chosen)));
+  } catch (const FaultError& e) {
+    ThrowAboutFile(chosen, e);
+  }
   rweitoTB();
   eweitoTB();
 }
@@ -548,7 +585,12 @@ void TForm2::BitBtn7Click() {
   if (chosen.isEmpty()) return;
   TBtorwei();
   TBtoewei();
-  SaveWeightFile(WithSvsExtension(LocalPath(chosen).string()), tables_);
+  const std::string path = WithSvsExtension(LocalPath(chosen).string());
+  try {
+    SaveWeightFile(path, tables_);
+  } catch (const FaultError& e) {
+    ThrowAboutFile(QFile::decodeName(path.c_str()), e);
+  }
 }
 
 void TForm2::weightsFromSampleList(Language language, const QPlainTextEdit* samples) {

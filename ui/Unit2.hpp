@@ -17,6 +17,10 @@ namespace sorvane {
 
 enum class PresetId;
 
+// The most characters a sample list takes: far more names than any writer's list, and
+// still a text the box edits without a pause.
+inline constexpr qsizetype kMostSampleCharacters = 1'000'000;
+
 // The settings window: one slider per letter on the pages "RUS" and "ENG", the sample lists,
 // the presets, scaling and the weight file. The sliders are the lasting store of the
 // weights; the tables are scratch space refreshed from them before every read. Closing the

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "names/text_reader.hpp"
 #include "ui/controls.hpp"
 #include "ui/prompts.hpp"
+#include "weights/weights.hpp"
 
 namespace sorvane {
 
@@ -27,17 +30,20 @@ namespace {
 
 // The most bytes of an exclusion list the dialog takes from a file: far more words than a
 // writer keeps, and still text a text box shows at once.
-constexpr qint64 kMostListBytes = qint64{4} << 20;
+constexpr std::size_t kMostListBytes = std::size_t{4} << 20;
 
 // Words separated by spaces or commas, as the program's affixes.
-std::vector<std::u32string> AffixesIn(const QLineEdit* field, const char* what) {
+std::vector<std::u32string> AffixesIn(const QLineEdit* field, const QString& russian,
+                                      const char* english) {
   std::vector<std::u32string> affixes;
   static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
   for (const QString& word : field->text().split(separators, Qt::SkipEmptyParts)) {
     try {
       affixes.push_back(AffixFromText(word.toStdString()));
     } catch (const FaultError& e) {
-      throw std::invalid_argument(std::string(what) + ": " + e.what());
+      throw BilingualError(
+          russian + QStringLiteral(": ") + QString::fromStdString(e.russian()),
+          QString::fromLatin1(english) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
   }
   return affixes;
@@ -147,10 +153,9 @@ FilterOptions FiltersDialog::options() const {
   options.minLength = static_cast<std::uint64_t>(minLength_->value());
   options.maxLength =
       maxLength_->value() == 0 ? kMaxNameLength : static_cast<std::uint64_t>(maxLength_->value());
-  if (options.minLength > options.maxLength)
-    throw std::invalid_argument("The shortest length is larger than the longest");
-  options.startsWith = AffixesIn(startsWith_, "Starts with");
-  options.endsWith = AffixesIn(endsWith_, "Ends with");
+  if (options.minLength > options.maxLength) throw FaultError(Fault::kLengthOrder);
+  options.startsWith = AffixesIn(startsWith_, QStringLiteral("Начало"), "Starts with");
+  options.endsWith = AffixesIn(endsWith_, QStringLiteral("Конец"), "Ends with");
   options.gender = static_cast<Gender>(gender_->currentIndex());
   options.clean = clean_->isChecked();
   // The raw text, as toPlainText() would turn a no-break space into a space, and so a line
@@ -162,18 +167,30 @@ FilterOptions FiltersDialog::options() const {
 }
 
 void FiltersDialog::readExclusions(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
-  const QByteArray bytes = file.read(kMostListBytes + 1);
-  if (bytes.size() > kMostListBytes)
-    throw std::runtime_error(path.toStdString() + ": too large for a list of exclusions");
-  // Read as the command line reads --exclude, so that the box shows the list it would read.
+  RefuseUnlessRegularFile(path);
+  // Read as the command line reads --exclude, through the same file reader and text reader,
+  // so that the box shows the list it would read and refuses what it refuses.
+  std::string bytes;
   std::u32string text;
   try {
-    text = DecodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ReadTextFilePieces(
+        std::filesystem::path(QFile::encodeName(path).toStdString()), [&](std::string_view piece) {
+          if (bytes.size() + piece.size() > kMostListBytes) {
+            const QString name = QFileInfo(path).fileName();
+            throw BilingualError(
+                QStringLiteral("%1: слишком большой список исключений (больше "
+                               "%2 МиБ)")
+                    .arg(name)
+                    .arg(kMostListBytes >> 20),
+                QStringLiteral("%1: too large for a list of exclusions (over %2 MiB)")
+                    .arg(name)
+                    .arg(kMostListBytes >> 20));
+          }
+          bytes += piece;
+        });
+    text = DecodeText(bytes);
   } catch (const FaultError& e) {
-    throw std::runtime_error(path.toStdString() + ": " + e.reason());
+    ThrowAboutFile(path, e);
   }
   excluded_->setPlainText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
 }

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 #include <utility>
+
+#include "faults/faults.hpp"
 
 class QWidget;
 
@@ -41,6 +44,37 @@ UiPrompts& Prompts();
 // Installs `prompts` (not owned; must outlive its use) for every later call; nullptr goes
 // back to the real dialogs.
 void SetPrompts(UiPrompts* prompts);
+
+// Where a file chooser opens: `last` (the folder of the previous choice) unless it is gone or
+// lies in /proc, /sys or /dev, whose files block or never end and whose listing alone can
+// hang the chooser; then the working folder on the same terms, else the home folder.
+QString StartFolder(const QString& last);
+
+// Throws, naming the file in both languages, unless `path` is a regular file (or a link to
+// one): a FIFO nobody writes or a device would block the window on its first read.
+void RefuseUnlessRegularFile(const QString& path);
+
+// A message of the window's own, in both languages; the error box shows them as
+// "Русский / English", as the windows' captions read.
+class BilingualError : public std::runtime_error {
+ public:
+  BilingualError(const QString& russian, const QString& english);
+  const QString& russian() const { return russian_; }
+  const QString& english() const { return english_; }
+
+ private:
+  QString russian_;
+  QString english_;
+};
+
+// `e` as a message about the file `path`, which it names (the file's name alone) in both
+// languages: the engine's file faults name no file, and a window names the one it opened.
+[[noreturn]] void ThrowAboutFile(const QString& path, const FaultError& e);
+
+// The error box's text for what a handler threw: both languages for the window's own
+// messages and the engine's faults (in the library's own words in each), the full stop as
+// ErrorBoxText gives it.
+QString ErrorBoxText(const std::exception& e);
 
 // The error box's text: the message with a full stop appended when its last character sorts
 // after "." ("Invalid numeric input" gains one, "Disk full." and "Oops!" stay as they are).

@@ -182,11 +182,32 @@ class FiltersTest : public QObject {
 
   // A file that is no text the dialog reads is refused with the command line's message,
   // and the list in the box stays.
+  // Refused as the command line refuses --exclude: broken UTF-16, and a binary file.
+  void anUnreadableListIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("broken UTF-16")
+        << QByteArray("\xFF\xFE\x3E")
+        << QStringLiteral(
+               "list.txt: Не текстовый файл (broken UTF-16; read are UTF-8, UTF-16 with a byte "
+               "order mark and Windows-1251) / list.txt: Not a text file (broken "
+               "UTF-16; read are UTF-8, UTF-16 with a byte order mark and "
+               "Windows-1251)");
+    QTest::newRow("binary") << QByteArray(
+                                   "\x7F"
+                                   "ELF\x02\x01\x01\0\0\0",
+                                   10)
+                            << QStringLiteral(
+                                   "list.txt: Не текстовый файл / list.txt: Not "
+                                   "a text file.");
+  }
   void anUnreadableListIsRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    QFile words(dir.filePath(QStringLiteral("broken.txt")));
+    QFile words(dir.filePath(QStringLiteral("list.txt")));
     QVERIFY(words.open(QIODevice::WriteOnly));
-    words.write("\xFF\xFE\x3E");
+    words.write(bytes);
     words.close();
     QString kept;
     applyFilters([&](QWidget* d) {
@@ -196,12 +217,7 @@ class FiltersTest : public QObject {
       Find<QPushButton>(d, QStringLiteral("filterOpenExcluded"))->click();
       kept = list->toPlainText();
     });
-    QCOMPARE(prompts.errors.size(), 1);
-    QVERIFY2(
-        prompts.errors[0].contains(
-            words.fileName() + QStringLiteral(": Not a text file (broken UTF-16; read are UTF-8, "
-                                              "UTF-16 with a byte order mark and Windows-1251)")),
-        qPrintable(prompts.errors[0]));
+    QCOMPARE(prompts.errors, QStringList{message});
     QCOMPARE(kept, QStringLiteral("E"));
   }
 
@@ -226,7 +242,9 @@ class FiltersTest : public QObject {
     });
     RunGuarded(form.get(), [this] { form->BitBtn1Click(); });
     QCOMPARE(prompts.errors.size(), 1);
-    QVERIFY(prompts.errors[0].contains(QStringLiteral("no Russian name can start with")));
+    QVERIFY(prompts.errors[0].startsWith(
+        QStringLiteral("Русские имена: С этими весами ни одно имя не пройдёт фильтр «Начало» / no "
+                       "Russian name can start with")));
     QVERIFY(fieldTexts()[0].isEmpty());
     QVERIFY(!fieldTexts()[5].isEmpty());
     prompts.errors.clear();

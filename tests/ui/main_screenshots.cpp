@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
   QTimer::singleShot(300, [&] {
     saved = Save(Composed({form.get()}), folder, "main-window.png") && saved;
     auto* field = form->findChild<QLineEdit*>(QStringLiteral("Edit7"));
-    // The menu runs its own loop until it closes; meanwhile it is pictured and closed.
-    QTimer::singleShot(300, [&] {
+    // The menu runs its own loop until it closes; meanwhile it is pictured, once it has had
+    // time to draw (a grab before that is black), and closed.
+    QTimer::singleShot(1000, [&] {
       QWidget* menu = QApplication::activePopupWidget();
       if (menu == nullptr) {
         saved = false;

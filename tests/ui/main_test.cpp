@@ -295,8 +295,12 @@ class MainWindowTest : public QObject {
       QVERIFY2(texts[i].isEmpty() == impossible, qPrintable(QStringLiteral("Edit%1").arg(i + 1)));
     }
     QCOMPARE(prompts.errors.size(), 1);
-    const QString ru = QString::fromStdString(NoNameMessage(Language::Russian));
-    const QString en = QString::fromStdString(NoNameMessage(Language::English));
+    const QString ru = QStringLiteral("Русские имена: ") +
+                       QString::fromUtf8(RussianMessageOf(Fault::kNoName)) + QStringLiteral(" / ") +
+                       QString::fromStdString(NoNameMessage(Language::Russian));
+    const QString en = QStringLiteral("Английские имена: ") +
+                       QString::fromUtf8(RussianMessageOf(Fault::kNoName)) + QStringLiteral(" / ") +
+                       QString::fromStdString(NoNameMessage(Language::English));
     const QString expected = russian && english ? ru + ".\n" + en : russian ? ru : en;
     QCOMPARE(prompts.errors.front(), ErrorBoxText(expected));
   }

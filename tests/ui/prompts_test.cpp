@@ -82,7 +82,7 @@ class PromptsTest : public QObject {
     button.click();
     button.click();
     QCOMPARE(runs, 2);
-    QCOMPARE(prompts.errors, QStringList{"Invalid numeric input."});
+    QCOMPARE(prompts.errors, QStringList{"Неверный числовой ввод / Invalid numeric input."});
 
     RunGuarded(nullptr, [] { throw std::runtime_error("Disk full"); });
     QCOMPARE(prompts.errors.size(), 2);
@@ -105,7 +105,7 @@ class PromptsTest : public QObject {
                            seen);
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Sorvane 1.3.0.0"));
-    QCOMPARE(text, QStringLiteral("File not found."));
+    QCOMPARE(text, QStringLiteral("Файл не найден / File not found."));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   }

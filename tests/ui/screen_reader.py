@@ -162,6 +162,17 @@ def open_by_keys(app, keys, shown_keys, what, title, tree):
     return dialog
 
 
+def open_and_read(app, keys, shown_keys, what, title, tree):
+    """The dialog that `keys` open and its objects, each checked for a name; None and no
+    objects when it does not open."""
+    dialog = open_by_keys(app, keys, shown_keys, what, title, tree)
+    if dialog is None:
+        return None, []
+    nodes = walk(dialog)
+    check_all_named(nodes, what)
+    return dialog, nodes
+
+
 def main():
     version = sys.argv[1]
     tree = "--tree" in sys.argv[2:]
@@ -176,7 +187,7 @@ def main():
     if tree:
         print_tree(main_window)
 
-    nodes = walk(main_window)
+    nodes = main_nodes = walk(main_window)
     check_all_named(nodes, "main window")
     batch = named(nodes, "push button", "Новые имена / New names")
     check(batch is not None, "the batch button: 'Новые имена / New names'")
@@ -268,12 +279,10 @@ def main():
 
     # The filters dialog, by its shortcut from the main window: every control named in both
     # languages, or, as the desktop's combo boxes are read, by its label.
-    filters = open_by_keys(app, "ctrl+shift+f", "Ctrl+Shift+F", "the filters dialog",
-                           "Фильтры / Filters", tree)
+    filters, nodes = open_and_read(app, "ctrl+shift+f", "Ctrl+Shift+F", "the filters dialog",
+                                   "Фильтры / Filters", tree)
     if filters is None:
         return 1
-    nodes = walk(filters)
-    check_all_named(nodes, "filters dialog")
     for role, name in (("check box", "Без повторов / No repeats"),
                        ("text", "Начало имени (одно из) / Starts with (any of)"),
                        ("text", "Конец имени (один из) / Ends with (any of)"),
@@ -286,6 +295,26 @@ def main():
           f"the gender box offers any, female and male: {genders}")
     key("Escape")
     check(until(lambda: not showing(filters)) is not None, "Escape closes it")
+
+    # Kept names: Ctrl+K on the first field, then the list by Ctrl+Shift+K, read as a list.
+    activate("Sorvane " + version)
+    fields[0].queryComponent().grabFocus()
+    check(until(lambda: focused(main_nodes) == fields[0]) is not None,
+          "the first field takes the focus")
+    name = text_of(fields[0])
+    key("ctrl+k")
+    kept, nodes = open_and_read(app, "ctrl+shift+k", "Ctrl+Shift+K", "the kept names dialog",
+                                "Сохранённые имена / Kept names", tree)
+    if kept is None:
+        return 1
+    items = [n.name for n in nodes if n.role == "list item"]
+    check(items == [name], f"Ctrl+K kept the first field's name '{name}': the list reads {items}")
+    for button in ("Копировать / Copy", "Сохранить… / Save…", "Убрать / Remove",
+                   "Очистить / Clear"):
+        check(named(nodes, "push button", button) is not None,
+              f"the kept names dialog has a button '{button}'")
+    key("Escape")
+    check(until(lambda: not showing(kept)) is not None, "Escape closes it")
     return 1 if failures else 0
 
 

@@ -68,7 +68,8 @@ dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
   org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
   variant:boolean:true >/dev/null
 
-QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+# Settings (the kept names) in the session's own folder, never the user's.
+XDG_CONFIG_HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 started="$started $!"
 
 status=0

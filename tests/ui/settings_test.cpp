@@ -393,12 +393,18 @@ class SettingsWindowTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::newRow("comma") << QStringLiteral("BitBtn10") << QStringLiteral("Edit1")
                            << QStringLiteral("0,5")
-                           << QStringLiteral("'0,5' is not a valid floating point value.");
+                           << QStringLiteral(
+                                  "'0,5': Недопустимое число с плавающей точкой / '0,5' is not a "
+                                  "valid floating point value.");
     QTest::newRow("word") << QStringLiteral("BitBtn11") << QStringLiteral("Edit2")
                           << QStringLiteral("abc")
-                          << QStringLiteral("'abc' is not a valid floating point value.");
+                          << QStringLiteral(
+                                 "'abc': Недопустимое число с плавающей точкой / 'abc' is not a "
+                                 "valid floating point value.");
     QTest::newRow("empty") << QStringLiteral("BitBtn10") << QStringLiteral("Edit1") << QString()
-                           << QStringLiteral("'' is not a valid floating point value.");
+                           << QStringLiteral(
+                                  "'': Недопустимое число с плавающей точкой / '' is not a valid "
+                                  "floating point value.");
   }
   void unreadableFactorChangesNothing() {
     QFETCH(QString, button);
@@ -466,8 +472,13 @@ class SettingsWindowTest : public QObject {
     QTest::addColumn<QByteArray>("contents");  // empty: no file at all
     QTest::addColumn<QString>("message");
     QByteArray english = Lines(QList<int>(39, 90)) + "abc\r\n" + Lines(QList<int>(19, 90));
-    QTest::newRow("bad number") << english << QStringLiteral("Invalid numeric input.");
-    QTest::newRow("missing file") << QByteArray() << QStringLiteral("File not found.");
+    QTest::newRow("bad number") << english
+                                << QStringLiteral(
+                                       "bad.svs: Неверный числовой ввод / bad.svs: Invalid "
+                                       "numeric input.");
+    QTest::newRow("missing file") << QByteArray()
+                                  << QStringLiteral(
+                                         "bad.svs: Файл не найден / bad.svs: File not found.");
   }
   void failedLoadChangesNothing() {
     QFETCH(QByteArray, contents);
