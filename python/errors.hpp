@@ -21,8 +21,13 @@ void AddErrors(py::module_& m);
 // ---- The library's statuses ------------------------------------------------------------
 
 bool IsFileStatus(int status);
-// A status of no one argument: MemoryError for memory, else InputError.
+// The whole message of the library call that failed last on this thread.
+std::string FailedCallMessage();
+// The failure of the library call just made, in the library's words: MemoryError for
+// memory, SystemError for a call the module made wrongly, else InputError.
 [[noreturn]] void RaiseStatus(int status);
+// The same for a failure kept from earlier, with the message taken then.
+[[noreturn]] void RaiseStatus(int status, const std::string& message);
 // A status the library gave for one argument, named before the message as the command line
 // names its option: "lang 'de': No such language: ru or en".
 [[noreturn]] void RaiseRefused(const char* what, py::handle value, int status);
@@ -30,10 +35,12 @@ bool IsFileStatus(int status);
 [[noreturn]] void RaiseFile(int status, int error, py::handle filename);
 // A file that was read but holds what the library refuses.
 [[noreturn]] void RaiseInFile(py::handle filename, int status);
-// Length limits: both named when they are out of order, else the one refused.
-[[noreturn]] void RaiseLengths(int status, py::handle min, py::handle max, bool min_refused);
-[[noreturn]] void RaiseFactor(const std::string& text, int status);
-[[noreturn]] void RaiseAffix(const char* what, py::handle text);
+// Length limits, named as the command line names its options. `as_given`: the library was
+// handed the caller's numbers, not a stand-in for one no size_t holds.
+[[noreturn]] void RaiseLengths(int status, py::handle min, py::handle max, bool min_refused,
+                               bool as_given);
+// A beginning or ending the library refused, which its message quotes.
+[[noreturn]] void RaiseAffix(const char* what);
 
 // ---- Arguments the module itself refuses ------------------------------------------------
 

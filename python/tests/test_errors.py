@@ -69,7 +69,7 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W()[1.0], KeyError, "1.0 is not a letter of the weights"),
     (lambda: W({"а": 1}), IN, "Weights() takes the 59 letters, not 1"),
     (lambda: W({"а": 1, "А": 2}), IN, "Weights() takes each letter once, not 'А' again"),
-    (lambda: W().scaled("en", "1\x005"), IN, "'1\\x005' is not a valid floating point value"),
+    (lambda: W().scaled("en", "1\x005"), IN, f"factor '1\\x005' {NUL}"),
     (lambda: W().scaled("en", True), TypeError, "factor must be a number or str, not bool"),
     (lambda: W().from_samples("en", "\ud800"), IN, f"text '\\ud800' {SURROGATE}"),
     (lambda: sorvane.Stream(1).batch(exclude="\udc80"), IN, f"exclude '\\udc80' {SURROGATE}"),
@@ -111,11 +111,11 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
      "weights must be a sorvane.Weights or None, not int"),
     # Length limits: the library's rule and message, whatever int type carries them.
     (lambda: sorvane.Stream(1).batch(min_length=-1), IN,
-     "min_length -1: A length limit lies outside 1..24 letters"),
+     "min_length -1: A length limit lies outside 0..24 letters (2..24 for the longest)"),
     (lambda: sorvane.Stream(1).iter_names("en", max_length=2**70), IN,
-     f"max_length {2**70}: A length limit lies outside 1..24 letters"),
+     f"max_length {2**70}: A length limit lies outside 0..24 letters (2..24 for the longest)"),
     (lambda: sorvane.Stream(1).batch(min_length=Letters(25)), IN,
-     "min_length 25: A length limit lies outside 1..24 letters"),
+     "min_length: A shortest length of 25 lies outside 0..24 letters"),
     (lambda: sorvane.Stream(1).batch(min_length=1.0), TypeError, "min_length must be an int, not float"),
     (lambda: sorvane.Stream(1).batch(max_length="5"), TypeError, "max_length must be an int, not str"),
     (lambda: sorvane.Stream(1).batch(exclude=["a\0"]), IN, f"exclude 'a\\x00' {NUL}"),
@@ -297,7 +297,7 @@ def test_every_function_has_a_signature() -> None:
                 inspect.signature(member)
     assert str(inspect.signature(sorvane.Stream)) == "(seed=None)"
     assert str(inspect.signature(sorvane.Stream(1).names)) == \
-        "(lang, count, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None, " \
+        "(lang, count, weights=None, *, style=None, unique=False, min_length=0, max_length=None, exclude=None, " \
         "starts_with=None, ends_with=None, gender=None, clean=False)"
     assert list(inspect.signature(sorvane.Weights.scaled).parameters) == ["self", "lang", "factor"]
 
