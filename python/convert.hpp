@@ -65,7 +65,7 @@ void FileCall(const PathArg& path, Call call) {
   }
   // A file name refused before any system call leaves errno as it was.
   if (error == 0) error = status == SORVANE_ERR_FILENAME ? EINVAL : EIO;
-  if (IsFileStatus(status)) RaiseFile(status, error, path.shown);
+  if (IsFileStatus(status)) RaiseFile(error, path.shown, FailedCallMessage());
   RaiseInFile(path.shown, status);
 }
 

@@ -123,9 +123,10 @@ void RaiseRefused(const char* what, py::handle value, int status) {
 }
 
 void RaiseFile(int status, int error, py::handle filename) {
-  std::string message = sorvane_strerror(status);
-  // The program's message for the failures it has no words for carries the system's number.
-  if (status == SORVANE_ERR_IO) message += " " + std::to_string(error);
+  RaiseFile(error, filename, sorvane_strerror(status));
+}
+
+void RaiseFile(int error, py::handle filename, const std::string& message) {
   const py::object builtin =
       py::type::of(py::reinterpret_borrow<py::object>(PyExc_OSError)(error, ""));
   py::handle cls = PyDict_GetItemWithError(g_file_classes, builtin.ptr());

@@ -33,6 +33,9 @@ std::string FailedCallMessage();
 [[noreturn]] void RaiseRefused(const char* what, py::handle value, int status);
 // A file the system refused: the FileError that is also Python's class for `error`.
 [[noreturn]] void RaiseFile(int status, int error, py::handle filename);
+// The same with the failed call's message (the system's reason where the library has no
+// words for it), which names no file: the exception shows `filename` beside it.
+[[noreturn]] void RaiseFile(int error, py::handle filename, const std::string& message);
 // A file that was read but holds what the library refuses.
 [[noreturn]] void RaiseInFile(py::handle filename, int status);
 // Length limits, named as the command line names its options. `as_given`: the library was

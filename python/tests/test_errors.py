@@ -196,15 +196,17 @@ def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, in
     absent, loop, missing = tmp / "absent.svs", tmp / "loop-a", tmp / "no-such-folder" / "w.svs"
     cases = [
         (lambda: W.load(absent), str(absent), errno.ENOENT, "File not found", "--load"),
-        (lambda: W.load(str(tmp)), str(tmp), errno.EISDIR, "File access denied", "--load"),
-        (lambda: W.load(loop), str(loop), errno.ELOOP, f"I/O error {errno.ELOOP}", "--load"),
+        (lambda: W.load(str(tmp)), str(tmp), errno.EISDIR,
+         f"File access denied ({os.strerror(errno.EISDIR)})", "--load"),
+        (lambda: W.load(loop), str(loop), errno.ELOOP,
+         f"I/O error {errno.ELOOP} ({os.strerror(errno.ELOOP)})", "--load"),
         (lambda: W().save(missing), str(missing), errno.ENOENT, "File not found", "--save"),
         (lambda: W().save(os.fsencode(missing)), os.fsencode(missing), errno.ENOENT,
          "File not found", ""),
         (lambda: W.load(""), "", errno.EINVAL, "Invalid filename", "--load"),
         (lambda: W().save("a\0b.svs"), "a\0b.svs", errno.EINVAL, "Invalid filename", ""),
         (lambda: W().save(tmp / "ab.svs" / "w.svs"), str(tmp / "ab.svs" / "w.svs"),
-         errno.ENOTDIR, "File not found", "--save"),
+         errno.ENOTDIR, f"File not found ({os.strerror(errno.ENOTDIR)})", "--save"),
     ]
     (tmp / "ab.svs").write_bytes(b"")
     if os.geteuid() != 0:  # root reads and writes whatever the mode says
