@@ -58,6 +58,16 @@ sorvane_lang LanguageOf(py::handle lang) {
   RaiseRefused("lang", lang, SORVANE_ERR_LANGUAGE);
 }
 
+const sorvane_limits& Limits() {
+  static const sorvane_limits limits = [] {
+    sorvane_limits read{};
+    if (const int status = sorvane_get_limits(&read, sizeof read); status != SORVANE_OK)
+      RaiseStatus(status);
+    return read;
+  }();
+  return limits;
+}
+
 const char* PresetName(py::handle name) {
   if (!PyUnicode_Check(name.ptr())) RaiseType("a preset's name", "a str", name);
   // Matched as a whole str, so that "names\0x", which as a C string would read "names", is

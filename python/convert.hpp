@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 // clang-format on
 
+#include <cerrno>
 #include <string>
 #include <typeinfo>
 
@@ -28,6 +29,9 @@ std::string Utf8Of(py::handle text, const char* what);
 std::string TextOf(py::handle text, const char* what, const char* kind,
                    bool nul_is_libraries = false);
 
+// The library's limits as it was built, rather than as this module's header had them.
+const sorvane_limits& Limits();
+
 sorvane_lang LanguageOf(py::handle lang);
 // The library's own name of the preset `name` is, from its list of them.
 const char* PresetName(py::handle name);
@@ -38,6 +42,32 @@ struct PathArg {
   py::object shown;
 };
 PathArg PathOf(py::handle path);
+
+// Runs a load or save without the GIL (a file may be a pipe or a slow disk) and raises what
+// it fails with: file statuses as FileError, what the file holds as InputError. A call a
+// signal interrupted is made again once the signal's handler has run, as Python's own
+// I/O does, so only what the handler raises (KeyboardInterrupt) reaches the caller.
+template <class Call>
+void FileCall(const PathArg& path, Call call) {
+  int status, error;
+  for (;;) {
+    {
+      py::gil_scoped_release unlocked;
+      errno = 0;
+      status = call(path.bytes.c_str());
+      error = errno;
+    }
+    if (status == SORVANE_OK) return;
+    // A signal whose handler raises (Ctrl+C) is what the caller hears of, whatever the
+    // call then failed with.
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    if (!(IsFileStatus(status) && error == EINTR)) break;
+  }
+  // A file name refused before any system call leaves errno as it was.
+  if (error == 0) error = status == SORVANE_ERR_FILENAME ? EINVAL : EIO;
+  if (IsFileStatus(status)) RaiseFile(error, path.shown, FailedCallMessage());
+  RaiseInFile(path.shown, status);
+}
 
 // The C++ object of `self`. An object made by __new__ alone (or by a damaged pickle) has
 // none yet, and a method called on it must say so rather than read memory never written.

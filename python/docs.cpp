@@ -62,6 +62,9 @@ runs release the GIL, so threads with streams of their own make names side by
 side. Ctrl+C stops a long call between two rounds of names, leaving the stream
 where it was.
 
+style= (a sorvane.Style, or None) makes the names of each language it holds in
+that style, as sorvane-cli --style does.
+
 Filters (keyword arguments of names(), iter_names() and batch()):
   unique       never the same name twice within the call (or the iteration)
   min_length   only names of at least this many letters (0..24)
@@ -81,6 +84,22 @@ A name that fails is thrown away and the next comes from the same stream, as
 sorvane-cli's --unique, --min-length, --max-length, --exclude, --starts-with,
 --ends-with, --gender and --clean do. A call whose filters let no name
 through in 1000000 tries in a row raises sorvane.InputError.)";
+
+const char* const kStyleDoc = R"(How a list of names sounds, for names that sound alike.
+
+A style holds, for Russian, English or both, which letter follows which at a
+name's opening, inside it and in its last syllable, how many syllables its
+names have and how often each step of a syllable places a letter. Given as
+style= to Stream.names(), iter_names() or batch(), it makes the names of the
+languages it holds, from the same stream and through the same filters as
+sorvane-cli --style does for the same seed; a name that is one of the list's
+is drawn again. A language it does not hold keeps the weights' names.
+
+Style() holds no language; Style.learn(lang, text) learns one from sample
+names and s.learned(lang, text) adds one to a copy of s; Style.builtin('given')
+is the built-in style; Style.parse(data) and Style.load(path) read a style
+file, and s.save(path) and s.format() write one. A style never changes once
+made, so threads may share it; it pickles as its style file.)";
 
 const char* const kIterNamesDoc =
     R"(An endless iterator of the stream's names of `lang` ('ru' or 'en'), made as

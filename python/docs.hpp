@@ -17,6 +17,7 @@ namespace py = pybind11;
 extern const char* const kWeightsDoc;
 extern const char* const kStreamDoc;
 extern const char* const kIterNamesDoc;
+extern const char* const kStyleDoc;
 
 // Each docstring opens with its parameters as CPython writes them for a built-in
 // ("name(params)\n--\n\n"), which gives inspect.signature and help() the signature; the

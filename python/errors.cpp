@@ -2,7 +2,6 @@
 
 #include <errno.h>
 
-#include <cctype>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -39,13 +38,6 @@ std::string Shown(py::handle value) {
 [[noreturn]] void RaiseInput(const std::string& message) {
   PyErr_SetString(g_input_error, message.c_str());
   throw py::error_already_set();
-}
-
-// The library's message starting in lower case, to follow other words.
-std::string Lowered(const char* message) {
-  std::string text = message;
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
 }
 
 // The FileError that is also `builtin`, one of Python's OSError subclasses, reachable as
@@ -106,9 +98,23 @@ bool IsFileStatus(int status) {
          status == SORVANE_ERR_IO;
 }
 
+std::string FailedCallMessage() {
+  return sorvane_errmsg();
+}
+
 void RaiseStatus(int status) {
+  RaiseStatus(status, FailedCallMessage());
+}
+
+void RaiseStatus(int status, const std::string& message) {
   if (status == SORVANE_ERR_MEMORY) throw std::bad_alloc();
-  RaiseInput(sorvane_strerror(status));
+  // A call the module made wrongly is a bug of the module, not of the caller's values, and
+  // is raised as CPython's own C code raises a bad internal call: a SystemError to report.
+  if (status == SORVANE_ERR_MISUSE) {
+    PyErr_SetString(PyExc_SystemError, message.c_str());
+    throw py::error_already_set();
+  }
+  RaiseInput(message);
 }
 
 void RaiseRefused(const char* what, py::handle value, int status) {
@@ -117,9 +123,10 @@ void RaiseRefused(const char* what, py::handle value, int status) {
 }
 
 void RaiseFile(int status, int error, py::handle filename) {
-  std::string message = sorvane_strerror(status);
-  // The program's message for the failures it has no words for carries the system's number.
-  if (status == SORVANE_ERR_IO) message += " " + std::to_string(error);
+  RaiseFile(error, filename, sorvane_strerror(status));
+}
+
+void RaiseFile(int error, py::handle filename, const std::string& message) {
   const py::object builtin =
       py::type::of(py::reinterpret_borrow<py::object>(PyExc_OSError)(error, ""));
   py::handle cls = PyDict_GetItemWithError(g_file_classes, builtin.ptr());
@@ -134,23 +141,22 @@ void RaiseFile(int status, int error, py::handle filename) {
 
 void RaiseInFile(py::handle filename, int status) {
   if (status == SORVANE_ERR_MEMORY) throw std::bad_alloc();
-  RaiseInput(std::string(py::str(filename)) + ": " + sorvane_strerror(status));
+  RaiseStatus(status, std::string(py::str(filename)) + ": " + FailedCallMessage());
 }
 
-void RaiseDetail(const char* what) {
-  RaiseInput(std::string(what) + ": " + sorvane_errmsg());
+void RaiseLengths(int status, py::handle min, py::handle max, bool min_refused, bool as_given) {
+  if (status != SORVANE_ERR_LENGTH_ORDER && status != SORVANE_ERR_LENGTH_RANGE) RaiseStatus(status);
+  const bool min_named = status == SORVANE_ERR_LENGTH_ORDER || min_refused;
+  const std::string name = min_named ? "min_length" : "max_length";
+  if (as_given) RaiseStatus(status, name + ": " + FailedCallMessage());
+  // The library was handed another number than the caller's, so its message, which
+  // quotes the number, would mislead: the caller's, with the library's rule.
+  RaiseInput(name + " " + std::string(py::str(min_named ? min : max)) + ": " +
+             sorvane_strerror(status));
 }
 
-void RaiseFactor(const std::string& text, int status) {
-  // The text before the library's message, as the factor field shows it.
-  if (status == SORVANE_ERR_FACTOR)
-    RaiseInput(std::string(py::repr(py::str(text))) + " is " + Lowered(sorvane_strerror(status)));
-  RaiseStatus(status);
-}
-
-void RaiseAffix(const char* what, py::handle text) {
-  RaiseInput(std::string(what) + " " + Shown(text) +
-             " is not letters of the Russian or the English alphabet alone");
+void RaiseAffix(const char* what) {
+  RaiseInput(std::string(what) + ": " + FailedCallMessage());
 }
 
 void RaiseType(const std::string& what, const char* expected, py::handle value) {

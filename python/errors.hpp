@@ -21,20 +21,29 @@ void AddErrors(py::module_& m);
 // ---- The library's statuses ------------------------------------------------------------
 
 bool IsFileStatus(int status);
-// A status of no one argument: MemoryError for memory, else InputError.
+// The whole message of the library call that failed last on this thread.
+std::string FailedCallMessage();
+// The failure of the library call just made, in the library's words: MemoryError for
+// memory, SystemError for a call the module made wrongly, else InputError.
 [[noreturn]] void RaiseStatus(int status);
+// The same for a failure kept from earlier, with the message taken then.
+[[noreturn]] void RaiseStatus(int status, const std::string& message);
 // A status the library gave for one argument, named before the message as the command line
 // names its option: "lang 'de': No such language: ru or en".
 [[noreturn]] void RaiseRefused(const char* what, py::handle value, int status);
 // A file the system refused: the FileError that is also Python's class for `error`.
 [[noreturn]] void RaiseFile(int status, int error, py::handle filename);
+// The same with the failed call's message (the system's reason where the library has no
+// words for it), which names no file: the exception shows `filename` beside it.
+[[noreturn]] void RaiseFile(int error, py::handle filename, const std::string& message);
 // A file that was read but holds what the library refuses.
 [[noreturn]] void RaiseInFile(py::handle filename, int status);
-// The library's whole message of the call that just failed, named by the argument it
-// refused: "min_length: A shortest length of 25 lies outside 0..24 letters".
-[[noreturn]] void RaiseDetail(const char* what);
-[[noreturn]] void RaiseFactor(const std::string& text, int status);
-[[noreturn]] void RaiseAffix(const char* what, py::handle text);
+// Length limits, named as the command line names its options. `as_given`: the library was
+// handed the caller's numbers, not a stand-in for one no size_t holds.
+[[noreturn]] void RaiseLengths(int status, py::handle min, py::handle max, bool min_refused,
+                               bool as_given);
+// A beginning or ending the library refused, which its message quotes.
+[[noreturn]] void RaiseAffix(const char* what);
 
 // ---- Arguments the module itself refuses ------------------------------------------------
 

@@ -20,7 +20,7 @@ void AddAffixes(sorvane_filter* filter, py::handle affixes, const char* what,
     if (!PyUnicode_Check(text.ptr())) RaiseType(std::string("an item of ") + what, "a str", text);
     const std::string utf8 = TextOf(text, what, what);
     if (const int status = add(filter, utf8.c_str()); status != SORVANE_OK) {
-      if (status == SORVANE_ERR_ARGUMENT) RaiseAffix(what, text);
+      if (status == SORVANE_ERR_ARGUMENT) RaiseAffix(what);
       RaiseStatus(status);
     }
   };
@@ -59,16 +59,21 @@ Lengths LengthsOf(py::handle min_length, py::handle max_length) {
   return lengths;
 }
 
-// The library's rules and words for each length limit, then for both together, as sorvane-cli
-// takes them: the value as text, so that a negative or huge int is told as it was given.
 void SetLengths(sorvane_filter* filter, const Lengths& lengths) {
-  const auto set = [&](const char* name, py::handle value) {
-    const std::string text = py::str(value);
-    if (sorvane_filter_set(filter, name, text.c_str()) != SORVANE_OK) RaiseDetail(name);
+  const std::size_t min = LettersOf(lengths.min);
+  const std::size_t max =
+      lengths.max.is_none() ? Limits().max_name_letters : LettersOf(py::int_(lengths.max));
+  const int status = sorvane_filter_set_length_limits(filter, min, max);
+  if (status == SORVANE_OK) return;
+  // Which limit: the shortest alone, with no upper limit, is refused only when it is the one.
+  const bool min_refused =
+      status == SORVANE_ERR_LENGTH_RANGE &&
+      sorvane_filter_set_length_limits(filter, min, Limits().max_name_letters) != SORVANE_OK;
+  const auto as_given = [](py::handle given, std::size_t letters) {
+    return std::string(py::str(given)) == std::to_string(letters);
   };
-  set("min_length", lengths.min);
-  if (!lengths.max.is_none()) set("max_length", lengths.max);
-  if (sorvane_filter_check(filter, nullptr) != SORVANE_OK) RaiseDetail("min_length");
+  RaiseLengths(status, lengths.min, lengths.max, min_refused,
+               as_given(lengths.min, min) && (lengths.max.is_none() || as_given(lengths.max, max)));
 }
 
 sorvane_gender GenderOf(py::handle gender) {
@@ -105,7 +110,7 @@ FilterPtr MakeFilter(const FilterArgs& args) {
   const auto add = [&](py::handle text) {
     const std::string bytes = TextOf(text, "exclude", "an exclusion");
     const int status = sorvane_filter_add_exclusions(filter.get(), bytes.data(), bytes.size());
-    if (status != SORVANE_OK) RaiseRefused("exclude", text, status);
+    if (status != SORVANE_OK) RaiseStatus(status);
   };
   // A str is the text of an exclusion file; iterating it would exclude every letter in it.
   if (PyUnicode_Check(args.exclude.ptr()) || PyBytes_Check(args.exclude.ptr())) {

@@ -37,7 +37,7 @@ class NameIterator {
     if (done_) return nullptr;
     if (gave_up_ != SORVANE_OK) {
       done_ = true;
-      RaiseStatus(gave_up_);
+      RaiseStatus(gave_up_, gave_up_message_);
     }
     // The round used up goes before the next is made, whose names then take its memory,
     // still in the cache.
@@ -55,12 +55,13 @@ class NameIterator {
     names_ = std::move(names);
     at_ = 0;
     gave_up_ = end.gave_up;
+    gave_up_message_ = std::move(end.message);
     // What the signal's handler raised (KeyboardInterrupt); the names made wait for the
     // next call.
     if (end.interrupted) throw py::error_already_set();
     if (names_.empty()) {
       done_ = true;
-      RaiseStatus(gave_up_);
+      RaiseStatus(gave_up_, gave_up_message_);
     }
     size_ = std::min(size_ * 4, kRoundNames);
     return Ready();
@@ -76,6 +77,8 @@ class NameIterator {
   Py_ssize_t at_ = 0;
   std::size_t size_ = kFirstRound;
   int gave_up_ = SORVANE_OK;
+  // Raised by a later call, maybe on another thread, whose library message is another.
+  std::string gave_up_message_;
   bool done_ = false;
   CallLock lock_{"iterator"};
 };

@@ -12,6 +12,7 @@
 #include "iterator.hpp"
 #include "sorvane/sorvane.h"
 #include "stream.hpp"
+#include "style.hpp"
 #include "weights.hpp"
 
 namespace py = pybind11;
@@ -28,6 +29,7 @@ PYBIND11_MODULE(_sorvane, m) {
     py::options options;
     options.disable_function_signatures();
     sorvane_python::AddWeights(m);
+    sorvane_python::AddStyle(m);
     sorvane_python::AddStream(m);
   }
   sorvane_python::AddNameIterator(m);

@@ -9,6 +9,7 @@
 #include "docs.hpp"
 #include "errors.hpp"
 #include "iterator.hpp"
+#include "style.hpp"
 
 namespace sorvane_python {
 
@@ -21,7 +22,7 @@ constexpr std::size_t kKeepGilNames = 256;
 // and lengthens its rounds only while they stay far below what Ctrl+C may wait for (0.1 s);
 // a round of one name is one call of the library, which gives up after
 // SORVANE_MAX_REFUSED_IN_ROW tries. A batch's names of one language make one round.
-const std::size_t kBatchNames = sorvane_batch_names();
+const std::size_t kBatchNames = Limits().batch_names;
 constexpr auto kQuickRound = std::chrono::milliseconds(2);
 constexpr auto kLongRound = std::chrono::milliseconds(20);
 constexpr auto kGilRound = std::chrono::microseconds(50);
@@ -191,6 +192,7 @@ py::list Stream::Run(const LanguageRun* runs, std::size_t run_count, sorvane_fil
       made += names;
       if (gave_up) {
         end->gave_up = status;
+        end->message = FailedCallMessage();
         state_ = state;
         return list.Take();
       }
@@ -233,64 +235,71 @@ void AddStream(py::module_& m) {
       "The stream's state now: Stream(s.seed) goes on from here.");
   DefMethod(
       stream_class, "Stream",
-      "names(self, lang, count, weights=None, *, unique=False, min_length=0, max_length=None, "
+      "names(self, lang, count, weights=None, *, style=None, unique=False, min_length=0, "
+      "max_length=None, "
       "exclude=None, starts_with=None, ends_with=None, gender=None, clean=False)",
       "The next `count` names of `lang` ('ru' or 'en') as a list of str, from\n"
-      "`weights` (None: every letter 10), passed through the filters.",
-      [](py::handle self, py::handle lang, py::handle count, py::handle weights, py::handle unique,
-         py::handle min_length, py::handle max_length, py::handle exclude, py::handle starts_with,
-         py::handle ends_with, py::handle gender, py::handle clean) {
+      "`weights` (None: every letter 10) or in `style` (a sorvane.Style) where it\n"
+      "holds `lang`, passed through the filters.",
+      [](py::handle self, py::handle lang, py::handle count, py::handle weights, py::handle style,
+         py::handle unique, py::handle min_length, py::handle max_length, py::handle exclude,
+         py::handle starts_with, py::handle ends_with, py::handle gender, py::handle clean) {
         Stream& s = StreamSelf(self);
         const sorvane_lang language = LanguageOf(lang);
         const auto n = static_cast<std::size_t>(WholeNumber(count, 0, PY_SSIZE_T_MAX, "count"));
-        const LanguageRun run{WeightsOr(weights).GeneratorFor(language), n};
+        const LanguageRun run{GeneratorFor(WeightsOr(weights), style, language), n};
         const FilterPtr filter = MakeFilter(Filters(unique, min_length, max_length, exclude,
                                                     starts_with, ends_with, gender, clean));
         return s.Make(&run, 1, filter);
       },
       py::arg("lang"), py::arg("count"), py::arg("weights") = py::none(), py::kw_only(),
-      py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-      py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
-      py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
+      py::arg("style") = py::none(), py::arg("unique") = false, py::arg("min_length") = 0,
+      py::arg("max_length") = py::none(), py::arg("exclude") = py::none(),
+      py::arg("starts_with") = py::none(), py::arg("ends_with") = py::none(),
+      py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(
       stream_class, "Stream",
-      "iter_names(self, lang, *, weights=None, unique=False, min_length=0, max_length=None, "
+      "iter_names(self, lang, *, weights=None, style=None, unique=False, min_length=0, "
+      "max_length=None, "
       "exclude=None, starts_with=None, ends_with=None, gender=None, clean=False)",
       kIterNamesDoc,
-      [](py::handle self, py::handle lang, py::handle weights, py::handle unique,
+      [](py::handle self, py::handle lang, py::handle weights, py::handle style, py::handle unique,
          py::handle min_length, py::handle max_length, py::handle exclude, py::handle starts_with,
          py::handle ends_with, py::handle gender, py::handle clean) {
         StreamSelf(self);
         const sorvane_lang language = LanguageOf(lang);
-        GeneratorPtr generator = WeightsOr(weights).GeneratorFor(language);
+        GeneratorPtr generator = GeneratorFor(WeightsOr(weights), style, language);
         FilterPtr filter = MakeFilter(Filters(unique, min_length, max_length, exclude, starts_with,
                                               ends_with, gender, clean));
         return NewNameIterator(py::reinterpret_borrow<py::object>(self), std::move(generator),
                                std::move(filter));
       },
-      py::arg("lang"), py::kw_only(), py::arg("weights") = py::none(), py::arg("unique") = false,
-      py::arg("min_length") = 0, py::arg("max_length") = py::none(),
-      py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
-      py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
+      py::arg("lang"), py::kw_only(), py::arg("weights") = py::none(),
+      py::arg("style") = py::none(), py::arg("unique") = false, py::arg("min_length") = 0,
+      py::arg("max_length") = py::none(), py::arg("exclude") = py::none(),
+      py::arg("starts_with") = py::none(), py::arg("ends_with") = py::none(),
+      py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(
       stream_class, "Stream",
-      "batch(self, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None, "
+      "batch(self, weights=None, *, style=None, unique=False, min_length=0, max_length=None, "
+      "exclude=None, "
       "starts_with=None, ends_with=None, gender=None, clean=False)",
       "The next batch, as the window's button makes it: 5 Russian names, then 5\n"
-      "English ones, as a list of 10 str. The filters are shared by the batch.",
-      [](py::handle self, py::handle weights, py::handle unique, py::handle min_length,
-         py::handle max_length, py::handle exclude, py::handle starts_with, py::handle ends_with,
-         py::handle gender, py::handle clean) {
+      "English ones, as a list of 10 str, each language in `style` where it holds\n"
+      "it. The filters are shared by the batch.",
+      [](py::handle self, py::handle weights, py::handle style, py::handle unique,
+         py::handle min_length, py::handle max_length, py::handle exclude, py::handle starts_with,
+         py::handle ends_with, py::handle gender, py::handle clean) {
         Stream& s = StreamSelf(self);
         const Weights& w = WeightsOr(weights);
-        const LanguageRun runs[2] = {{w.GeneratorFor(SORVANE_RU), kBatchNames},
-                                     {w.GeneratorFor(SORVANE_EN), kBatchNames}};
+        const LanguageRun runs[2] = {{GeneratorFor(w, style, SORVANE_RU), kBatchNames},
+                                     {GeneratorFor(w, style, SORVANE_EN), kBatchNames}};
         const FilterPtr filter = MakeFilter(Filters(unique, min_length, max_length, exclude,
                                                     starts_with, ends_with, gender, clean));
         return s.Make(runs, 2, filter);
       },
-      py::arg("weights") = py::none(), py::kw_only(), py::arg("unique") = false,
-      py::arg("min_length") = 0, py::arg("max_length") = py::none(),
+      py::arg("weights") = py::none(), py::kw_only(), py::arg("style") = py::none(),
+      py::arg("unique") = false, py::arg("min_length") = 0, py::arg("max_length") = py::none(),
       py::arg("exclude") = py::none(), py::arg("starts_with") = py::none(),
       py::arg("ends_with") = py::none(), py::arg("gender") = py::none(), py::arg("clean") = false);
   DefMethod(stream_class, "Stream", "__repr__(self, /)", "sorvane.Stream(seed).",

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "call_lock.hpp"
 #include "filters.hpp"
@@ -48,6 +49,7 @@ struct LineBuffer {
 // How a run that keeps what it made (an iterator's) ended, beside its names.
 struct KeptEnd {
   int gave_up = SORVANE_OK;  // the filter gave up, after the names that passed
+  std::string message;       // the library's words for it, taken before another call
   bool interrupted = false;  // a signal's handler raised, which is the Python error now
   bool filtered = false;     // the filter has judged names: a failure now loses some
 };

@@ -25,7 +25,7 @@ Weights& WeightsSelf(py::handle self) {
 
 // The starting weights, shared by every call that names none.
 const Weights& DefaultWeights() {
-  static const Weights* const weights = new Weights();
+  static const Weights* const weights = new Weights(Limits().weight_initial);
   return *weights;
 }
 
@@ -36,7 +36,7 @@ std::int32_t WeightValue(py::handle value) {
   int overflow = 0;
   const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
   if (n == -1 && PyErr_Occurred()) throw py::error_already_set();
-  if (overflow != 0 || n < SORVANE_WEIGHT_MIN || n > SORVANE_WEIGHT_MAX) RaiseWeight(number);
+  if (overflow != 0 || n < Limits().weight_min || n > Limits().weight_max) RaiseWeight(number);
   return static_cast<std::int32_t>(n);
 }
 
@@ -64,7 +64,7 @@ Weights WeightsFrom(py::handle value) {
     return Weights(WeightValue(value));
   if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()))
     RaiseWeightsShape(WeightsShape::kText);
-  Weights weights;
+  Weights weights(0);  // every weight is written below
   if (py::isinstance<Weights>(value)) {
     weights.values = WeightsSelf(value).values;
     return weights;
@@ -116,32 +116,6 @@ std::string Format(const Weights& w) {
   return std::string(text, size);
 }
 
-// Runs a load or save without the GIL (a file may be a pipe or a slow disk) and raises what
-// it fails with: file statuses as FileError, what the file holds as InputError. A call a
-// signal interrupted is made again once the signal's handler has run, as Python's own
-// I/O does, so only what the handler raises (KeyboardInterrupt) reaches the caller.
-template <class Call>
-void FileCall(const PathArg& path, Call call) {
-  int status, error;
-  for (;;) {
-    {
-      py::gil_scoped_release unlocked;
-      errno = 0;
-      status = call(path.bytes.c_str());
-      error = errno;
-    }
-    if (status == SORVANE_OK) return;
-    // A signal whose handler raises (Ctrl+C) is what the caller hears of, whatever the
-    // call then failed with.
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    if (!(IsFileStatus(status) && error == EINTR)) break;
-  }
-  // A file name refused before any system call leaves errno as it was.
-  if (error == 0) error = status == SORVANE_ERR_FILENAME ? EINVAL : EIO;
-  if (IsFileStatus(status)) RaiseFile(status, error, path.shown);
-  RaiseInFile(path.shown, status);
-}
-
 }  // namespace
 
 GeneratorPtr Weights::GeneratorFor(sorvane_lang lang) const {
@@ -181,7 +155,7 @@ void AddWeights(py::module_& m) {
 
   py::class_<Weights> weights_class(m, "Weights", Doc("Weights(value=10)", kWeightsDoc).c_str());
   weights_class.def(py::init([](py::handle value) { return WeightsFrom(value); }),
-                    py::arg("value") = SORVANE_WEIGHT_INITIAL,
+                    py::arg("value") = Limits().weight_initial,
                     "__init__(self, value=10)\n--\n\nSee help(sorvane.Weights).");
   weights_class.def(py::init([](const py::args& args, const py::kwargs& kwargs) -> Weights* {
     RaiseLikePython(ArgumentStub("Weights", "(value=10)"), args, kwargs);
@@ -190,7 +164,7 @@ void AddWeights(py::module_& m) {
       weights_class, "Weights", "preset(name)",
       "The weights a toolbar preset sets: 'equal', 'names', 'hiss', 'lala' or 'zero'.",
       [](py::handle name) {
-        Weights w;
+        Weights w(0);  // every weight is written below
         const int status = sorvane_weights_preset(&w.values, PresetName(name));
         if (status != SORVANE_OK) RaiseStatus(status);
         return w;
@@ -216,7 +190,7 @@ void AddWeights(py::module_& m) {
       [](py::handle data) {
         // A NUL is the library's to judge in a weight file, as in one loaded.
         const std::string bytes = TextOf(data, "data", "weight text", true);
-        Weights w;
+        Weights w(0);  // every weight is written below
         const int status = sorvane_weights_parse(&w.values, bytes.data(), bytes.size());
         if (status != SORVANE_OK) RaiseStatus(status);
         return w;
@@ -230,7 +204,7 @@ void AddWeights(py::module_& m) {
       "sorvane.InputError.",
       [](py::handle path) {
         const PathArg file = PathOf(path);
-        Weights w;
+        Weights w(0);  // every weight is written below
         FileCall(file, [&](const char* p) { return sorvane_weights_load(&w.values, p); });
         return w;
       },
@@ -272,7 +246,8 @@ void AddWeights(py::module_& m) {
         const sorvane_lang language = LanguageOf(lang);
         std::string text;
         if (PyUnicode_Check(factor.ptr())) {
-          text = Utf8Of(factor, "factor");
+          // As any text argument: a NUL would end the text early, the rest of it unread.
+          text = TextOf(factor, "factor", "factor");
         } else if (PyBool_Check(factor.ptr())) {
           RaiseType("factor", "a number or str", factor);
         } else if (PyIndex_Check(factor.ptr())) {
@@ -283,12 +258,7 @@ void AddWeights(py::module_& m) {
           RaiseType("factor", "a number or str", factor);
         }
         return ChangedCopy(w, [&](sorvane_weights* out) {
-          // A NUL would end the text early and let the rest of it through unread.
-          const int status = text.find('\0') != std::string::npos
-                                 ? SORVANE_ERR_FACTOR
-                                 : sorvane_weights_scale(out, language, text.c_str());
-          if (status != SORVANE_OK) RaiseFactor(text, status);
-          return status;
+          return sorvane_weights_scale(out, language, text.c_str());
         });
       },
       py::arg("lang"), py::arg("factor"));

@@ -31,9 +31,7 @@ struct Weights {
   // so a change from another thread never pulls a generator from under it.
   mutable GeneratorPtr generators[2];
 
-  explicit Weights(std::int32_t value = SORVANE_WEIGHT_INITIAL) {
-    sorvane_weights_fill(&values, value);
-  }
+  explicit Weights(std::int32_t value) { sorvane_weights_fill(&values, value); }
 
   std::int32_t Get(std::size_t i) const {
     std::int32_t value;

@@ -17,7 +17,14 @@ and filters:
 
 Weights are the 59 letter weights, a mapping of letters (load, save, parse,
 format, presets, sample names, scaling); a Stream makes names from a seed, and
-copies and pickles to a stream that goes on alike. Errors are sorvane.Error:
+copies and pickles to a stream that goes on alike. A Style is how a list of
+names sounds (learned from sample names, built in, or a style file), which
+style= gives names of:
+
+    >>> sorvane.Stream(2).batch(style=sorvane.Style.builtin("given"))  # --style given
+    ['Атрим', 'Мистяслип', 'Алесла', 'Лалитейя', 'Кодина', 'Jelych', 'Carelled', 'Doy', 'Chetrenie', 'Danese']
+
+Errors are sorvane.Error:
 sorvane.InputError (a ValueError) for bad input, sorvane.FileError (an OSError
 with errno and filename) for files. A FileError is also the built-in subclass
 for its errno: sorvane.FileNotFoundError is a FileNotFoundError, and so on for
@@ -30,6 +37,7 @@ from ._sorvane import (
     FileError as FileError,
     InputError as InputError,
     Stream as Stream,
+    Style as Style,
     Weights as Weights,
     __version__ as __version__,
 )
@@ -53,4 +61,4 @@ from ._sorvane import (
     TimeoutError as TimeoutError,
 )
 
-__all__ = ["Error", "FileError", "InputError", "LETTERS", "Stream", "Weights"]
+__all__ = ["Error", "FileError", "InputError", "LETTERS", "Stream", "Style", "Weights"]

@@ -56,6 +56,25 @@ class Weights(Mapping[str, int]):
     def __eq__(self, other: object) -> bool: ...
     __hash__: ClassVar[None]  # type: ignore[assignment]
 
+class Style:
+    def __init__(self) -> None: ...
+    @staticmethod
+    def learn(lang: Language, text: str | bytes) -> Style: ...
+    def learned(self, lang: Language, text: str | bytes) -> Style: ...
+    @staticmethod
+    def builtin(name: str) -> Style: ...
+    @staticmethod
+    def builtin_names() -> tuple[str, ...]: ...
+    @staticmethod
+    def parse(data: str | bytes) -> Style: ...
+    @staticmethod
+    def load(path: StrPath | bytes) -> Style: ...
+    def save(self, path: StrPath | bytes) -> None: ...
+    def format(self) -> str: ...
+    def has(self, lang: Language) -> bool: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
 class Stream:
     def __init__(self, seed: SupportsIndex | None = None) -> None: ...
     @property
@@ -66,6 +85,7 @@ class Stream:
         count: SupportsIndex,
         weights: Weights | None = None,
         *,
+        style: Style | None = None,
         unique: bool = False,
         min_length: SupportsIndex = 0,
         max_length: SupportsIndex | None = None,
@@ -80,6 +100,7 @@ class Stream:
         lang: Language,
         *,
         weights: Weights | None = None,
+        style: Style | None = None,
         unique: bool = False,
         min_length: SupportsIndex = 0,
         max_length: SupportsIndex | None = None,
@@ -93,6 +114,7 @@ class Stream:
         self,
         weights: Weights | None = None,
         *,
+        style: Style | None = None,
         unique: bool = False,
         min_length: SupportsIndex = 0,
         max_length: SupportsIndex | None = None,

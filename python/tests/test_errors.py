@@ -69,7 +69,7 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
     (lambda: W()[1.0], KeyError, "1.0 is not a letter of the weights"),
     (lambda: W({"а": 1}), IN, "Weights() takes the 59 letters, not 1"),
     (lambda: W({"а": 1, "А": 2}), IN, "Weights() takes each letter once, not 'А' again"),
-    (lambda: W().scaled("en", "1\x005"), IN, "'1\\x005' is not a valid floating point value"),
+    (lambda: W().scaled("en", "1\x005"), IN, f"factor '1\\x005' {NUL}"),
     (lambda: W().scaled("en", True), TypeError, "factor must be a number or str, not bool"),
     (lambda: W().from_samples("en", "\ud800"), IN, f"text '\\ud800' {SURROGATE}"),
     (lambda: sorvane.Stream(1).batch(exclude="\udc80"), IN, f"exclude '\\udc80' {SURROGATE}"),
@@ -111,9 +111,9 @@ BAD_INPUT: list[tuple[Callable[[], object], type[Exception], str]] = [
      "weights must be a sorvane.Weights or None, not int"),
     # Length limits: the library's rule and message, whatever int type carries them.
     (lambda: sorvane.Stream(1).batch(min_length=-1), IN,
-     "min_length: '-1' is not a whole number of letters, 0..24"),
+     "min_length -1: A length limit lies outside 0..24 letters (2..24 for the longest)"),
     (lambda: sorvane.Stream(1).iter_names("en", max_length=2**70), IN,
-     f"max_length: A longest length of '{2**70}' lies outside 2..24 letters"),
+     f"max_length {2**70}: A length limit lies outside 0..24 letters (2..24 for the longest)"),
     (lambda: sorvane.Stream(1).batch(min_length=Letters(25)), IN,
      "min_length: A shortest length of 25 lies outside 0..24 letters"),
     (lambda: sorvane.Stream(1).batch(min_length=1.0), TypeError, "min_length must be an int, not float"),
@@ -196,15 +196,17 @@ def file_cases(tmp: pathlib.Path) -> list[tuple[Callable[[], object], object, in
     absent, loop, missing = tmp / "absent.svs", tmp / "loop-a", tmp / "no-such-folder" / "w.svs"
     cases = [
         (lambda: W.load(absent), str(absent), errno.ENOENT, "File not found", "--load"),
-        (lambda: W.load(str(tmp)), str(tmp), errno.EISDIR, "File access denied", "--load"),
-        (lambda: W.load(loop), str(loop), errno.ELOOP, f"I/O error {errno.ELOOP}", "--load"),
+        (lambda: W.load(str(tmp)), str(tmp), errno.EISDIR,
+         f"File access denied ({os.strerror(errno.EISDIR)})", "--load"),
+        (lambda: W.load(loop), str(loop), errno.ELOOP,
+         f"I/O error {errno.ELOOP} ({os.strerror(errno.ELOOP)})", "--load"),
         (lambda: W().save(missing), str(missing), errno.ENOENT, "File not found", "--save"),
         (lambda: W().save(os.fsencode(missing)), os.fsencode(missing), errno.ENOENT,
          "File not found", ""),
         (lambda: W.load(""), "", errno.EINVAL, "Invalid filename", "--load"),
         (lambda: W().save("a\0b.svs"), "a\0b.svs", errno.EINVAL, "Invalid filename", ""),
         (lambda: W().save(tmp / "ab.svs" / "w.svs"), str(tmp / "ab.svs" / "w.svs"),
-         errno.ENOTDIR, "File not found", "--save"),
+         errno.ENOTDIR, f"File not found ({os.strerror(errno.ENOTDIR)})", "--save"),
     ]
     (tmp / "ab.svs").write_bytes(b"")
     if os.geteuid() != 0:  # root reads and writes whatever the mode says
@@ -297,7 +299,7 @@ def test_every_function_has_a_signature() -> None:
                 inspect.signature(member)
     assert str(inspect.signature(sorvane.Stream)) == "(seed=None)"
     assert str(inspect.signature(sorvane.Stream(1).names)) == \
-        "(lang, count, weights=None, *, unique=False, min_length=0, max_length=None, exclude=None, " \
+        "(lang, count, weights=None, *, style=None, unique=False, min_length=0, max_length=None, exclude=None, " \
         "starts_with=None, ends_with=None, gender=None, clean=False)"
     assert list(inspect.signature(sorvane.Weights.scaled).parameters) == ["self", "lang", "factor"]
 

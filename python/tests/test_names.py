@@ -94,7 +94,7 @@ def test_filtered_names_equal_the_command_line(lang: str | None, count: int, fil
 
 
 @pytest.mark.parametrize("filters,message", [
-    ({"starts_with": "К1"}, "starts_with 'К1' is not letters of the Russian or the English alphabet alone"),
+    ({"starts_with": "К1"}, "starts_with: 'К1': A beginning or ending must be 1..24 letters of the Russian or the English alphabet alone"),
     ({"gender": "other"}, "gender 'other' is not 'female' or 'male'"),
 ])
 def test_bad_end_filters_are_refused(filters: dict, message: str) -> None:

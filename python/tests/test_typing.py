@@ -24,12 +24,13 @@ def test_help_shows_the_docstrings_and_signatures() -> None:
     for shown in ["Pronounceable random names from letter weights.",
                   "class Weights", "class Stream", "class InputError(Error, builtins.ValueError)",
                   "class FileError(Error, builtins.OSError)",
-                  "names(self, lang, count, weights=None, *, unique=False, min_length=0",
-                  "iter_names(self, lang, *, weights=None, unique=False",
+                  "names(self, lang, count, weights=None, *, style=None, unique=False, min_length=0",
+                  "iter_names(self, lang, *, weights=None, style=None, unique=False",
+                  "class Style", "learn(lang, text)",
                   "FileNotFoundError, PermissionError",
                   "A Stream may be shared by threads"]:
         assert shown in text
-    for cls in (sorvane.Weights, sorvane.Stream):
+    for cls in (sorvane.Weights, sorvane.Stream, sorvane.Style):
         for name in dir(cls):
             if not name.startswith("_"):
                 assert getattr(cls, name).__doc__, f"{cls.__name__}.{name} has no docstring"
@@ -37,7 +38,7 @@ def test_help_shows_the_docstrings_and_signatures() -> None:
 
 def test_the_stream_explains_every_filter_it_takes() -> None:
     filters = [name for name, p in inspect.signature(sorvane.Stream.names).parameters.items()
-               if p.kind is p.KEYWORD_ONLY]
+               if p.kind is p.KEYWORD_ONLY and name != "style"]
     explained = sorvane.Stream.__doc__.split("Filters")[1]
     assert len(filters) == 8
     for name in filters:
@@ -76,6 +77,7 @@ s.batch(sorvane.Weights(), True)
 sorvane.Weights()["a"] = 1.5
 sorvane.Weights().scaled("en", None)
 sorvane.Weights.preset_samples("names", "de")
+s.batch(style="given")
 """
 
 
@@ -134,7 +136,7 @@ def test_pyright_strict_types_a_program_using_every_public_name(tmp_path: pathli
 
 def test_the_typed_program_uses_every_public_name() -> None:
     used = (HERE / "typed_usage.py").read_text()
-    names = set(sorvane.__all__) | {f"{cls.__name__}.{name}" for cls in (sorvane.Weights, sorvane.Stream)
+    names = set(sorvane.__all__) | {f"{cls.__name__}.{name}" for cls in (sorvane.Weights, sorvane.Stream, sorvane.Style)
                                     for name in vars(cls) if not name.startswith("_")}
     for name in names:
         assert re.search(r"\." + re.escape(name.split(".")[-1]) + r"\b", used), name

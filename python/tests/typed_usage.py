@@ -37,6 +37,17 @@ def round_trip(folder: pathlib.Path) -> bool:
     return same and total >= 0 and str(w) == text and sorvane.LETTERS[2] == "ё"
 
 
+def styled(folder: pathlib.Path, samples: bytes) -> list[str]:
+    pets = sorvane.Style.learn("en", samples).learned("ru", "Барсик\nМурка")
+    pets.save(folder / "pets.style")
+    same: bool = sorvane.Style.load(folder / "pets.style") == sorvane.Style.parse(pets.format())
+    given = sorvane.Style.builtin(sorvane.Style.builtin_names()[0])
+    s = sorvane.Stream(2)
+    names = s.batch(style=given) + s.names("en", 5, style=pets, gender="male")
+    names += [name for name, _ in zip(s.iter_names("ru", style=sorvane.Style()), range(3))]
+    return names if same and pets.has("ru") else []
+
+
 def safe_load(path: str) -> sorvane.Weights | None:
     try:
         return sorvane.Weights.load(path)
@@ -54,4 +65,5 @@ def safe_load(path: str) -> sorvane.Weights | None:
     return None
 
 
-print(sorvane.__version__, pet_names("Барбос"), round_trip(pathlib.Path(".")), safe_load("x"))
+print(sorvane.__version__, pet_names("Барбос"), round_trip(pathlib.Path(".")), safe_load("x"),
+      styled(pathlib.Path("."), b"Rex Max"))
