@@ -547,6 +547,7 @@ function makeApi(m, randomSeed) {
      */
     iterNames(lang, options = {}) {
       const l = languageOf(lang);
+      if (options?.filter !== undefined) throw refuse('iterNames() keeps a filter of its own: give it the filter options');
       const values = weightsOf(options).slice();
       const filters = checkedFilters(options);
       // The library's checks of the filters, at once rather than at the first name.
@@ -574,24 +575,63 @@ function makeApi(m, randomSeed) {
       });
     }
 
-    // One filter for the whole call, as the command line keeps one for its whole run.
+    // One filter for the whole call, as the command line keeps one for its whole run; a
+    // Filter given in `options.filter` is the caller's, kept past the call.
     #run(languages, options, body) {
       const values = weightsOf(options);
-      const filters = checkedFilters(options);
+      const kept = keptFilter(options);
+      const filters = kept === undefined ? checkedFilters(options) : null;
       const generators = [0, 0];
       let filter = 0;
       try {
-        filter = newFilter(filters);
+        filter = kept ?? newFilter(filters);
         for (const l of languages) generators[l] = newGenerator(values, l);
         return body(generators, filter);
       } finally {
         m._sorvane_generator_free(generators[0]);
         m._sorvane_generator_free(generators[1]);
-        m._sorvane_filter_free(filter);
+        if (kept === undefined) m._sorvane_filter_free(filter);
       }
     }
   }
 
+  const FREED = -1;
+  const filterOf = new WeakMap();  // a Filter's engine filter (0: no filter), FREED once freed
+
+  // A long exclusion list costs the engine far more to read than a batch costs to make, so a
+  // caller that makes batch after batch with the same filters builds them once.
+  class Filter {
+    /** The filter options of `names()` and `batch()`, checked and built once. */
+    constructor(options = {}) {
+      if (options === null || typeof options !== 'object') throw refuse(`options ${shown(options)} are not an object`);
+      const filter = newFilter(checkedFilters(options));
+      filterOf.set(this, filter);
+      dropped?.register(this, () => m._sorvane_filter_free(filter), this);
+    }
+
+    /**
+     * Lets the engine's filter go; using it later is refused. With `unique`, names never
+     * repeat over every call that shares one Filter.
+     */
+    free() {
+      dropped?.unregister(this);
+      const at = filterOf.get(this);
+      if (at !== FREED) m._sorvane_filter_free(at);
+      filterOf.set(this, FREED);
+    }
+  }
+
+  // The engine filter of `options.filter`, or undefined when the options give the filters.
+  function keptFilter(options) {
+    if (options === null || typeof options !== 'object' || options.filter === undefined) return undefined;
+    const { filter } = options;
+    if (!(filter instanceof Filter)) throw refuse(`filter ${shown(filter)} is not a Filter of this engine`);
+    if (checkedFilters(options) !== null) throw refuse('filter is given with filter options beside it');
+    const at = filterOf.get(filter);
+    if (at === FREED) throw refuse('filter has been freed');
+    return at;
+  }
+
   const defaultWeights = new Weights();
-  return Object.freeze({ version, letters, Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL });
+  return Object.freeze({ version, letters, Weights, Stream, Filter, SorvaneError, MAX_NAMES_PER_CALL });
 }

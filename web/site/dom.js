@@ -1,6 +1,8 @@
 // Small helpers every part of the page uses: making elements, its pictures, and the error
 // box that every handler's failure reaches.
 
+import { explain } from './messages.js';
+
 export const byId = (id) => document.getElementById(id);
 export const bilingual = (russian, english) => `${russian} / ${english}`;
 
@@ -50,9 +52,9 @@ export function guarded(handler) {
   return (...args) => {
     try {
       const result = handler(...args);
-      if (result instanceof Promise) result.catch((error) => showError(messageOf(error)));
+      if (result instanceof Promise) result.catch((error) => showError(explain(error)));
     } catch (error) {
-      showError(messageOf(error));
+      showError(explain(error));
     }
   };
 }

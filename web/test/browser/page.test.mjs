@@ -93,8 +93,17 @@ async function cliWeights(...args) {
 // error, uncaught exception and failed or refused request, and `requests` every address.
 // `base` is the page's address (the test server's site by default), `context` the browser
 // context it opens in.
-async function openPage(query = '', viewport = WIDE, { base = server.url, context = chromium.browser } = {}) {
+// The page remembers its last visit in the browser's storage, which the tests' pages share:
+// each starts as a first visit, unless `fresh` is false; a reload of it is the same visit.
+async function openPage(query = '', viewport = WIDE, { base = server.url, context = chromium.browser, fresh = true } = {}) {
   const page = await context.newPage();
+  if (fresh) {
+    await page.evaluateOnNewDocument(() => {
+      if (sessionStorage.getItem('sorvane-test-visit') !== null) return;
+      sessionStorage.setItem('sorvane-test-visit', '1');
+      localStorage.clear();
+    });
+  }
   page.problems = [];
   page.requests = [];
   page.on('console', (message) => {
@@ -117,9 +126,11 @@ function control(page, name) {
 }
 
 // Focuses the control the way a keyboard user reaches it, then presses `key` there.
+// New names with filters are made aside; the button is busy until they are shown.
 async function press(page, name, key = 'Enter') {
   await (await control(page, name)).focus();
   await page.keyboard.press(key);
+  if (name === NEW_NAMES) await page.waitForSelector('#BitBtn1:not([aria-busy])');
 }
 
 function axNodes(root, out = []) {
@@ -397,19 +408,20 @@ describe('errors', () => {
         await page.keyboard.type('0,5');
         await press(page, 'Умножить русские веса на N / Multiply the Russian weights by N');
       },
-      message: "'0,5' is not a valid floating point value.",
+      message: "«0,5» — не число; пишите с точкой: 0.5, 2, 1e3 / '0,5' is not a number; write it with a decimal point: 0.5, 2, 1e3.",
     },
     ...[
-      ['a word that is no number', '10\r\n1.5\r\n', 'Invalid numeric input'],
-      ['no values in its first MiB', ' '.repeat(2 << 20), 'Not a weight file: no 59 values in its first 1 MiB'],
-    ].map(([kind, content, programMessage]) => ({
+      ['a word that is no number', '10\r\n1.5\r\n', 'В файле весов слово, которое не число', 'The weight file holds a word that is no number'],
+      ['no values in its first MiB', ' '.repeat(2 << 20), 'Это не файл весов: в его первом мебибайте нет 59 чисел',
+        'Not a weight file: no 59 values in its first 1 MiB'],
+    ].map(([kind, content, russian, english]) => ({
       what: `a weight file with ${kind}`,
       act: async (page) => {
         const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
         await chooser.accept([await scratchFile('bad.svs', content)]);
         await page.waitForSelector('#errorBox[open]');
       },
-      message: new RegExp(`^\\d+-bad\\.svs: ${programMessage}\\.$`),
+      message: new RegExp(`^Файл \\d+-bad\\.svs: ${russian} / File \\d+-bad\\.svs: ${english}\\.$`),
     })),
   ];
   for (const { what, act, message } of cases) {
@@ -439,7 +451,7 @@ describe('errors', () => {
     const page = await chromium.browser.newPage();
     await page.goto(`${brokenServer.url}?seed=2`);
     await page.waitForSelector('body[data-state="failed"]');
-    assert.match(await errorBoxText(page), /^The name maker could not be loaded; try reloading the page \(.+\)$/);
+    assert.equal(await errorBoxText(page), 'Генератор имён не загрузился; обновите страницу / The name maker could not be loaded; try reloading the page.');
     await page.close();
     await brokenServer.close();
   });
@@ -449,8 +461,8 @@ describe('errors', () => {
       ['?seed=-1', /seed '-1' is not a whole number from 0 to 4294967295\.$/],
       ['?seed=4294967296', /seed '4294967296'/],
       ['?seed=1&w=10,10', /weights must be 59 whole numbers from 0 to 100/],
-      ['?seed=1&min=five&max=', /min 'five' is not a whole number\.\nThe address's max '' is not a whole number\.$/],
-      ['?seed=1&gender=any&unique=yes', /unique 'yes' is neither 1 nor 0\.\nThe address's gender 'any' is neither female nor male\.$/],
+      ['?seed=1&min=five&max=', /min 'five' is not a whole number\.\n.* \/ The address's max '' is not a whole number\.$/],
+      ['?seed=1&gender=any&unique=yes', /unique 'yes' is neither 1 nor 0\.\n.* \/ The address's gender 'any' is neither female nor male\.$/],
     ]) {
       const page = await openPage(query);
       assert.match(await errorBoxText(page), message, query);
@@ -465,7 +477,7 @@ describe('errors', () => {
     // Only Ь: every draw is a sign, and no name is two letters with a vowel.
     const onlySoftSign = [...Array(11).fill(0), 100, ...Array(21).fill(0), ...Array(26).fill(10)];
     const page = await openPage(`?seed=5&w=${onlySoftSign.join(',')}`);
-    assert.match(await errorBoxText(page), /^No name can be made from the current weights\.$/);
+    assert.equal(await errorBoxText(page), 'Из этих весов не составить ни одного имени / No name can be made from the current weights.');
     await page.keyboard.press('Enter');
     const names = await shownNames(page);
     assert.deepEqual(names.slice(0, 5), Array(5).fill(''));
@@ -631,7 +643,7 @@ describe('keyboard, accessibility and screens', () => {
     await factor.click({ count: 3 });
     await page.keyboard.type('abc');
     await press(page, 'Умножить английские веса на N / Multiply the English weights by N');
-    assert.match(await errorBoxText(page), /'abc' is not a valid/);
+    assert.match(await errorBoxText(page), /'abc' is not a number/);
     await audit('error box');
     await page.close();
   });
@@ -948,12 +960,17 @@ describe('filters give the names of the same command-line options', () => {
     await exclusionFileCheck(server.url);
   });
 
-  // Options the library refuses change nothing and make no name; a filter no name of one
-  // language can pass empties that column, as weights that make no name do.
+  // Options the library refuses, and a filter no name of one language can pass, change
+  // nothing and make no name.
+  const STAY = '.\nИмена остались прежними / The names stay as they were.';
   const refusals = [
-    ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' }, 'The shortest length is larger than the longest.'],
-    ['a length past the longest name', { [FILTER.max]: '30' }, 'A length limit lies outside 1..24 letters.'],
-    ['a beginning that is not letters alone', { [FILTER.start]: 'К1' }, "Invalid argument: startsWith 'К1' is not letters of the Russian or the English alphabet alone."],
+    ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' },
+      'Самая короткая длина больше самой длинной / The shortest length is larger than the longest'],
+    ['a length past the longest name', { [FILTER.max]: '30' }, 'Длина — от 1 до 24 букв / A length is 1 to 24 letters'],
+    ['a beginning that is not letters alone', { [FILTER.start]: 'К1' },
+      "Начало «К1» — не только буквы русского или английского алфавита / The beginning 'К1' is not letters of the Russian or the English alphabet alone"],
+    ['a Russian beginning no name can have', { [FILTER.start]: 'Ъ' },
+      'С этими весами фильтрам не ответит ни одно русское имя / No Russian name of these weights can meet the filters'],
   ];
   for (const [what, fields, message] of refusals) {
     test(`${what} is refused with the library's message, and the stream stays`, async () => {
@@ -961,7 +978,7 @@ describe('filters give the names of the same command-line options', () => {
       await openFilters(page);
       for (const [name, text] of Object.entries(fields)) await typeInto(page, name, text);
       await press(page, NEW_NAMES);
-      assert.equal(await errorBoxText(page), message);
+      assert.equal(await errorBoxText(page), message + STAY);
       await page.keyboard.press('Enter');
       const shown = await shownBatch(page);
       assert.deepEqual(shown.names, cli('--seed', '47'));
@@ -974,24 +991,10 @@ describe('filters give the names of the same command-line options', () => {
     });
   }
 
-  test('a Russian beginning no name can have empties the Russian column and says so; English fills', async () => {
-    const page = await openPage('?seed=53');
-    await openFilters(page);
-    await typeInto(page, FILTER.start, 'Ъ');
-    await press(page, NEW_NAMES);
-    assert.equal(await errorBoxText(page), 'No name can pass the filter with these weights.');
-    await page.keyboard.press('Enter');
-    const shown = await shownBatch(page);
-    assert.deepEqual(shown.names.slice(0, 5), Array(5).fill(''));
-    assert.deepEqual(shown.names.slice(5), cli('--seed', shown.seed, '--lang', 'en'));
-    noProblems(page);
-    await page.close();
-  });
-
   test('an address\'s filter values the page cannot read are left out, and ones the library refuses leave all out', async () => {
     for (const [query, message, args] of [
-      ['?seed=59&gender=other&clean=1', /^The address's gender 'other' is neither female nor male\.$/, ['--clean']],
-      ['?seed=59&start=1&clean=1', /^The address's filters are left out: Invalid argument: startsWith '1' is not letters/, []],
+      ['?seed=59&gender=other&clean=1', /^Род в адресе «other» — не female и не male \/ The address's gender 'other' is neither female nor male\.$/, ['--clean']],
+      ['?seed=59&start=1&clean=1', /^Фильтры из адреса не приняты, имена без них \/ The address's filters are left out\.\nНачало «1» .* \/ The beginning '1' is not letters/, []],
     ]) {
       const page = await openPage(query);
       assert.match(await errorBoxText(page), message, query);
