@@ -233,6 +233,9 @@ async function start() {
   rememberNow();
   document.body.dataset.state = 'ready';
   if (problems.length > 0) showError(problems.map(explain).join('.\n'));
+  // A tab the browser drops, or a reload, may come before the moment's wait is over.
+  window.addEventListener('pagehide', rememberNow);
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') rememberNow(); });
   keepForOffline(() => { byId('updateNote').hidden = false; });
   byId('reloadUpdate').addEventListener('click', () => window.location.reload());
 }

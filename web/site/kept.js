@@ -12,7 +12,7 @@ let kept = [];
 
 function showKept() {
   byId('keptList').value = kept.join('\n');
-  byId('keptCount').textContent = String(kept.length);
+  byId('openKept').textContent = `Отмеченные / Kept (${kept.length})`;
   for (const button of byId('KeptDialog').querySelectorAll('.kept-action')) button.disabled = kept.length === 0;
   showStars();
 }

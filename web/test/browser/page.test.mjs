@@ -285,6 +285,181 @@ describe('names', () => {
   });
 });
 
+// ---- Remembering ----
+
+describe('the page remembers', () => {
+  // A reload and the page's plain address (the installed app's start) are both the same
+  // visit going on; a link to another batch is not.
+  test('a reload or the plain address shows the batch again and new names go on with the stream', async () => {
+    const batches = cli('--seed', '61', '--batches', '4');
+    const page = await openPage('?seed=61');
+    await press(page, NEW_NAMES);
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), batches.slice(20, 30));
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.deepEqual(await shownNames(page), batches.slice(20, 30), 'after a reload');
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), batches.slice(30, 40), 'the next batch after a reload');
+
+    const app = await openPage('', WIDE, { fresh: false });
+    assert.deepEqual(await shownNames(app), batches.slice(30, 40), 'the plain address');
+    const other = await openPage('?seed=62', WIDE, { fresh: false });
+    assert.deepEqual(await shownNames(other), cli('--seed', '62'), 'a link to another batch');
+    noProblems(page);
+    await Promise.all([page.close(), app.close(), other.close()]);
+  });
+
+  test('weights, filters not yet used, the open page and windows survive a reload', async () => {
+    const page = await openPage('?seed=63');
+    await openSettings(page);
+    await press(page, 'Шипящие / Hissing');
+    await press(page, ENG_TAB, 'Enter');
+    await openFilters(page);
+    await typeInto(page, FILTER.end, 'а a');
+    await press(page, FILTER.clean, 'Space');
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.deepEqual(await shownNames(page), cli('--seed', '63'), 'the batch shown stays the one made');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('Form2').hidden, document.getElementById('FiltersDialog').hidden,
+      document.getElementById('tab2').getAttribute('aria-selected'), document.getElementById('filterEndsWith').value,
+      document.getElementById('filterClean').checked]), [false, false, 'true', 'а a', true]);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    const args = ['--preset', 'hiss', '--ends-with', 'а', '--ends-with', 'a', '--clean'];
+    assert.deepEqual(shown.weights, await cliWeights('--preset', 'hiss'));
+    assert.deepEqual(shown.names, cli('--seed', '63', '--batches', '2', ...args).slice(10));
+    noProblems(page);
+    await page.close();
+  });
+
+  test('start afresh gives the starting weights, no filters and a new stream', async () => {
+    const page = await openPage('?seed=64&min=4&w=' + Array(59).fill(5).join(','));
+    await press(page, 'Начать заново / Start afresh');
+    await page.waitForSelector('#BitBtn1:not([aria-busy])');
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.weights, Array(59).fill(10));
+    assert.notEqual(shown.seed, '64');
+    assert.deepEqual(shown.names, cli('--seed', shown.seed));
+    assert.equal(new URL(shown.link).search, `?seed=${shown.seed}`);
+    assert.equal(await page.$eval('#filterState', (state) => state.textContent), FILTERS_OFF);
+    await page.close();
+  });
+
+  test('a link holds an exclusion list while the address stays short, and otherwise the list stays on this device', async () => {
+    const page = await openPage('?seed=65');
+    await openFilters(page);
+    await typeInto(page, FILTER.exclude, 'qq\nшщ');
+    await press(page, NEW_NAMES);
+    assert.match((await shownBatch(page)).link, /&exclude=qq&exclude=/);
+    assert.equal(await page.$eval('#linkNote', (note) => note.hidden), true);
+
+    const list = `${Array.from({ length: 400 }, (_, i) => `zz${i}q`).join('\n')}\n`;
+    await page.$eval('#filterExcluded', (area, text) => {
+      area.value = text;
+      area.dispatchEvent(new Event('input', { bubbles: true }));
+    }, list);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.ok(shown.link.length <= 2000, `${shown.link.length} characters`);
+    assert.ok(!shown.link.includes('exclude=zz'));
+    assert.equal(await page.$eval('#linkNote', (note) => note.hidden), false);
+    const args = ['--exclude', await scratchFile('kept-list.txt', list)];
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, ...args));
+    // The same device opens the link with its list; the reload goes on with it.
+    const again = await openPage(new URL(shown.link).search, WIDE, { fresh: false });
+    assert.deepEqual(await shownNames(again), shown.names);
+    await press(again, NEW_NAMES);
+    const next = await shownBatch(again);
+    assert.deepEqual(next.names, cli('--seed', next.seed, ...args));
+    await Promise.all([page.close(), again.close()]);
+    // Another device has no list to use, and says so.
+    const elsewhere = await openPage(new URL(shown.link).search);
+    assert.match(await errorBoxText(elsewhere), /stays on the device it was made on/);
+    await elsewhere.close();
+  });
+});
+
+describe('kept names', () => {
+  test('the star and Ctrl+K keep names that survive a reload, copied, saved and cleared', async () => {
+    const page = await openPage('?seed=66');
+    await chromium.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const names = cli('--seed', '66');
+    await press(page, 'Отметить русское имя 2 / Keep Russian name 2', 'Space');
+    await (await control(page, FIELD_NAMES[7])).focus();
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyK');
+    await page.keyboard.up('Control');
+    await press(page, NEW_NAMES);
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    await press(page, 'Отмеченные / Kept (2)');
+    assert.equal(await page.$eval('#keptList', (list) => list.value), `${names[1]}\n${names[7]}`);
+    await press(page, 'Копировать / Copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `${names[1]}\n${names[7]}\n`);
+
+    const downloads = join(scratch, 'kept-downloads');
+    await mkdir(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = new Promise((resolveDone) => cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolveDone(); }));
+    await press(page, 'Сохранить / Save');
+    await done;
+    assert.equal(await readFile(join(downloads, 'sorvane-names.txt'), 'utf8'), `${names[1]}\r\n${names[7]}\r\n`);
+
+    await press(page, 'Очистить / Clear');
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.equal(await page.$eval('#keptList', (list) => list.value), '');
+    noProblems(page);
+    await page.close();
+  });
+
+  test('names are read-only, and a tap copies one', async () => {
+    const page = await openPage('?seed=67');
+    await chromium.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await (await control(page, FIELD_NAMES[0])).click();
+    await page.keyboard.type('x');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), cli('--seed', '67')[0]);
+    assert.deepEqual(await shownNames(page), cli('--seed', '67'));
+    await page.close();
+  });
+});
+
+describe('a batch the filters refuse', () => {
+  // A filter no name meets makes the engine try a million names, which it does aside: the
+  // page answers meanwhile, and the names stay.
+  test('an unmeetable length keeps the batch, says why in both languages, and no task runs over 100 ms', async () => {
+    const page = await openPage('?seed=68');
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => Math.round(e.duration))))
+        .observe({ type: 'longtask' });
+    });
+    await openFilters(page);
+    await typeInto(page, FILTER.min, '20');
+    await press(page, NEW_NAMES);
+    assert.equal(await errorBoxText(page), 'Фильтрам не ответило ни одно русское имя из миллиона подряд / '
+      + 'Not one Russian name in a million in a row met the filters.\nИмена остались прежними / The names stay as they were.');
+    await page.keyboard.press('Enter');
+    const kept = await shownBatch(page);
+    assert.deepEqual([kept.names, kept.seed], [cli('--seed', '68'), '68']);
+    await typeInto(page, FILTER.end, 'zzz');
+    await typeInto(page, FILTER.min, '');
+    await press(page, NEW_NAMES);
+    assert.match(await errorBoxText(page), /Not one English name in a million/);
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await shownNames(page), cli('--seed', '68'));
+    assert.deepEqual(await page.evaluate(() => window.longTasks.filter((ms) => ms > 100)), []);
+    noProblems(page);
+    await page.close();
+  });
+});
+
 const ODD_SVS = ['150', '', '25 extra', '-5', '$1F', ...Array.from({ length: 30 }, (_, i) => String((i * 37) % 101))].join('\r\n');
 
 // Each setting changes the weights as the command line's options do; the next batch and the
@@ -1122,6 +1297,8 @@ describe('offline', () => {
     // The first visit after the change is still the old copy; the new one installs meanwhile.
     await page.reload();
     await page.waitForFunction((was) => caches.keys().then((names) => names.length === 1 && names[0] !== was), {}, old);
+    // The page that still runs the old copy says a new one is ready.
+    await page.waitForSelector('#updateNote:not([hidden])');
     await site.close();
     await page.reload();
     await page.waitForSelector('body[data-state="ready"]');
