@@ -36,7 +36,7 @@ function rememberNow() {
   remember({
     query: window.location.search,
     names: namesShown(),
-    values: currentWeights().values,
+    values: Array.from(currentWeights().values),
     panel: panelState(),
     tab: openTab(),
     windows: { settings: !byId('Form2').hidden, filters: !byId('FiltersDialog').hidden, kept: !byId('KeptDialog').hidden },

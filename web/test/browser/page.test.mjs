@@ -328,7 +328,7 @@ describe('the page remembers', () => {
     const shown = await shownBatch(page);
     const args = ['--preset', 'hiss', '--ends-with', 'а', '--ends-with', 'a', '--clean'];
     assert.deepEqual(shown.weights, await cliWeights('--preset', 'hiss'));
-    assert.deepEqual(shown.names, cli('--seed', '63', '--batches', '2', ...args).slice(10));
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, ...args));
     noProblems(page);
     await page.close();
   });
