@@ -784,6 +784,19 @@ describe('keyboard, accessibility and screens', () => {
     }
   });
 
+  test('at 1280 by 800, opening the filters and the kept names moves neither the main window nor the settings', async () => {
+    const page = await openPage('?seed=2');
+    await openSettings(page);
+    const places = () => page.$$eval('#Form1, #Form2', (windows) => windows.map((w) => JSON.stringify(w.getBoundingClientRect())));
+    const before = await places();
+    await openFilters(page);
+    await press(page, 'Отмеченные / Kept (0)');
+    assert.deepEqual(await places(), before);
+    const top = await page.$eval('#Form2', (w) => w.getBoundingClientRect().top);
+    assert.ok(top < 100, `the settings start ${top} px down`);
+    await page.close();
+  });
+
   test('Ctrl+, opens the settings at their page tab and Escape closes them, back at the picture', async () => {
     const page = await openPage('?seed=2');
     await page.keyboard.down('Control');
@@ -808,6 +821,9 @@ describe('keyboard, accessibility and screens', () => {
     await audit('main window');
     await openFilters(page);
     await audit('filters');
+    await press(page, 'Отметить английское имя 3 / Keep English name 3');
+    await press(page, 'Отмеченные / Kept (1)');
+    await audit('kept names');
     await openSettings(page);
     await audit('RUS page');
     await press(page, ENG_TAB, 'Enter');
