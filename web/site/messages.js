@@ -81,7 +81,7 @@ export class PageFault extends Error {
 
 /** A fault of the engine as a PageFault, keeping what the page knows of it (`details`). */
 export function faultOf(error, details = {}) {
-  if (error instanceof PageFault) return error;
+  if (error instanceof PageFault) return Object.keys(details).length === 0 ? error : new PageFault(error.key, { ...details, ...error.details });
   const status = error?.status;
   if (typeof status !== 'number') return new PageFault('unexpected', { cause: error });
   return new PageFault(STATUS[status] ?? 'unknownStatus', { status, ...details });

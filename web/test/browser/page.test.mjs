@@ -787,13 +787,17 @@ describe('keyboard, accessibility and screens', () => {
   test('at 1280 by 800, opening the filters and the kept names moves neither the main window nor the settings', async () => {
     const page = await openPage('?seed=2');
     await openSettings(page);
-    const places = () => page.$$eval('#Form1, #Form2', (windows) => windows.map((w) => JSON.stringify(w.getBoundingClientRect())));
+    // Where each window lies on the page, wherever the page is scrolled to.
+    const places = () => page.$$eval('#Form1, #Form2', (windows) => windows.map((w) => {
+      const r = w.getBoundingClientRect();
+      return [r.left + window.scrollX, r.top + window.scrollY, r.width, r.height];
+    }));
     const before = await places();
     await openFilters(page);
     await press(page, 'Отмеченные / Kept (0)');
     assert.deepEqual(await places(), before);
-    const top = await page.$eval('#Form2', (w) => w.getBoundingClientRect().top);
-    assert.ok(top < 100, `the settings start ${top} px down`);
+    const [, top] = before[1];
+    assert.ok(top < 100, `the settings start ${top} px down the page`);
     await page.close();
   });
 
@@ -1020,7 +1024,7 @@ async function samplesFilesCheck(base) {
   // A file that is no text changes nothing, and says so as the command line does.
   const binary = await scratchFile('picture.txt', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 0, 0, 0x0d]));
   await openList(page, OPEN_EN, binary, '#Form2-Memo2');
-  assert.match(await errorBoxText(page), /^\d+-picture\.txt: .+\.$/);
+  assert.match(await errorBoxText(page), /^Файл \d+-picture\.txt: .+ \/ File \d+-picture\.txt: .+\.$/);
   await page.keyboard.press('Enter');
   assert.equal(await page.$eval('#Form2-Memo2', (area) => area.value.split('\n').filter(Boolean).length), 400);
   noProblems(page);
