@@ -1251,6 +1251,21 @@ describe('the single file, opened from disk', () => {
     await samplesFilesCheck(singleUrl());
   });
 
+  test('goes on with its stream after a reload, and keeps names', async () => {
+    const page = await openPage('?seed=71', WIDE, { base: singleUrl() });
+    await press(page, NEW_NAMES);
+    await press(page, 'Отметить английское имя 1 / Keep English name 1');
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    const batches = cli('--seed', '71', '--batches', '3');
+    assert.deepEqual(await shownNames(page), batches.slice(10, 20));
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), batches.slice(20, 30));
+    assert.equal(await page.$eval('#keptList', (list) => list.value), batches[15]);
+    noProblems(page);
+    await page.close();
+  });
+
   test('filters names, with an exclusion list from a file, as the served page does', async () => {
     await exclusionFileCheck(singleUrl());
   });
