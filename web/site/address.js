@@ -97,17 +97,73 @@ function readJson(key) {
 export const recall = () => readJson(STATE_KEY);
 export const remember = (state) => write(STATE_KEY, JSON.stringify(state));
 
+// A list of megabytes takes the browser most of a second to store in one go, so it is
+// stored in pieces, a piece a task; the pieces of one version are named after it, and the
+// list's key names the version only once all of them are in.
+const PIECE_CHARS = 1 << 17;
 let listKept = null;
+let storing = 0;
+let unfinished = null;
+
 export function recallList() {
-  listKept ??= read(LIST_KEY) ?? '';
+  if (listKept !== null) return listKept;
+  listKept = '';
+  const index = readJson(LIST_KEY);
+  if (Number.isInteger(index?.version) && Number.isInteger(index?.pieces)) {
+    const pieces = [];
+    for (let i = 0; i < index.pieces; ++i) pieces.push(read(`${LIST_KEY}.${index.version}.${i}`));
+    if (pieces.every((piece) => piece !== null)) listKept = pieces.join('');
+  }
   return listKept;
 }
 
-/** Keeps the exclusion list; false when the browser has no room for it. */
-export function rememberList(text) {
-  if (text === recallList()) return true;
+function dropPieces(except) {
+  try {
+    for (const key of Object.keys(localStorage))
+      if (key.startsWith(`${LIST_KEY}.`) && !key.startsWith(`${LIST_KEY}.${except}.`)) localStorage.removeItem(key);
+  } catch {
+    // Nothing stored, nothing to drop.
+  }
+}
+
+/**
+ * Keeps the exclusion list: at once when `now` (the page is going away), else a piece at a
+ * time; `onFull` hears when the browser has no room for it.
+ */
+export function rememberList(text, { now = false, onFull = () => {} } = {}) {
+  if (text === recallList()) {
+    // A list still being stored is finished before the page goes.
+    if (now) unfinished?.();
+    return;
+  }
   listKept = text;
-  return write(LIST_KEY, text === '' ? null : text);
+  const version = Date.now();
+  const job = ++storing;
+  const pieces = Math.ceil(text.length / PIECE_CHARS);
+  let i = 0;
+  const step = (all = now) => {
+    if (job !== storing) return;
+    unfinished = () => step(true);
+    for (; i < pieces; ++i) {
+      if (!write(`${LIST_KEY}.${version}.${i}`, text.slice(i * PIECE_CHARS, (i + 1) * PIECE_CHARS))) {
+        unfinished = null;
+        dropPieces(null);
+        write(LIST_KEY, null);
+        onFull();
+        return;
+      }
+      if (!all && i + 1 < pieces) {
+        ++i;
+        setTimeout(step, 0);
+        return;
+      }
+    }
+    unfinished = null;
+    ++storing;
+    write(LIST_KEY, pieces === 0 ? null : JSON.stringify({ version, pieces }));
+    dropPieces(version);
+  };
+  step();
 }
 
 export const recallKept = () => {
@@ -119,5 +175,5 @@ export const rememberKept = (names) => write(KEPT_KEY, JSON.stringify(names));
 /** Forgets everything but the names kept. */
 export function forget() {
   write(STATE_KEY, null);
-  rememberList('');
+  rememberList('', { now: true });
 }

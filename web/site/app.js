@@ -31,7 +31,7 @@ function rememberSoon() {
   rememberTimer = setTimeout(rememberNow, REMEMBER_AFTER_MS);
 }
 
-function rememberNow() {
+function rememberNow(event) {
   clearTimeout(rememberTimer);
   remember({
     query: window.location.search,
@@ -41,10 +41,14 @@ function rememberNow() {
     tab: openTab(),
     windows: { settings: !byId('Form2').hidden, filters: !byId('FiltersDialog').hidden, kept: !byId('KeptDialog').hidden },
   });
-  if (!rememberList(byId('filterExcluded').value) && !listRoomWarned) {
-    listRoomWarned = true;
-    showError(say('storageFull'));
-  }
+  rememberList(byId('filterExcluded').value, {
+    now: event?.type === 'pagehide' || event?.type === 'visibilitychange',
+    onFull: () => {
+      if (listRoomWarned) return;
+      listRoomWarned = true;
+      showError(say('storageFull'));
+    },
+  });
 }
 
 // The address follows the batch shown, so that a reload or a dropped tab shows it again.
@@ -235,7 +239,7 @@ async function start() {
   if (problems.length > 0) showError(problems.map(explain).join('.\n'));
   // A tab the browser drops, or a reload, may come before the moment's wait is over.
   window.addEventListener('pagehide', rememberNow);
-  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') rememberNow(); });
+  document.addEventListener('visibilitychange', (event) => { if (document.visibilityState === 'hidden') rememberNow(event); });
   keepForOffline(() => { byId('updateNote').hidden = false; });
   byId('reloadUpdate').addEventListener('click', () => window.location.reload());
 }
