@@ -33,10 +33,6 @@ export function picture(name, size = 32) {
   return element('img', { src: pictureUrl(name), width: size, height: size, alt: '', loading: 'lazy' });
 }
 
-export function messageOf(error) {
-  return error instanceof Error ? error.message : String(error);
-}
-
 // The windows' error box: the message gets a full stop unless it already ends in one or in
 // another character that sorts before it.
 export function showError(message) {
