@@ -4,7 +4,7 @@ import { loadSorvane } from './sorvane/index.js';
 import { forget, readAddress, recall, recallList, remember, rememberList } from './address.js';
 import { setUpBatches } from './batches.js';
 import { byId, guarded, showError } from './dom.js';
-import { currentFilters, filtersHaveFocus, filtersKey, panelState, setFiltersShown, setUpFilters, showFilters, showPanel } from './filters.js';
+import { currentFilters, exclusionList, filtersHaveFocus, filtersKey, panelState, setFiltersShown, setUpFilters, showFilters, showPanel } from './filters.js';
 import { keptHasFocus, setKeptShown, setUpKept, showStars, toggleFocused } from './kept.js';
 import { explain, PageFault, say } from './messages.js';
 import { copyAllNames, namesShown, newBatch, setUpNames, showEarly, shownBatch } from './names.js';
@@ -41,7 +41,7 @@ function rememberNow(event) {
     tab: openTab(),
     windows: { settings: !byId('Form2').hidden, filters: !byId('FiltersDialog').hidden, kept: !byId('KeptDialog').hidden },
   });
-  rememberList(byId('filterExcluded').value, {
+  rememberList(exclusionList(), {
     now: event?.type === 'pagehide' || event?.type === 'visibilitychange',
     onFull: () => {
       if (listRoomWarned) return;

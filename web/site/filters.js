@@ -3,7 +3,7 @@
 // the names shown carries the ones that batch used. The rules are the library's: the panel
 // only gathers what was typed, and the library says what it refuses.
 
-import { byId, guarded } from './dom.js';
+import { bilingual, byId, guarded } from './dom.js';
 import { PageFault } from './messages.js';
 import { decodeSamples } from './samples.js';
 
@@ -28,6 +28,35 @@ const affixesIn = (text) => text.split(/[\s,]+/).filter((word) => word !== '');
 
 // The lines of an exclusion list that say anything, trimmed as the library trims them.
 export const exclusionLines = (text) => text.split('\n').map((line) => line.replace(/^[ \t\r]+|[ \t\r]+$/g, '')).filter((line) => line !== '');
+
+// A list longer than this stalls the page for seconds in a text box, which then shows only
+// its first lines, read-only; the list itself is kept aside.
+const SHOWN_LIST_CHARS = 1 << 16;
+let listAside = null;
+
+/** The exclusion list the panel holds, all of it. */
+export const exclusionList = () => listAside ?? byId('filterExcluded').value;
+
+function showList(text) {
+  const area = byId('filterExcluded');
+  const note = byId('filterListNote');
+  if (text.length <= SHOWN_LIST_CHARS) {
+    listAside = null;
+    area.readOnly = false;
+    area.value = text;
+    note.hidden = true;
+    return;
+  }
+  listAside = text;
+  const head = text.slice(0, SHOWN_LIST_CHARS);
+  area.value = head.slice(0, Math.max(head.lastIndexOf('\n'), 0));
+  area.readOnly = true;
+  const lines = (text.match(/\n/g)?.length ?? 0) + (text.endsWith('\n') ? 0 : 1);
+  note.textContent = bilingual(
+    `Список длинный: показано начало, в фильтре все ${new Intl.NumberFormat('ru').format(lines)} строк; поле только для чтения`,
+    `A long list: its start is shown, and the filter has all ${new Intl.NumberFormat('en').format(lines)} lines; the box is read-only`);
+  note.hidden = false;
+}
 
 // Whether an exclusion list has a line that says anything; a list of megabytes answers at
 // its first word.
@@ -58,7 +87,7 @@ export function currentFilters() {
   }
   if (byId('filterGender').value !== '') filters.gender = byId('filterGender').value;
   if (byId('filterClean').checked) filters.clean = true;
-  const exclude = byId('filterExcluded').value;
+  const exclude = exclusionList();
   if (holdsWords(exclude)) filters.exclude = [exclude];
   return filters;
 }
@@ -77,7 +106,7 @@ export function showPanel(state, list) {
     if (byId(id).type === 'checkbox') byId(id).checked = value === true;
     else if (typeof value === 'string') byId(id).value = value;
   }
-  byId('filterExcluded').value = list;
+  showList(list);
   panelChanged();
 }
 
@@ -87,7 +116,7 @@ export function showFilters(filters) {
   for (const [key, id] of AFFIXES) byId(id).value = (filters[key] ?? []).join(', ');
   byId('filterGender').value = filters.gender ?? '';
   byId('filterClean').checked = filters.clean === true;
-  byId('filterExcluded').value = (filters.exclude ?? []).join('\n');
+  showList((filters.exclude ?? []).join('\n'));
   panelChanged();
 }
 
@@ -139,7 +168,7 @@ export function filtersFromAddress(params, problems) {
 function anyFilterSet() {
   return byId('filterUnique').checked || byId('filterClean').checked || byId('filterGender').value !== ''
     || [...LENGTHS, ...AFFIXES].some(([, id]) => byId(id).value.trim() !== '' || byId(id).validity.badInput)
-    || holdsWords(byId('filterExcluded').value);
+    || holdsWords(exclusionList());
 }
 
 // The panel and the button that opens it say when a filter is on, in room kept for it, so
@@ -184,7 +213,7 @@ async function openExclusions() {
   } catch {
     throw new PageFault('unreadableFile', { file: file.name });
   }
-  byId('filterExcluded').value = decodeSamples(bytes);
+  showList(decodeSamples(bytes));
   panelChanged();
 }
 

@@ -1151,6 +1151,33 @@ describe('filters give the names of the same command-line options', () => {
     await page.close();
   });
 
+  // A list too long for a text box to hold without stalling the page shows its start; the
+  // filter, the memory and a reload have all of it.
+  test('a long exclusion list opened from a file filters with every line, and comes back after a reload', async () => {
+    const words = Array.from({ length: 30000 }, (_, i) => `qz${i.toString(36)}x`);
+    const list = await scratchFile('long-exclude.txt', `${words.join('\n')}\nе\ne\n`);
+    const page = await openPage('?seed=73');
+    await openFilters(page);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, FILTER.open)]);
+    await chooser.accept([list]);
+    await page.waitForSelector('#filterListNote:not([hidden])');
+    assert.match(await page.$eval('#filterListNote', (note) => note.textContent), /all 30,002 lines/);
+    assert.equal(await page.$eval('#filterExcluded', (area) => area.readOnly), true);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.notDeepEqual(cli('--seed', shown.seed, '--exclude', list), cli('--seed', shown.seed), 'the list leaves names out');
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, '--exclude', list));
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    await press(page, NEW_NAMES);
+    const next = await shownBatch(page);
+    assert.deepEqual(next.names, cli('--seed', next.seed, '--exclude', list));
+    await press(page, FILTER.reset);
+    assert.equal(await page.$eval('#filterExcluded', (area) => area.readOnly), false);
+    noProblems(page);
+    await page.close();
+  });
+
   test('an exclusion list opened from a Windows-1251 file', async () => {
     await exclusionFileCheck(server.url);
   });
