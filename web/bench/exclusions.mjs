@@ -55,17 +55,22 @@ try {
   const page = await context.newPage();
   await page.goto(`${server.url}?seed=2`);
   await page.waitForSelector('body[data-state="ready"]');
-  // The list typed in at once, as a file opened into the box is.
-  await page.$eval('#filterExcluded', (area, text) => {
-    area.value = text;
-    area.dispatchEvent(new Event('input', { bubbles: true }));
-  }, list);
   await page.evaluate(() => {
     window.longest = 0;
     new PerformanceObserver((entries) => {
       for (const task of entries.getEntries()) window.longest = Math.max(window.longest, task.duration);
     }).observe({ type: 'longtask' });
   });
+  // The list opened from its file, as a user opens it.
+  await page.click('#openFilters');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#filterOpenExcluded')]);
+  const opening = Date.now();
+  await chooser.accept([file]);
+  await page.waitForFunction(() => document.getElementById('filterExcluded').value !== '', { polling: 10, timeout: 60000 });
+  const opened = Date.now() - opening;
+  await new Promise((resolve) => setTimeout(resolve, 1000));  // the list stored, a piece a task
+  const longestOpening = await page.evaluate(() => window.longest);
+  await page.evaluate(() => { window.longest = 0; });
   const pageTimes = [];
   for (let i = 0; i < PRESSES; ++i) {
     pageTimes.push(await page.evaluate(async () => {
@@ -81,7 +86,8 @@ try {
   const errors = await page.evaluate(() => document.getElementById('errorBox').open);
   await context.close();
   const [first, ...rest] = pageTimes;
-  console.log(`${MEGABYTES} MB exclusion list, ${list.split('\n').length - 1} lines`);
+  console.log(`${MEGABYTES} MB exclusion list, ${list.split('\n').length - 1} lines: opened in ${opened} ms, `
+    + `longest task then ${longestOpening.toFixed(0)} ms`);
   console.log(`sorvane-cli whole run: median ${median(cliTimes).toFixed(0)} ms (${cliTimes.map((t) => t.toFixed(0)).join(', ')})`);
   console.log(`page: first press ${first.toFixed(0)} ms (the list built), then median ${median(rest).toFixed(0)} ms `
     + `(${rest.map((t) => t.toFixed(0)).join(', ')}); longest task ${longest.toFixed(0)} ms (none over 50 ms is 0)`

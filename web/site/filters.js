@@ -51,7 +51,8 @@ function showList(text) {
   const head = text.slice(0, SHOWN_LIST_CHARS);
   area.value = head.slice(0, Math.max(head.lastIndexOf('\n'), 0));
   area.readOnly = true;
-  const lines = (text.match(/\n/g)?.length ?? 0) + (text.endsWith('\n') ? 0 : 1);
+  let lines = text.endsWith('\n') ? 0 : 1;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) ++lines;
   note.textContent = bilingual(
     `Список длинный: показано начало, в фильтре все ${new Intl.NumberFormat('ru').format(lines)} строк; поле только для чтения`,
     `A long list: its start is shown, and the filter has all ${new Intl.NumberFormat('en').format(lines)} lines; the box is read-only`);
