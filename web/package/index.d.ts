@@ -84,6 +84,23 @@ export interface Filters {
 export interface NameOptions extends Filters {
   /** The weights to make names from; every letter 10 when left out. */
   weights?: Weights;
+  /**
+   * Filters built once, in place of the filter options, for `names()` and `batch()` (not
+   * `iterNames()`); worth it for a long `exclude` list used call after call.
+   */
+  filter?: Filter;
+}
+
+/** Filter options checked and built once in the engine. */
+export interface Filter {
+  /** Lets the engine's filter go; a call given it later throws. With `unique`, names never repeat over every call that shares it. */
+  free(): void;
+}
+
+/** `sv.Filter`. */
+export interface FilterConstructor {
+  new (options?: Filters): Filter;
+  readonly prototype: Filter;
 }
 
 /**
@@ -132,6 +149,7 @@ export interface Sorvane {
   readonly letters: readonly string[];
   readonly Weights: WeightsConstructor;
   readonly Stream: StreamConstructor;
+  readonly Filter: FilterConstructor;
   readonly SorvaneError: typeof SorvaneError;
   readonly MAX_NAMES_PER_CALL: number;
   /**

@@ -1,6 +1,7 @@
 // The API of one loaded engine: its classes and facts, each class bound to this engine.
 
 import { engineFaults, ERR_MEMORY, SorvaneError } from './errors.js';
+import { filterOf } from './filter.js';
 import { iteratorOf } from './iterator.js';
 import { LANGUAGES, MAX_NAMES_PER_CALL, WEIGHT_COUNT } from './limits.js';
 import { cStringOf, memoryOf } from './memory.js';
@@ -21,8 +22,9 @@ export function makeApi(m, randomSeed) {
   const weights = weightsOf(engine);
   const names = namesOf(engine);
   const NameIterator = iteratorOf({ ...engine, names });
+  const { Filter, engineFilter } = filterOf({ ...engine, names });
   const Stream = streamOf({
-    ...engine, names, weights, NameIterator, randomSeed, batchNames: m._sorvane_batch_names(),
+    ...engine, names, weights, engineFilter, NameIterator, randomSeed, batchNames: m._sorvane_batch_names(),
   });
 
   // A text file's bytes as text, read as the engine reads sample and exclusion files.
@@ -43,5 +45,5 @@ export function makeApi(m, randomSeed) {
 
   const version = memory.cString(m._sorvane_version());
   const letters = Object.freeze(Array.from({ length: WEIGHT_COUNT }, (_, i) => memory.cString(m._sorvane_letter(i))));
-  return Object.freeze({ version, letters, Weights: weights.Weights, Stream, SorvaneError, MAX_NAMES_PER_CALL, decodeText });
+  return Object.freeze({ version, letters, Weights: weights.Weights, Stream, Filter, SorvaneError, MAX_NAMES_PER_CALL, decodeText });
 }

@@ -124,5 +124,9 @@ export function engineFaults(strerror) {
     tooMany: (count, most) => new RangeError(`count ${count} is more names than one call makes (${most}); take them from iterNames()`),
     seed: (v, most) => refuse(`seed ${shown(v)} is not a whole number from 0 to ${most}`),
     notWeights: (v) => refuse(`weights ${shown(v)} are not a Weights of this engine`),
+    notFilter: (v) => refuse(`filter ${shown(v)} is not a Filter of this engine`),
+    filterBeside: () => refuse('filter is given with filter options beside it'),
+    filterFreed: () => refuse('filter has been freed'),
+    iterFilter: () => refuse('iterNames() keeps a filter of its own: give it the filter options'),
   };
 }

@@ -5,9 +5,9 @@ import { MAX_NAMES_PER_CALL, SEED_MAX } from './limits.js';
 import { joined } from './names.js';
 import { FILTER_KEYS, filtersOf, ownOptions } from './options.js';
 
-const NAME_OPTIONS = Object.freeze(['weights', ...FILTER_KEYS]);
+const NAME_OPTIONS = Object.freeze(['weights', 'filter', ...FILTER_KEYS]);
 
-export function streamOf({ m, faults, names, languageOf, weights, NameIterator, randomSeed, batchNames }) {
+export function streamOf({ m, faults, names, languageOf, weights, engineFilter, NameIterator, randomSeed, batchNames }) {
   const { newFilter, newGenerator, makeNames } = names;
   const defaultWeights = new weights.Weights();
 
@@ -17,7 +17,8 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
     return count;
   }
 
-  // The weights' values and the filters (null for none) of a call's options.
+  // The weights' values, the filters (null for none) and the caller's Filter's engine filter
+  // (undefined for none) of a call's options.
   function optionsOf(options) {
     const given = ownOptions(options, NAME_OPTIONS, faults.options);
     let values = weights.valuesOf(defaultWeights);
@@ -25,7 +26,9 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
       values = weights.valuesOf(given.get('weights'));
       if (values === undefined) throw faults.notWeights(given.get('weights'));
     }
-    return { values, filters: filtersOf(given, faults.options) };
+    const filters = filtersOf(given, faults.options);
+    const kept = given.has('filter') ? engineFilter(given.get('filter'), filters) : undefined;
+    return { values, filters, kept };
   }
 
   class Stream {
@@ -68,7 +71,8 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
     iterNames(lang, options) {
       const self = Stream.#own(this, 'iterNames');
       const l = languageOf(lang);
-      const { values, filters } = optionsOf(options);
+      const { values, filters, kept } = optionsOf(options);
+      if (kept !== undefined) throw faults.iterFilter();
       // The library's checks of the filters, at once rather than at the first name.
       m._sorvane_filter_free(newFilter(filters));
       return new NameIterator(self, l, values.slice(), filters, Stream.#advance);
@@ -94,19 +98,20 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
       });
     }
 
-    // One filter for the whole call, as the command line keeps one for its whole run.
+    // One filter for the whole call, as the command line keeps one for its whole run; a
+    // Filter given in `options.filter` is the caller's, kept past the call.
     #run(languages, options, body) {
-      const { values, filters } = optionsOf(options);
+      const { values, filters, kept } = optionsOf(options);
       const generators = [0, 0];
       let filter = 0;
       try {
-        filter = newFilter(filters);
+        filter = kept ?? newFilter(filters);
         for (const l of languages) generators[l] = newGenerator(values, l);
         return body(generators, filter);
       } finally {
         m._sorvane_generator_free(generators[0]);
         m._sorvane_generator_free(generators[1]);
-        m._sorvane_filter_free(filter);
+        if (kept === undefined) m._sorvane_filter_free(filter);
       }
     }
   }

@@ -82,7 +82,7 @@ describe('errors', () => {
     ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
     // Options are read strictly: a misspelt key or a value of the wrong type is refused, not ignored.
     ['an option in the command line\'s spelling', () => new sv.Stream(1).names('en', 1, { min_length: 20 }), -1,
-      "Invalid argument: no option 'min_length' (did you mean minLength?); the options are weights, unique, minLength, maxLength, exclude, startsWith, endsWith, gender, clean"],
+      "Invalid argument: no option 'min_length' (did you mean minLength?); the options are weights, filter, unique, minLength, maxLength, exclude, startsWith, endsWith, gender, clean"],
     ['an unknown option of an iterator, at once', () => new sv.Stream(1).iterNames('en', { uniqe: true }), -1, /^Invalid argument: no option 'uniqe' \(did you mean unique\?\); the options are weights, /],
     ['an option like none', () => new sv.Stream(1).batch({ seed: 3 }), -1, /^Invalid argument: no option 'seed'; the options are weights, /],
     ['a flag given as text', () => new sv.Stream(1).batch({ unique: 'no' }), -1, "Invalid argument: unique 'no' is not true or false"],
@@ -160,6 +160,7 @@ describe('errors', () => {
       ['seed', () => Object.getOwnPropertyDescriptor(sv.Stream.prototype, 'seed').get.call(w)],
       ['next', () => { const { next } = s.iterNames('en'); return next(); }],
       ['return', () => s.iterNames('en').return.call({})],
+      ['free', () => { const { free } = new sv.Filter({ unique: true }); return free(); }],
     ];
     for (const [method, call] of detached)
       assert.throws(call, (e) => e instanceof TypeError && e.message.includes(`.prototype.${method} called on `), method);
