@@ -8,32 +8,12 @@ import { faultOf, PageFault } from './messages.js';
 
 export const NAMES_PER_LANGUAGE = 5;
 const NO_NAME = -3;
-const REFUSED = -1;
-
-// The beginning or ending the library refuses, found by asking it of each alone.
-function refusedAffix(sv, filters) {
-  for (const which of ['startsWith', 'endsWith']) {
-    for (const text of filters[which] ?? []) {
-      try {
-        new sv.Filter({ [which]: text }).free();
-      } catch {
-        return { which, text };
-      }
-    }
-  }
-  return null;
-}
 
 // The filters as the engine takes them: built once, unless no repeats is asked for, which
 // holds within one language of one batch and so needs a filter of its own each time.
 function filterOptions(sv, held) {
   if (held.filters.unique) return held.filters;
-  try {
-    held.filter ??= new sv.Filter(held.filters);
-  } catch (error) {
-    const affix = error?.status === REFUSED ? refusedAffix(sv, held.filters) : null;
-    throw affix ? new PageFault('affix', affix) : error;
-  }
+  held.filter ??= new sv.Filter(held.filters);
   return { filter: held.filter };
 }
 

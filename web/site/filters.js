@@ -6,10 +6,6 @@
 import { bilingual, byId, guarded } from './dom.js';
 import { PageFault } from './messages.js';
 
-// As the window's filters dialog takes: far more words than a writer keeps, and still text
-// a text box shows at once.
-const EXCLUSION_FILE_LIMIT = 4 << 20;
-
 // Each filter's parameter in the page's address, in the order a link gives them.
 const PARAMS = {
   unique: 'unique', minLength: 'min', maxLength: 'max', startsWith: 'start', endsWith: 'end',
@@ -206,14 +202,17 @@ async function openExclusions() {
   // Cleared at once, so choosing the same file again after editing it opens it again.
   chooser.value = '';
   if (!file) return;
-  if (file.size > EXCLUSION_FILE_LIMIT) throw new PageFault('tooLargeForExclusions', { file: file.name });
+  // The library's cap, as the window's filters dialog takes: far more words than a writer
+  // keeps, and still text a text box shows at once.
+  const sv = await engine;
+  const most = sv.limits.exclusionFileMax;
+  if (file.size > most) throw new PageFault('tooLargeForExclusions', { file: file.name, most });
   let bytes;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch {
     throw new PageFault('unreadableFile', { file: file.name });
   }
-  const sv = await engine;
   showList(sv.decodeText(bytes));
   panelChanged();
 }

@@ -1,38 +1,26 @@
 // Every message the page shows, in both languages as every other text of the page, and in
-// the user's words. The engine's faults arrive as statuses; the page's own as keys. Taking
-// the library's own words later is a change here and nowhere else.
+// the user's words. The engine's faults arrive in the library's own words, both languages
+// of them, as the window and the command line word them; the page's own faults as keys.
 
-// "No name" of one language, or of either when the fault does not say which.
-const LANGUAGE = { ru: ['русское ', 'Russian '], en: ['английское ', 'English '] };
-const ofLanguage = (lang, i) => LANGUAGE[lang]?.[i] ?? '';
+// The library's words for a fault of one field may open in lower case, to follow its name.
+const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
+
+// The language of a batch's names a fault met.
+const NAMES_OF = { ru: ['Русские имена', 'Russian names'], en: ['Английские имена', 'English names'] };
+
+// What the page adds to the library's words for a status, where the field it came from
+// takes a form the words do not show.
+const HINTS = { [-6]: ['; пишите с точкой: 0.5, 2, 1e3', '; write it with a decimal point: 0.5, 2, 1e3'] };
 
 // Each text as [Russian, English], from what the fault knows.
 const TEXTS = {
   namesStay: () => ['Имена остались прежними', 'The names stay as they were'],
   noName: () => ['Из этих весов не составить ни одного имени', 'No name can be made from the current weights'],
-  filtered: ({ lang }) => [
-    `Фильтрам не ответило ни одно ${ofLanguage(lang, 0)}имя из миллиона подряд`,
-    `Not one ${ofLanguage(lang, 1)}name in a million in a row met the filters`],
-  unpassable: ({ lang }) => [
-    `С этими весами фильтрам не ответит ни одно ${ofLanguage(lang, 0)}имя`,
-    `No ${ofLanguage(lang, 1)}name of these weights can meet the filters`],
-  lengthRange: () => [`Длина — от 1 до 24 букв`, `A length is 1 to 24 letters`],
-  lengthOrder: () => [`Самая короткая длина больше самой длинной`,
-    `The shortest length is larger than the longest`],
   lengthNotNumber: ({ which }) => (which === 'min'
     ? ['Самая короткая длина — не число', 'The shortest length is not a number']
     : ['Самая длинная длина — не число', 'The longest length is not a number']),
-  affix: ({ which, text }) => [
-    `${which === 'startsWith' ? 'Начало' : 'Конец'} «${text}» — не только буквы русского или английского алфавита`,
-    `${which === 'startsWith' ? 'The beginning' : 'The ending'} '${text}' is not letters of the Russian or the English alphabet alone`],
-  factor: ({ text }) => [`«${text}» — не число; пишите с точкой: 0.5, 2, 1e3`,
-    `'${text}' is not a number; write it with a decimal point: 0.5, 2, 1e3`],
-  notWeights: () => ['В файле весов слово, которое не число', 'The weight file holds a word that is no number'],
-  weightsSize: () => ['Это не файл весов: в его первом мебибайте нет 59 чисел', 'Not a weight file: no 59 values in its first 1 MiB'],
-  weightRange: () => ['Вес — от 0 до 100', 'A weight is 0 to 100'],
-  notText: () => ['Это не текстовый файл', 'Not a text file'],
-  memory: () => ['Не хватило памяти', 'Out of memory'],
-  tooLargeForExclusions: () => ['Слишком большой файл для списка исключений (больше 4 МиБ)', 'Too large for a list of exclusions (over 4 MiB)'],
+  tooLargeForExclusions: ({ most }) => [`Слишком большой файл для списка исключений (больше ${most / 2 ** 20} МиБ)`,
+    `Too large for a list of exclusions (over ${most / 2 ** 20} MiB)`],
   unreadableFile: () => ['Файл не прочитать', 'The file cannot be read'],
   copied: () => ['Скопировано', 'Copied'],
   copiedName: ({ name }) => [`Скопировано: ${name}`, `Copied: ${name}`],
@@ -54,13 +42,17 @@ const TEXTS = {
       "This link's list of exclusions stays on the device it was made on; the names are made without it"],
   })[what],
   unexpected: () => ['Непредвиденный сбой страницы; обновите её', 'An unexpected fault of the page; try reloading it'],
+  // A fault of the engine, as its library words it, after the language of a batch it met
+  // and before what the page can add to help.
+  engine: ({ russian, english, lang, status }) => {
+    // Words that already name the language ("no Russian name can start with…") need no more.
+    const named = lang === undefined || english.includes(NAMES_OF[lang][1].split(' ')[0]);
+    const [ru, en] = named ? [capital(russian), capital(english)]
+      : [`${NAMES_OF[lang][0]}: ${russian}`, `${NAMES_OF[lang][1]}: ${english}`];
+    const [ruHint, enHint] = HINTS[status] ?? ['', ''];
+    return [ru + ruHint, en + enHint];
+  },
   unknownStatus: ({ status }) => [`Сбой генератора имён (код ${status})`, `The name maker failed (code ${status})`],
-};
-
-// The engine's statuses the page can meet, by the text that tells them.
-const STATUS = {
-  [-3]: 'noName', [-4]: 'notWeights', [-5]: 'notText', [-6]: 'factor', [-10]: 'memory', [-11]: 'filtered',
-  [-12]: 'weightRange', [-15]: 'weightsSize', [-16]: 'unpassable', [-17]: 'lengthRange', [-18]: 'lengthOrder',
 };
 
 /** The message `key` with what it needs to know, as "Russian / English". */
@@ -84,7 +76,9 @@ export function faultOf(error, details = {}) {
   if (error instanceof PageFault) return Object.keys(details).length === 0 ? error : new PageFault(error.key, { ...details, ...error.details });
   const status = error?.status;
   if (typeof status !== 'number') return new PageFault('unexpected', { cause: error });
-  return new PageFault(STATUS[status] ?? 'unknownStatus', { status, ...details });
+  if (typeof error.message === 'string' && typeof error.russian === 'string')
+    return new PageFault('engine', { status, english: error.message, russian: error.russian, ...details });
+  return new PageFault('unknownStatus', { status, ...details });
 }
 
 // A file's name before its message, in each language.

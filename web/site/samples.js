@@ -64,7 +64,7 @@ export function serveTasks(loadSorvane) {
       engine ??= loadSorvane(wasm === undefined ? {} : { wasm });
       self.postMessage({ id, result: await runTask(await engine, task) });
     } catch (error) {
-      self.postMessage({ id, error: { status: error?.status, text: String(error?.message ?? error) } });
+      self.postMessage({ id, error: { status: error?.status, text: String(error?.message ?? error), russian: error?.russian } });
     }
   });
 }
@@ -91,8 +91,12 @@ function startWorker() {
   started.addEventListener('message', ({ data }) => {
     const task = waiting.get(data.id);
     waiting.delete(data.id);
-    if ('error' in data) task.reject(faultOf(Object.assign(new Error(data.error.text), { status: data.error.status })));
-    else task.resolve(data.result);
+    if ('error' in data) {
+      const { text, status, russian } = data.error;
+      task.reject(faultOf(Object.assign(new Error(text), { status, russian })));
+    } else {
+      task.resolve(data.result);
+    }
   });
   // A worker that cannot start leaves its tasks to the page, which counts them itself.
   started.addEventListener('error', (event) => {

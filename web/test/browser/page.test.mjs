@@ -444,15 +444,15 @@ describe('a batch the filters refuse', () => {
     await openFilters(page);
     await typeInto(page, FILTER.min, '20');
     await press(page, NEW_NAMES);
-    assert.equal(await errorBoxText(page), 'Фильтрам не ответило ни одно русское имя из миллиона подряд / '
-      + 'Not one Russian name in a million in a row met the filters.\nИмена остались прежними / The names stay as they were.');
+    assert.equal(await errorBoxText(page), 'Русские имена: 1000000 имён подряд не прошли фильтры / '
+      + 'Russian names: 1000000 names in a row failed the filters.\nИмена остались прежними / The names stay as they were.');
     await page.keyboard.press('Enter');
     const kept = await shownBatch(page);
     assert.deepEqual([kept.names, kept.seed], [cli('--seed', '68'), '68']);
     await typeInto(page, FILTER.end, 'zzz');
     await typeInto(page, FILTER.min, '');
     await press(page, NEW_NAMES);
-    assert.match(await errorBoxText(page), /Not one English name in a million/);
+    assert.match(await errorBoxText(page), /English names: 1000000 names in a row failed the filters/);
     await page.keyboard.press('Enter');
     assert.deepEqual(await shownNames(page), cli('--seed', '68'));
     assert.deepEqual(await page.evaluate(() => window.longTasks.filter((ms) => ms > 100)), []);
@@ -584,11 +584,11 @@ describe('errors', () => {
         await page.keyboard.type('0,5');
         await press(page, 'Умножить русские веса на N / Multiply the Russian weights by N');
       },
-      message: "«0,5» — не число; пишите с точкой: 0.5, 2, 1e3 / '0,5' is not a number; write it with a decimal point: 0.5, 2, 1e3.",
+      message: "'0,5': Недопустимое число с плавающей точкой; пишите с точкой: 0.5, 2, 1e3 / '0,5' is not a valid floating point value; write it with a decimal point: 0.5, 2, 1e3.",
     },
     ...[
-      ['a word that is no number', '10\r\n1.5\r\n', 'В файле весов слово, которое не число', 'The weight file holds a word that is no number'],
-      ['no values in its first MiB', ' '.repeat(2 << 20), 'Это не файл весов: в его первом мебибайте нет 59 чисел',
+      ['a word that is no number', '10\r\n1.5\r\n', 'Неверный числовой ввод', 'Invalid numeric input'],
+      ['no values in its first MiB', ' '.repeat(2 << 20), 'Не файл весов: в первом 1 МиБ нет 59 значений',
         'Not a weight file: no 59 values in its first 1 MiB'],
     ].map(([kind, content, russian, english]) => ({
       what: `a weight file with ${kind}`,
@@ -839,7 +839,7 @@ describe('keyboard, accessibility and screens', () => {
     await factor.click({ count: 3 });
     await page.keyboard.type('abc');
     await press(page, 'Умножить английские веса на N / Multiply the English weights by N');
-    assert.match(await errorBoxText(page), /'abc' is not a number/);
+    assert.match(await errorBoxText(page), /'abc' is not a valid floating point value/);
     await audit('error box');
     await page.close();
   });
@@ -1216,12 +1216,13 @@ describe('filters give the names of the same command-line options', () => {
   const STAY = '.\nИмена остались прежними / The names stay as they were.';
   const refusals = [
     ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' },
-      'Самая короткая длина больше самой длинной / The shortest length is larger than the longest'],
-    ['a length past the longest name', { [FILTER.max]: '30' }, 'Длина — от 1 до 24 букв / A length is 1 to 24 letters'],
+      'Наименьшая длина, 5 букв, больше наибольшей, 3 / The shortest length, 5 letters, is larger than the longest, 3'],
+    ['a length past the longest name', { [FILTER.max]: '30' },
+      'Наибольшая длина 30 вне 2..24 букв / A longest length of 30 lies outside 2..24 letters'],
     ['a beginning that is not letters alone', { [FILTER.start]: 'К1' },
-      "Начало «К1» — не только буквы русского или английского алфавита / The beginning 'К1' is not letters of the Russian or the English alphabet alone"],
+      "'К1': Начало или окончание должно быть 1..24 буквами только русского или только английского алфавита / 'К1': A beginning or ending must be 1..24 letters of the Russian or the English alphabet alone"],
     ['a Russian beginning no name can have', { [FILTER.start]: 'Ъ' },
-      'С этими весами фильтрам не ответит ни одно русское имя / No Russian name of these weights can meet the filters'],
+      'С этими весами ни одно русское имя не может начинаться на "Ъ" / No Russian name can start with "Ъ" with these weights'],
   ];
   for (const [what, fields, message] of refusals) {
     test(`${what} is refused with the library's message, and the stream stays`, async () => {
@@ -1245,7 +1246,7 @@ describe('filters give the names of the same command-line options', () => {
   test('an address\'s filter values the page cannot read are left out, and ones the library refuses leave all out', async () => {
     for (const [query, message, args] of [
       ['?seed=59&gender=other&clean=1', /^Род в адресе «other» — не female и не male \/ The address's gender 'other' is neither female nor male\.$/, ['--clean']],
-      ['?seed=59&start=1&clean=1', /^Фильтры из адреса не приняты, имена без них \/ The address's filters are left out\.\nНачало «1» .* \/ The beginning '1' is not letters/, []],
+      ['?seed=59&start=1&clean=1', /^Фильтры из адреса не приняты, имена без них \/ The address's filters are left out\.\n'1': Начало или окончание .* \/ '1': A beginning or ending must be 1\.\.24 letters/, []],
     ]) {
       const page = await openPage(query);
       assert.match(await errorBoxText(page), message, query);
