@@ -7,12 +7,17 @@ export type PresetName = 'equal' | 'names' | 'hiss' | 'lala' | 'zero';
 /** Text, or its bytes (UTF-16 with a byte order mark, else UTF-8, else Windows-1251). */
 export type TextOrBytes = string | ArrayBuffer | ArrayBufferView;
 
-/** A failure of the engine or a refused argument; `message` is the program's own text. */
+/**
+ * A failure of the engine or a refused argument; `message` is the program's own text, the
+ * whole of the library's message for a failed call of it.
+ */
 export declare class SorvaneError extends Error {
-  constructor(message: string, status: number);
+  constructor(message: string, status: number, russian?: string);
   readonly name: 'SorvaneError';
   /** The C library's status: -1 a bad argument, -3 no name can be made, -4 not a weight file, ... */
   readonly status: number;
+  /** The same message in Russian, as the window shows both (the library's words for a failed call of it). */
+  readonly russian: string;
 }
 
 /**
@@ -84,6 +89,80 @@ export interface Filters {
 export interface NameOptions extends Filters {
   /** The weights to make names from; every letter 10 when left out. */
   weights?: Weights;
+  /**
+   * The style whose languages' names are made in its manner, as `sorvane-cli --style` or
+   * `--learn-en` makes them; a language it holds nothing for keeps the weights' names.
+   */
+  style?: Style;
+  /**
+   * Filters built once, in place of the filter options, for `names()` and `batch()` (not
+   * `iterNames()`); worth it for a long `exclude` list used call after call.
+   */
+  filter?: Filter;
+}
+
+/** Filter options checked and built once in the engine. */
+export interface Filter {
+  /** Lets the engine's filter go; a call given it later throws. With `unique`, names never repeat over every call that shares it. */
+  free(): void;
+}
+
+/**
+ * What a list of names showed, learned once and kept in the engine. Its methods work on
+ * their object only: one taken off it and called alone throws a TypeError.
+ */
+export interface Style {
+  /**
+   * Learns one language's style from sample names (read as sample files are), replacing what
+   * it held for that language; a failure (no name to learn from: status -22) leaves it as it was.
+   */
+  learn(this: Style, lang: Language, samples: TextOrBytes): this;
+  /** Whether it holds a style for `lang`. */
+  has(this: Style, lang: Language): boolean;
+  /** The style file's text, as `sorvane-cli --save-style` writes it. */
+  format(this: Style): string;
+  /** Lets the engine's style go; a call given it later throws. */
+  free(this: Style): void;
+}
+
+/** `sv.Style`. */
+export interface StyleConstructor {
+  /** A style holding no language yet. */
+  new (): Style;
+  readonly prototype: Style;
+  /** A built-in style (`sorvane-cli --style given`); status -24 for another name. */
+  builtin(name: string): Style;
+  /** The names of the built-in styles. */
+  readonly builtins: string[];
+  /** The style of a style file's text or bytes; status -23 for one that is none. */
+  parse(data: TextOrBytes): Style;
+}
+
+/** The library's limits, as it gives them. */
+export interface Limits {
+  /** Names of each language in a batch (5). */
+  readonly batchNames: number;
+  readonly weightCount: number;
+  /** A weight's range (0..100) and the weight every letter starts from (10). */
+  readonly weightMin: number;
+  readonly weightMax: number;
+  readonly weightInitial: number;
+  /** A name's letters, at fewest and at most. */
+  readonly minNameLetters: number;
+  readonly maxNameLetters: number;
+  readonly maxLineBytes: number;
+  /** The names in a row a filter may refuse before the call fails. */
+  readonly maxRefusedInRow: number;
+  /** The most bytes of an exclusion file the library reads. */
+  readonly exclusionFileMax: number;
+  readonly presetCount: number;
+  readonly filterCount: number;
+}
+
+/** `sv.Filter`. */
+export interface FilterConstructor {
+  new (options?: Filters): Filter;
+  readonly prototype: Filter;
 }
 
 /**
@@ -132,6 +211,9 @@ export interface Sorvane {
   readonly letters: readonly string[];
   readonly Weights: WeightsConstructor;
   readonly Stream: StreamConstructor;
+  readonly Filter: FilterConstructor;
+  readonly Style: StyleConstructor;
+  readonly limits: Limits;
   readonly SorvaneError: typeof SorvaneError;
   readonly MAX_NAMES_PER_CALL: number;
   /**

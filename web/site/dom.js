@@ -1,6 +1,8 @@
 // Small helpers every part of the page uses: making elements, its pictures, and the error
 // box that every handler's failure reaches.
 
+import { explain } from './messages.js';
+
 export const byId = (id) => document.getElementById(id);
 export const bilingual = (russian, english) => `${russian} / ${english}`;
 
@@ -31,10 +33,6 @@ export function picture(name, size = 32) {
   return element('img', { src: pictureUrl(name), width: size, height: size, alt: '', loading: 'lazy' });
 }
 
-export function messageOf(error) {
-  return error instanceof Error ? error.message : String(error);
-}
-
 // The windows' error box: the message gets a full stop unless it already ends in one or in
 // another character that sorts before it.
 export function showError(message) {
@@ -50,9 +48,9 @@ export function guarded(handler) {
   return (...args) => {
     try {
       const result = handler(...args);
-      if (result instanceof Promise) result.catch((error) => showError(messageOf(error)));
+      if (result instanceof Promise) result.catch((error) => showError(explain(error)));
     } catch (error) {
-      showError(messageOf(error));
+      showError(explain(error));
     }
   };
 }

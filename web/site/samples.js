@@ -3,7 +3,8 @@
 // answering while millions of names are counted; a file too long for the text box to hold
 // without stalling the page is kept aside, with its first names shown.
 
-import { bilingual, element, guarded, messageOf, picture } from './dom.js';
+import { bilingual, element, guarded, picture } from './dom.js';
+import { faultOf } from './messages.js';
 
 // Text up to this many characters the engine counts at once on the page's own thread, in
 // a few milliseconds; anything longer goes to the worker.
@@ -63,7 +64,7 @@ export function serveTasks(loadSorvane) {
       engine ??= loadSorvane(wasm === undefined ? {} : { wasm });
       self.postMessage({ id, result: await runTask(await engine, task) });
     } catch (error) {
-      self.postMessage({ id, error: messageOf(error) });
+      self.postMessage({ id, error: { status: error?.status, text: String(error?.message ?? error), russian: error?.russian } });
     }
   });
 }
@@ -90,8 +91,12 @@ function startWorker() {
   started.addEventListener('message', ({ data }) => {
     const task = waiting.get(data.id);
     waiting.delete(data.id);
-    if ('error' in data) task.reject(new Error(data.error));
-    else task.resolve(data.result);
+    if ('error' in data) {
+      const { text, status, russian } = data.error;
+      task.reject(faultOf(Object.assign(new Error(text), { status, russian })));
+    } else {
+      task.resolve(data.result);
+    }
   });
   // A worker that cannot start leaves its tasks to the page, which counts them itself.
   started.addEventListener('error', (event) => {
@@ -209,7 +214,7 @@ export class SampleList {
     try {
       list = await this.whileBusy(inWorker({ kind: 'open', lang: this.page.lang, data: file }));
     } catch (error) {
-      throw new Error(`${file.name}: ${messageOf(error)}`);
+      throw faultOf(error, { file: file.name });
     }
     if (version !== this.version) return;
     this.area.value = list.text;

@@ -1,12 +1,18 @@
-// Every error this package raises and every word of its messages. The lead of each message is
-// the library's own text for its status; what follows names the argument as it was passed.
+// Every error this package raises and every word of its messages. A failed call of the
+// library carries the library's whole message, in English and in Russian; a refusal of this
+// side leads with the library's words for its status, and then names the argument as it was
+// passed.
 
-/** A failure of the engine or a refused argument; `message` is the program's own text. */
+/**
+ * A failure of the engine or a refused argument; `message` is the program's own text and
+ * `russian` the same in Russian, as the window shows both.
+ */
 export class SorvaneError extends Error {
-  constructor(message, status) {
+  constructor(message, status, russian = message) {
     super(message);
     this.name = 'SorvaneError';
     this.status = status;
+    this.russian = russian;
   }
 }
 
@@ -19,6 +25,7 @@ export const ERR_MEMORY = -10;
 export const ERR_WEIGHT_RANGE = -12;
 export const ERR_PRESET = -19;
 export const ERR_LANGUAGE = -20;
+export const ERR_STYLE = -24;
 
 // The library's word for ERR_ARGUMENT, for faults found before an engine is there to ask.
 const INVALID_ARGUMENT = 'Invalid argument';
@@ -98,18 +105,24 @@ export const loadFaults = {
     'from the package there (a bundler that does not copy it needs it copied beside the bundle), or pass loadSorvane({ wasm })', status),
 };
 
-// The faults of one engine, worded by its library.
-export function engineFaults(strerror) {
-  const failure = (status) => new SorvaneError(strerror(status), status);
-  const refuse = (detail, status = ERR_ARGUMENT) => new SorvaneError(`${strerror(status)}: ${detail}`, status);
+// The faults of one engine, worded by its library: `words` gives its `strerror(status)` and
+// `strerrorRu(status)`, and its `errmsg()` and `errmsgRu()`, the whole message of the call
+// that failed last.
+export function engineFaults({ strerror, strerrorRu, errmsg, errmsgRu }) {
+  // Read at once, before any other call of the engine can fail and replace the message.
+  const failure = (status) => new SorvaneError(errmsg(), status, errmsgRu());
+  // A status this side meets without a failed call to word it.
+  const unworded = (status) => new SorvaneError(strerror(status), status, strerrorRu(status));
+  const refuse = (detail, status = ERR_ARGUMENT) =>
+    new SorvaneError(`${strerror(status)}: ${detail}`, status, `${strerrorRu(status)}: ${detail}`);
   // A factor's message leads with the text, as the factor field shows it.
-  const reason = strerror(ERR_FACTOR);
-  const factorReason = `${reason[0].toLowerCase()}${reason.slice(1)}`;
+  const lowered = (reason) => `${reason[0].toLowerCase()}${reason.slice(1)}`;
   return {
     failure,
     options: optionFaultsOf(refuse),
+    /** Throws the library's message when the call that gave `status` failed. */
     check(status) { if (status !== 0) throw failure(status); },
-    memory: () => failure(ERR_MEMORY),
+    memory: () => unworded(ERR_MEMORY),
     notBytes: (what, v) => refuse(`${what} ${shown(v)} is not a string or bytes`),
     language: (v) => refuse(`language ${shown(v)}`, ERR_LANGUAGE),
     preset: (v) => refuse(`preset ${typeof v === 'string' ? JSON.stringify(v) : shown(v)}`, ERR_PRESET),
@@ -118,11 +131,20 @@ export function engineFaults(strerror) {
     weightsShape: (count, v) => refuse(`weights are a number or ${count} values, not ${shown(v)}`),
     letterIndex: (v) => refuse(`no letter of index ${shown(v)}`),
     factorType: (v) => refuse(`the factor ${shown(v)} is not a number or text`),
-    notAFactor: (text) => new SorvaneError(`'${text}' is ${factorReason}`, ERR_FACTOR),
+    notAFactor: (text) => new SorvaneError(`'${text}' is ${lowered(strerror(ERR_FACTOR))}`, ERR_FACTOR,
+      `«${text}» — ${lowered(strerrorRu(ERR_FACTOR))}`),
     affixLetters: (key, text) => refuse(`${key} ${shown(text)} is not letters of the Russian or the English alphabet alone`),
     count: (v) => refuse(`count ${shown(v)} is not a whole number from 0`),
     tooMany: (count, most) => new RangeError(`count ${count} is more names than one call makes (${most}); take them from iterNames()`),
     seed: (v, most) => refuse(`seed ${shown(v)} is not a whole number from 0 to ${most}`),
     notWeights: (v) => refuse(`weights ${shown(v)} are not a Weights of this engine`),
+    notFilter: (v) => refuse(`filter ${shown(v)} is not a Filter of this engine`),
+    filterBeside: () => refuse('filter is given with filter options beside it'),
+    filterFreed: () => refuse('filter has been freed'),
+    notStyle: (v) => refuse(`style ${shown(v)} is not a Style of this engine`),
+    styleFreed: () => refuse('the style has been freed'),
+    styleArgument: (v) => refuse(`new Style() takes no argument, not ${shown(v)}: learn(lang, samples) adds a language`),
+    style: (v, names) => refuse(`style ${shown(v)}; the built-in styles are ${names.join(', ')}`, ERR_STYLE),
+    iterFilter: () => refuse('iterNames() keeps a filter of its own: give it the filter options'),
   };
 }

@@ -16,10 +16,10 @@ const ROUND_NAMES = 64;
 const dropped = typeof FinalizationRegistry === 'function' ? new FinalizationRegistry((free) => free()) : null;
 
 export function iteratorOf({ m, faults, names }) {
-  const { newFilter, newGenerator, makeNames } = names;
+  const { newFilter, makeNames } = names;
 
   class NameIterator {
-    #stream; #lang; #values; #filters; #advance;
+    #stream; #generator; #filters; #advance;
     #lines = '';  // the round's names not yet taken, each ending in "\n", from #at on
     #at = 0;
     #left = 0;    // how many
@@ -27,12 +27,11 @@ export function iteratorOf({ m, faults, names }) {
     #failure = null;
     #done = false;
 
-    // `advance(stream, make)` runs `make` from the stream's state and leaves the stream where
-    // it ended.
-    constructor(stream, lang, values, filters, advance) {
+    // `generator()` makes the engine's generator of the names; `advance(stream, make)` runs
+    // `make` from the stream's state and leaves the stream where it ended.
+    constructor(stream, generator, filters, advance) {
       this.#stream = stream;
-      this.#lang = lang;
-      this.#values = values;
+      this.#generator = generator;
       this.#filters = filters;
       this.#advance = advance;
     }
@@ -97,7 +96,7 @@ export function iteratorOf({ m, faults, names }) {
       };
       try {
         held.filter = newFilter(this.#filters);
-        held.generator = newGenerator(this.#values, this.#lang);
+        held.generator = this.#generator();
       } catch (e) {
         free();
         throw e;

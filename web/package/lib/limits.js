@@ -1,11 +1,9 @@
-// The engine's ranges as this side restates them, in one place, to check arguments before
-// they reach the engine and to size what is handed to it.
+// The engine's limits: those it gives (`limitsOf`), read once from the library so that a
+// change there needs none here, and the few this side sizes memory by before there is an
+// engine to ask.
 
+// The letters, fixed by the weight file's format.
 export const WEIGHT_COUNT = 59;
-export const WEIGHT_MIN = 0;
-export const WEIGHT_MAX = 100;
-// The weight every letter starts from, as the window's sliders do.
-export const WEIGHT_INITIAL = 10;
 export const SEED_MAX = 0xffffffff;
 // A size_t of the engine's 32-bit memory: the largest passes for any number no size_t holds.
 export const SIZE_MAX = 0xffffffff;
@@ -18,3 +16,26 @@ export const MAX_NAMES_PER_CALL = 2 ** 24;
 // The library's two languages by the names the command line's --lang gives them.
 export const LANGUAGES = Object.freeze({ __proto__: null, ru: 0, en: 1 });
 export const GENDERS = Object.freeze({ __proto__: null, female: 1, male: 2 });
+
+// The fields of the library's sorvane_limits, in order, each 32 bits; `signed` for int32_t.
+const LIMIT_FIELDS = [
+  ['batchNames'], ['weightCount'], ['weightMin', 'signed'], ['weightMax', 'signed'],
+  ['weightInitial', 'signed'], ['minNameLetters'], ['maxNameLetters'], ['maxLineBytes'],
+  ['maxRefusedInRow'], ['exclusionFileMax'], ['presetCount'], ['filterCount'],
+];
+
+/** The library's limits (weights, a batch, names, the exclusion file's cap), read from engine `m`. */
+export function limitsOf(m, memory, faults) {
+  const size = LIMIT_FIELDS.length * 4;
+  const at = memory.allocate(size);
+  try {
+    faults.check(m._sorvane_get_limits(at, size));
+    const limits = Object.fromEntries(LIMIT_FIELDS.map(([key, signed], i) =>
+      [key, signed ? m.HEAPU32[(at >>> 2) + i] | 0 : m.HEAPU32[(at >>> 2) + i]]));
+    // The weight file's format is the package's too: an engine of other letters is no engine it knows.
+    if (limits.weightCount !== WEIGHT_COUNT) throw new Error(`The engine has ${limits.weightCount} letters, the package ${WEIGHT_COUNT}`);
+    return Object.freeze(limits);
+  } finally {
+    m._free(at);
+  }
+}

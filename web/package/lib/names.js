@@ -29,7 +29,9 @@ export function namesOf({ m, faults, memory }) {
                                       ['endsWith', endsWith, m._sorvane_filter_add_ending]])
         for (const text of list)
           withBytes(encoder.encode(text), (p) => {
-            if (text.includes('\0') || add(filter, p) !== 0) throw faults.affixLetters(key, text);
+            // A NUL would end the C string early and let the rest of the text through unread.
+            if (text.includes('\0')) throw faults.affixLetters(key, text);
+            faults.check(add(filter, p));
           });
       faults.check(m._sorvane_filter_set_gender(filter, gender === undefined ? 0 : GENDERS[gender]));
       faults.check(m._sorvane_filter_set_clean(filter, clean ? 1 : 0));
@@ -40,9 +42,11 @@ export function namesOf({ m, faults, memory }) {
     }
   }
 
-  function newGenerator(values, lang) {
+  // `style`: the engine's style whose names the generator makes, or 0 for the weights' own.
+  function newGenerator(values, lang, style = 0) {
     storeWeights(values);
-    faults.check(m._sorvane_generator_new(at.weights, lang, at.out));
+    faults.check(style === 0 ? m._sorvane_generator_new(at.weights, lang, at.out)
+      : m._sorvane_generator_new_styled(at.weights, style, lang, at.out));
     return u32(at.out);
   }
 

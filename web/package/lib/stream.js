@@ -5,9 +5,9 @@ import { MAX_NAMES_PER_CALL, SEED_MAX } from './limits.js';
 import { joined } from './names.js';
 import { FILTER_KEYS, filtersOf, ownOptions } from './options.js';
 
-const NAME_OPTIONS = Object.freeze(['weights', ...FILTER_KEYS]);
+const NAME_OPTIONS = Object.freeze(['weights', 'style', 'filter', ...FILTER_KEYS]);
 
-export function streamOf({ m, faults, names, languageOf, weights, NameIterator, randomSeed, batchNames }) {
+export function streamOf({ m, faults, names, languageOf, weights, engineFilter, engineStyle, NameIterator, randomSeed, batchNames }) {
   const { newFilter, newGenerator, makeNames } = names;
   const defaultWeights = new weights.Weights();
 
@@ -17,7 +17,8 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
     return count;
   }
 
-  // The weights' values and the filters (null for none) of a call's options.
+  // The weights' values, the Style (undefined for none), the filters (null for none) and the
+  // caller's Filter's engine filter (undefined for none) of a call's options.
   function optionsOf(options) {
     const given = ownOptions(options, NAME_OPTIONS, faults.options);
     let values = weights.valuesOf(defaultWeights);
@@ -25,7 +26,11 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
       values = weights.valuesOf(given.get('weights'));
       if (values === undefined) throw faults.notWeights(given.get('weights'));
     }
-    return { values, filters: filtersOf(given, faults.options) };
+    const filters = filtersOf(given, faults.options);
+    const kept = given.has('filter') ? engineFilter(given.get('filter'), filters) : undefined;
+    const style = given.get('style');
+    if (style !== undefined) engineStyle(style);
+    return { values, style, filters, kept };
   }
 
   class Stream {
@@ -68,10 +73,14 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
     iterNames(lang, options) {
       const self = Stream.#own(this, 'iterNames');
       const l = languageOf(lang);
-      const { values, filters } = optionsOf(options);
+      const { values, style, filters, kept } = optionsOf(options);
+      if (kept !== undefined) throw faults.iterFilter();
       // The library's checks of the filters, at once rather than at the first name.
       m._sorvane_filter_free(newFilter(filters));
-      return new NameIterator(self, l, values.slice(), filters, Stream.#advance);
+      // The generator is made at the first name: a style freed before it is refused then.
+      const own = values.slice();
+      const generator = () => newGenerator(own, l, style === undefined ? 0 : engineStyle(style));
+      return new NameIterator(self, generator, filters, Stream.#advance);
     }
 
     static #advance(stream, make) {
@@ -94,19 +103,21 @@ export function streamOf({ m, faults, names, languageOf, weights, NameIterator, 
       });
     }
 
-    // One filter for the whole call, as the command line keeps one for its whole run.
+    // One filter for the whole call, as the command line keeps one for its whole run; a
+    // Filter given in `options.filter` is the caller's, kept past the call.
     #run(languages, options, body) {
-      const { values, filters } = optionsOf(options);
+      const { values, style, filters, kept } = optionsOf(options);
+      const styleAt = style === undefined ? 0 : engineStyle(style);
       const generators = [0, 0];
       let filter = 0;
       try {
-        filter = newFilter(filters);
-        for (const l of languages) generators[l] = newGenerator(values, l);
+        filter = kept ?? newFilter(filters);
+        for (const l of languages) generators[l] = newGenerator(values, l, styleAt);
         return body(generators, filter);
       } finally {
         m._sorvane_generator_free(generators[0]);
         m._sorvane_generator_free(generators[1]);
-        m._sorvane_filter_free(filter);
+        if (kept === undefined) m._sorvane_filter_free(filter);
       }
     }
   }

@@ -1,12 +1,13 @@
 // The Weights class of one engine: 59 letter weights kept out of the caller's reach, and the
 // library's calls that read or change them.
 
-import { ERR_FACTOR, notA } from './errors.js';
-import { WEIGHT_COUNT, WEIGHT_INITIAL, WEIGHT_MAX, WEIGHT_MIN, WEIGHTS_FORMAT_MAX } from './limits.js';
+import { notA } from './errors.js';
+import { WEIGHT_COUNT, WEIGHTS_FORMAT_MAX } from './limits.js';
 
-// `engine`: { m, faults, memory, languageOf }. Gives the class and `valuesOf(weights, what)`,
-// its values for the engine's other calls (`what` names the caller in a TypeError).
-export function weightsOf({ m, faults, memory, languageOf }) {
+// `engine`: { m, faults, memory, languageOf, limits }. Gives the class and `valuesOf(weights)`,
+// its values for the engine's other calls.
+export function weightsOf({ m, faults, memory, languageOf, limits }) {
+  const { weightMin, weightMax, weightInitial } = limits;
   const { at, bytesOf, withBytes, encoder, decoder, u8, cString, allocate, storeWeights, loadWeights } = memory;
   const valuesOf = new WeakMap();  // a Weights' Int32Array
 
@@ -19,7 +20,7 @@ export function weightsOf({ m, faults, memory, languageOf }) {
 
   function checkWeight(v) {
     if (!Number.isInteger(v)) throw faults.weightNotWhole(v);
-    if (v < WEIGHT_MIN || v > WEIGHT_MAX) throw faults.weightRange(v);
+    if (v < weightMin || v > weightMax) throw faults.weightRange(v);
     return v;
   }
 
@@ -51,7 +52,7 @@ export function weightsOf({ m, faults, memory, languageOf }) {
 
   class Weights {
     /** Every letter `value` (default 10), or a copy of other weights or of 59 values. */
-    constructor(value = WEIGHT_INITIAL) {
+    constructor(value = weightInitial) {
       const values = new Int32Array(WEIGHT_COUNT);
       const other = value !== null && typeof value === 'object' ? valuesOf.get(value) : undefined;
       if (other !== undefined) {
@@ -118,11 +119,7 @@ export function weightsOf({ m, faults, memory, languageOf }) {
       const text = String(factor);
       // A NUL would end the C string early and let the rest of the text through unread.
       if (text.includes('\0')) throw faults.notAFactor(text);
-      return changed(values, (w) => withBytes(encoder.encode(text), (p) => {
-        const status = m._sorvane_weights_scale(w, l, p);
-        if (status === ERR_FACTOR) throw faults.notAFactor(text);
-        return status;
-      }));
+      return changed(values, (w) => withBytes(encoder.encode(text), (p) => m._sorvane_weights_scale(w, l, p)));
     }
 
     get(i) { return own(this, 'get')[indexOf(i)]; }

@@ -94,8 +94,17 @@ async function cliWeights(...args) {
 // error, uncaught exception and failed or refused request, and `requests` every address.
 // `base` is the page's address (the test server's site by default), `context` the browser
 // context it opens in.
-async function openPage(query = '', viewport = WIDE, { base = server.url, context = chromium.browser } = {}) {
+// The page remembers its last visit in the browser's storage, which the tests' pages share:
+// each starts as a first visit, unless `fresh` is false; a reload of it is the same visit.
+async function openPage(query = '', viewport = WIDE, { base = server.url, context = chromium.browser, fresh = true } = {}) {
   const page = await context.newPage();
+  if (fresh) {
+    await page.evaluateOnNewDocument(() => {
+      if (sessionStorage.getItem('sorvane-test-visit') !== null) return;
+      sessionStorage.setItem('sorvane-test-visit', '1');
+      localStorage.clear();
+    });
+  }
   page.problems = [];
   page.requests = [];
   page.on('console', (message) => {
@@ -118,9 +127,11 @@ function control(page, name) {
 }
 
 // Focuses the control the way a keyboard user reaches it, then presses `key` there.
+// New names with filters are made aside; the button is busy until they are shown.
 async function press(page, name, key = 'Enter') {
   await (await control(page, name)).focus();
   await page.keyboard.press(key);
+  if (name === NEW_NAMES) await page.waitForSelector('#BitBtn1:not([aria-busy])');
 }
 
 function axNodes(root, out = []) {
@@ -275,6 +286,181 @@ describe('names', () => {
   });
 });
 
+// ---- Remembering ----
+
+describe('the page remembers', () => {
+  // A reload and the page's plain address (the installed app's start) are both the same
+  // visit going on; a link to another batch is not.
+  test('a reload or the plain address shows the batch again and new names go on with the stream', async () => {
+    const batches = cli('--seed', '61', '--batches', '4');
+    const page = await openPage('?seed=61');
+    await press(page, NEW_NAMES);
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), batches.slice(20, 30));
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.deepEqual(await shownNames(page), batches.slice(20, 30), 'after a reload');
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), batches.slice(30, 40), 'the next batch after a reload');
+
+    const app = await openPage('', WIDE, { fresh: false });
+    assert.deepEqual(await shownNames(app), batches.slice(30, 40), 'the plain address');
+    const other = await openPage('?seed=62', WIDE, { fresh: false });
+    assert.deepEqual(await shownNames(other), cli('--seed', '62'), 'a link to another batch');
+    noProblems(page);
+    await Promise.all([page.close(), app.close(), other.close()]);
+  });
+
+  test('weights, filters not yet used, the open page and windows survive a reload', async () => {
+    const page = await openPage('?seed=63');
+    await openSettings(page);
+    await press(page, 'Шипящие / Hissing');
+    await press(page, ENG_TAB, 'Enter');
+    await openFilters(page);
+    await typeInto(page, FILTER.end, 'а a');
+    await press(page, FILTER.clean, 'Space');
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.deepEqual(await shownNames(page), cli('--seed', '63'), 'the batch shown stays the one made');
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('Form2').hidden, document.getElementById('FiltersDialog').hidden,
+      document.getElementById('tab2').getAttribute('aria-selected'), document.getElementById('filterEndsWith').value,
+      document.getElementById('filterClean').checked]), [false, false, 'true', 'а a', true]);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    const args = ['--preset', 'hiss', '--ends-with', 'а', '--ends-with', 'a', '--clean'];
+    assert.deepEqual(shown.weights, await cliWeights('--preset', 'hiss'));
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, ...args));
+    noProblems(page);
+    await page.close();
+  });
+
+  test('start afresh gives the starting weights, no filters and a new stream', async () => {
+    const page = await openPage('?seed=64&min=4&w=' + Array(59).fill(5).join(','));
+    await press(page, 'Начать заново / Start afresh');
+    await page.waitForSelector('#BitBtn1:not([aria-busy])');
+    const shown = await shownBatch(page);
+    assert.deepEqual(shown.weights, Array(59).fill(10));
+    assert.notEqual(shown.seed, '64');
+    assert.deepEqual(shown.names, cli('--seed', shown.seed));
+    assert.equal(new URL(shown.link).search, `?seed=${shown.seed}`);
+    assert.equal(await page.$eval('#filterState', (state) => state.textContent), FILTERS_OFF);
+    await page.close();
+  });
+
+  test('a link holds an exclusion list while the address stays short, and otherwise the list stays on this device', async () => {
+    const page = await openPage('?seed=65');
+    await openFilters(page);
+    await typeInto(page, FILTER.exclude, 'qq\nшщ');
+    await press(page, NEW_NAMES);
+    assert.match((await shownBatch(page)).link, /&exclude=qq&exclude=/);
+    assert.equal(await page.$eval('#linkNote', (note) => note.hidden), true);
+
+    const list = `${Array.from({ length: 400 }, (_, i) => `zz${i}q`).join('\n')}\n`;
+    await page.$eval('#filterExcluded', (area, text) => {
+      area.value = text;
+      area.dispatchEvent(new Event('input', { bubbles: true }));
+    }, list);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.ok(shown.link.length <= 2000, `${shown.link.length} characters`);
+    assert.ok(!shown.link.includes('exclude=zz'));
+    assert.equal(await page.$eval('#linkNote', (note) => note.hidden), false);
+    const args = ['--exclude', await scratchFile('kept-list.txt', list)];
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, ...args));
+    // The same device opens the link with its list; the reload goes on with it.
+    const again = await openPage(new URL(shown.link).search, WIDE, { fresh: false });
+    assert.deepEqual(await shownNames(again), shown.names);
+    await press(again, NEW_NAMES);
+    const next = await shownBatch(again);
+    assert.deepEqual(next.names, cli('--seed', next.seed, ...args));
+    await Promise.all([page.close(), again.close()]);
+    // Another device has no list to use, and says so.
+    const elsewhere = await openPage(new URL(shown.link).search);
+    assert.match(await errorBoxText(elsewhere), /stays on the device it was made on/);
+    await elsewhere.close();
+  });
+});
+
+describe('kept names', () => {
+  test('the star and Ctrl+K keep names that survive a reload, copied, saved and cleared', async () => {
+    const page = await openPage('?seed=66');
+    await chromium.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const names = cli('--seed', '66');
+    await press(page, 'Отметить русское имя 2 / Keep Russian name 2', 'Space');
+    await (await control(page, FIELD_NAMES[7])).focus();
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyK');
+    await page.keyboard.up('Control');
+    await press(page, NEW_NAMES);
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    await press(page, 'Отмеченные / Kept (2)');
+    assert.equal(await page.$eval('#keptList', (list) => list.value), `${names[1]}\n${names[7]}`);
+    await press(page, 'Копировать / Copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `${names[1]}\n${names[7]}\n`);
+
+    const downloads = join(scratch, 'kept-downloads');
+    await mkdir(downloads, { recursive: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = new Promise((resolveDone) => cdp.on('Browser.downloadProgress', (e) => { if (e.state === 'completed') resolveDone(); }));
+    await press(page, 'Сохранить / Save');
+    await done;
+    assert.equal(await readFile(join(downloads, 'sorvane-names.txt'), 'utf8'), `${names[1]}\r\n${names[7]}\r\n`);
+
+    await press(page, 'Очистить / Clear');
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    assert.equal(await page.$eval('#keptList', (list) => list.value), '');
+    noProblems(page);
+    await page.close();
+  });
+
+  test('names are read-only, and a tap copies one', async () => {
+    const page = await openPage('?seed=67');
+    await chromium.browser.defaultBrowserContext().overridePermissions(new URL(server.url).origin,
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await (await control(page, FIELD_NAMES[0])).click();
+    await page.keyboard.type('x');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), cli('--seed', '67')[0]);
+    assert.deepEqual(await shownNames(page), cli('--seed', '67'));
+    await page.close();
+  });
+});
+
+describe('a batch the filters refuse', () => {
+  // A filter no name meets makes the engine try a million names, which it does aside: the
+  // page answers meanwhile, and the names stay.
+  test('an unmeetable length keeps the batch, says why in both languages, and no task runs over 100 ms', async () => {
+    const page = await openPage('?seed=68');
+    await page.evaluate(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => Math.round(e.duration))))
+        .observe({ type: 'longtask' });
+    });
+    await openFilters(page);
+    await typeInto(page, FILTER.min, '20');
+    await press(page, NEW_NAMES);
+    assert.equal(await errorBoxText(page), 'Русские имена: 1000000 имён подряд не прошли фильтры / '
+      + 'Russian names: 1000000 names in a row failed the filters.\nИмена остались прежними / The names stay as they were.');
+    await page.keyboard.press('Enter');
+    const kept = await shownBatch(page);
+    assert.deepEqual([kept.names, kept.seed], [cli('--seed', '68'), '68']);
+    await typeInto(page, FILTER.end, 'zzz');
+    await typeInto(page, FILTER.min, '');
+    await press(page, NEW_NAMES);
+    assert.match(await errorBoxText(page), /English names: 1000000 names in a row failed the filters/);
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await shownNames(page), cli('--seed', '68'));
+    assert.deepEqual(await page.evaluate(() => window.longTasks.filter((ms) => ms > 100)), []);
+    noProblems(page);
+    await page.close();
+  });
+});
+
 const ODD_SVS = ['150', '', '25 extra', '-5', '$1F', ...Array.from({ length: 30 }, (_, i) => String((i * 37) % 101))].join('\r\n');
 
 // Each setting changes the weights as the command line's options do; the next batch and the
@@ -398,19 +584,20 @@ describe('errors', () => {
         await page.keyboard.type('0,5');
         await press(page, 'Умножить русские веса на N / Multiply the Russian weights by N');
       },
-      message: "'0,5' is not a valid floating point value.",
+      message: "'0,5': Недопустимое число с плавающей точкой; пишите с точкой: 0.5, 2, 1e3 / '0,5' is not a valid floating point value; write it with a decimal point: 0.5, 2, 1e3.",
     },
     ...[
-      ['a word that is no number', '10\r\n1.5\r\n', 'Invalid numeric input'],
-      ['no values in its first MiB', ' '.repeat(2 << 20), 'Not a weight file: no 59 values in its first 1 MiB'],
-    ].map(([kind, content, programMessage]) => ({
+      ['a word that is no number', '10\r\n1.5\r\n', 'Неверный числовой ввод', 'Invalid numeric input'],
+      ['no values in its first MiB', ' '.repeat(2 << 20), 'Не файл весов: в первом 1 МиБ нет 59 значений',
+        'Not a weight file: no 59 values in its first 1 MiB'],
+    ].map(([kind, content, russian, english]) => ({
       what: `a weight file with ${kind}`,
       act: async (page) => {
         const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, 'Загрузить веса / Load weights')]);
         await chooser.accept([await scratchFile('bad.svs', content)]);
         await page.waitForSelector('#errorBox[open]');
       },
-      message: new RegExp(`^\\d+-bad\\.svs: ${programMessage}\\.$`),
+      message: new RegExp(`^Файл \\d+-bad\\.svs: ${russian} / File \\d+-bad\\.svs: ${english}\\.$`),
     })),
   ];
   for (const { what, act, message } of cases) {
@@ -440,7 +627,7 @@ describe('errors', () => {
     const page = await chromium.browser.newPage();
     await page.goto(`${brokenServer.url}?seed=2`);
     await page.waitForSelector('body[data-state="failed"]');
-    assert.match(await errorBoxText(page), /^The name maker could not be loaded; try reloading the page \(.+\)$/);
+    assert.equal(await errorBoxText(page), 'Генератор имён не загрузился; обновите страницу / The name maker could not be loaded; try reloading the page.');
     await page.close();
     await brokenServer.close();
   });
@@ -450,8 +637,8 @@ describe('errors', () => {
       ['?seed=-1', /seed '-1' is not a whole number from 0 to 4294967295\.$/],
       ['?seed=4294967296', /seed '4294967296'/],
       ['?seed=1&w=10,10', /weights must be 59 whole numbers from 0 to 100/],
-      ['?seed=1&min=five&max=', /min 'five' is not a whole number\.\nThe address's max '' is not a whole number\.$/],
-      ['?seed=1&gender=any&unique=yes', /unique 'yes' is neither 1 nor 0\.\nThe address's gender 'any' is neither female nor male\.$/],
+      ['?seed=1&min=five&max=', /min 'five' is not a whole number\.\n.* \/ The address's max '' is not a whole number\.$/],
+      ['?seed=1&gender=any&unique=yes', /unique 'yes' is neither 1 nor 0\.\n.* \/ The address's gender 'any' is neither female nor male\.$/],
     ]) {
       const page = await openPage(query);
       assert.match(await errorBoxText(page), message, query);
@@ -466,7 +653,7 @@ describe('errors', () => {
     // Only Ь: every draw is a sign, and no name is two letters with a vowel.
     const onlySoftSign = [...Array(11).fill(0), 100, ...Array(21).fill(0), ...Array(26).fill(10)];
     const page = await openPage(`?seed=5&w=${onlySoftSign.join(',')}`);
-    assert.match(await errorBoxText(page), /^No name can be made from the current weights\.$/);
+    assert.equal(await errorBoxText(page), 'Из этих весов не составить ни одного имени / No name can be made from the current weights.');
     await page.keyboard.press('Enter');
     const names = await shownNames(page);
     assert.deepEqual(names.slice(0, 5), Array(5).fill(''));
@@ -598,6 +785,23 @@ describe('keyboard, accessibility and screens', () => {
     }
   });
 
+  test('at 1280 by 800, opening the filters and the kept names moves neither the main window nor the settings', async () => {
+    const page = await openPage('?seed=2');
+    await openSettings(page);
+    // Where each window lies on the page, wherever the page is scrolled to.
+    const places = () => page.$$eval('#Form1, #Form2', (windows) => windows.map((w) => {
+      const r = w.getBoundingClientRect();
+      return [r.left + window.scrollX, r.top + window.scrollY, r.width, r.height];
+    }));
+    const before = await places();
+    await openFilters(page);
+    await press(page, 'Отмеченные / Kept (0)');
+    assert.deepEqual(await places(), before);
+    const [, top] = before[1];
+    assert.ok(top < 100, `the settings start ${top} px down the page`);
+    await page.close();
+  });
+
   test('Ctrl+, opens the settings at their page tab and Escape closes them, back at the picture', async () => {
     const page = await openPage('?seed=2');
     await page.keyboard.down('Control');
@@ -622,6 +826,9 @@ describe('keyboard, accessibility and screens', () => {
     await audit('main window');
     await openFilters(page);
     await audit('filters');
+    await press(page, 'Отметить английское имя 3 / Keep English name 3');
+    await press(page, 'Отмеченные / Kept (1)');
+    await audit('kept names');
     await openSettings(page);
     await audit('RUS page');
     await press(page, ENG_TAB, 'Enter');
@@ -632,7 +839,7 @@ describe('keyboard, accessibility and screens', () => {
     await factor.click({ count: 3 });
     await page.keyboard.type('abc');
     await press(page, 'Умножить английские веса на N / Multiply the English weights by N');
-    assert.match(await errorBoxText(page), /'abc' is not a valid/);
+    assert.match(await errorBoxText(page), /'abc' is not a valid floating point value/);
     await audit('error box');
     await page.close();
   });
@@ -842,7 +1049,7 @@ async function samplesFilesCheck(base) {
   // A file that is no text changes nothing, and says so as the command line does.
   const binary = await scratchFile('picture.txt', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 0, 0, 0x0d]));
   await openList(page, OPEN_EN, binary, '#Form2-Memo2');
-  assert.match(await errorBoxText(page), /^\d+-picture\.txt: .+\.$/);
+  assert.match(await errorBoxText(page), /^Файл \d+-picture\.txt: .+ \/ File \d+-picture\.txt: .+\.$/);
   await page.keyboard.press('Enter');
   assert.equal(await page.$eval('#Form2-Memo2', (area) => area.value.split('\n').filter(Boolean).length), 400);
   noProblems(page);
@@ -973,16 +1180,49 @@ describe('filters give the names of the same command-line options', () => {
     await page.close();
   });
 
+  // A list too long for a text box to hold without stalling the page shows its start; the
+  // filter, the memory and a reload have all of it.
+  test('a long exclusion list opened from a file filters with every line, and comes back after a reload', async () => {
+    const words = Array.from({ length: 30000 }, (_, i) => `qz${i.toString(36)}x`);
+    const list = await scratchFile('long-exclude.txt', `${words.join('\n')}\nе\ne\n`);
+    const page = await openPage('?seed=73');
+    await openFilters(page);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), press(page, FILTER.open)]);
+    await chooser.accept([list]);
+    await page.waitForSelector('#filterListNote:not([hidden])');
+    assert.match(await page.$eval('#filterListNote', (note) => note.textContent), /all 30,002 lines/);
+    assert.equal(await page.$eval('#filterExcluded', (area) => area.readOnly), true);
+    await press(page, NEW_NAMES);
+    const shown = await shownBatch(page);
+    assert.notDeepEqual(cli('--seed', shown.seed, '--exclude', list), cli('--seed', shown.seed), 'the list leaves names out');
+    assert.deepEqual(shown.names, cli('--seed', shown.seed, '--exclude', list));
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    await press(page, NEW_NAMES);
+    const next = await shownBatch(page);
+    assert.deepEqual(next.names, cli('--seed', next.seed, '--exclude', list));
+    await press(page, FILTER.reset);
+    assert.equal(await page.$eval('#filterExcluded', (area) => area.readOnly), false);
+    noProblems(page);
+    await page.close();
+  });
+
   test('an exclusion list opened from a file, in each encoding the command line reads', async () => {
     await exclusionFileCheck(server.url);
   });
 
-  // Options the library refuses change nothing and make no name; a filter no name of one
-  // language can pass empties that column, as weights that make no name do.
+  // Options the library refuses, and a filter no name of one language can pass, change
+  // nothing and make no name.
+  const STAY = '.\nИмена остались прежними / The names stay as they were.';
   const refusals = [
-    ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' }, 'The shortest length is larger than the longest.'],
-    ['a length past the longest name', { [FILTER.max]: '30' }, 'A length limit lies outside 0..24 letters (2..24 for the longest)'],
-    ['a beginning that is not letters alone', { [FILTER.start]: 'К1' }, "Invalid argument: startsWith 'К1' is not letters of the Russian or the English alphabet alone."],
+    ['a shortest length over the longest', { [FILTER.min]: '5', [FILTER.max]: '3' },
+      'Наименьшая длина, 5 букв, больше наибольшей, 3 / The shortest length, 5 letters, is larger than the longest, 3'],
+    ['a length past the longest name', { [FILTER.max]: '30' },
+      'Наибольшая длина 30 вне 2..24 букв / A longest length of 30 lies outside 2..24 letters'],
+    ['a beginning that is not letters alone', { [FILTER.start]: 'К1' },
+      "'К1': Начало или окончание должно быть 1..24 буквами только русского или только английского алфавита / 'К1': A beginning or ending must be 1..24 letters of the Russian or the English alphabet alone"],
+    ['a Russian beginning no name can have', { [FILTER.start]: 'Ъ' },
+      'С этими весами ни одно русское имя не может начинаться на "Ъ" / No Russian name can start with "Ъ" with these weights'],
   ];
   for (const [what, fields, message] of refusals) {
     test(`${what} is refused with the library's message, and the stream stays`, async () => {
@@ -990,7 +1230,7 @@ describe('filters give the names of the same command-line options', () => {
       await openFilters(page);
       for (const [name, text] of Object.entries(fields)) await typeInto(page, name, text);
       await press(page, NEW_NAMES);
-      assert.equal(await errorBoxText(page), message);
+      assert.equal(await errorBoxText(page), message + STAY);
       await page.keyboard.press('Enter');
       const shown = await shownBatch(page);
       assert.deepEqual(shown.names, cli('--seed', '47'));
@@ -1003,24 +1243,10 @@ describe('filters give the names of the same command-line options', () => {
     });
   }
 
-  test('a Russian beginning no name can have empties the Russian column and says so; English fills', async () => {
-    const page = await openPage('?seed=53');
-    await openFilters(page);
-    await typeInto(page, FILTER.start, 'Ъ');
-    await press(page, NEW_NAMES);
-    assert.equal(await errorBoxText(page), 'No name can pass the filter with these weights.');
-    await page.keyboard.press('Enter');
-    const shown = await shownBatch(page);
-    assert.deepEqual(shown.names.slice(0, 5), Array(5).fill(''));
-    assert.deepEqual(shown.names.slice(5), cli('--seed', shown.seed, '--lang', 'en'));
-    noProblems(page);
-    await page.close();
-  });
-
   test('an address\'s filter values the page cannot read are left out, and ones the library refuses leave all out', async () => {
     for (const [query, message, args] of [
-      ['?seed=59&gender=other&clean=1', /^The address's gender 'other' is neither female nor male\.$/, ['--clean']],
-      ['?seed=59&start=1&clean=1', /^The address's filters are left out: Invalid argument: startsWith '1' is not letters/, []],
+      ['?seed=59&gender=other&clean=1', /^Род в адресе «other» — не female и не male \/ The address's gender 'other' is neither female nor male\.$/, ['--clean']],
+      ['?seed=59&start=1&clean=1', /^Фильтры из адреса не приняты, имена без них \/ The address's filters are left out\.\n'1': Начало или окончание .* \/ '1': A beginning or ending must be 1\.\.24 letters/, []],
     ]) {
       const page = await openPage(query);
       assert.match(await errorBoxText(page), message, query);
@@ -1080,6 +1306,21 @@ describe('the single file, opened from disk', () => {
 
   test('opens sample files as the served page does', async () => {
     await samplesFilesCheck(singleUrl());
+  });
+
+  test('goes on with its stream after a reload, and keeps names', async () => {
+    const page = await openPage('?seed=71', WIDE, { base: singleUrl() });
+    await press(page, NEW_NAMES);
+    await press(page, 'Отметить английское имя 1 / Keep English name 1');
+    await page.reload();
+    await page.waitForSelector('body[data-state="ready"]');
+    const batches = cli('--seed', '71', '--batches', '3');
+    assert.deepEqual(await shownNames(page), batches.slice(10, 20));
+    await press(page, NEW_NAMES);
+    assert.deepEqual(await shownNames(page), batches.slice(20, 30));
+    assert.equal(await page.$eval('#keptList', (list) => list.value), batches[15]);
+    noProblems(page);
+    await page.close();
   });
 
   test('filters names, with an exclusion list from a file, as the served page does', async () => {
@@ -1148,6 +1389,8 @@ describe('offline', () => {
     // The first visit after the change is still the old copy; the new one installs meanwhile.
     await page.reload();
     await page.waitForFunction((was) => caches.keys().then((names) => names.length === 1 && names[0] !== was), {}, old);
+    // The page that still runs the old copy says a new one is ready.
+    await page.waitForSelector('#updateNote:not([hidden])');
     await site.close();
     await page.reload();
     await page.waitForSelector('body[data-state="ready"]');

@@ -63,8 +63,8 @@ describe('errors', () => {
     ['options that are no object', () => new sv.Stream(1).batch('unique'), -1, "Invalid argument: options 'unique' are not an object"],
     ['an index given as text', () => new sv.Weights().get('0'), -1, "Invalid argument: no letter of index '0'"],
     ['a factor that is an object', () => new sv.Weights().scaled('en', {}), -1, 'Invalid argument: the factor an object (Object) is not a number or text'],
-    ['iterator options checked at once', () => new sv.Stream(1).iterNames('en', { maxLength: -1 }), -17, 'A length limit lies outside 0..24 letters (2..24 for the longest)'],
-    ['iterator limits out of order, at once', () => new sv.Stream(1).iterNames('en', { minLength: 9, maxLength: 8 }), -18, 'The shortest length is larger than the longest'],
+    ['iterator options checked at once', () => new sv.Stream(1).iterNames('en', { maxLength: -1 }), -17, 'A longest length of 4294967295 lies outside 2..24 letters'],
+    ['iterator limits out of order, at once', () => new sv.Stream(1).iterNames('en', { minLength: 9, maxLength: 8 }), -18, 'The shortest length, 9 letters, is larger than the longest, 8'],
     ['an iterator of a bad language', () => new sv.Stream(1).iterNames('de'), -20, "No such language: ru or en: language 'de'"],
     ['a bad language for samples', () => new sv.Weights().fromSamples('RU', 'Бобик'), -20, /^No such language: ru or en/],
     ['a bad language for scaling', () => new sv.Weights().scaled(1, '2'), -20, /^No such language: ru or en/],
@@ -73,16 +73,16 @@ describe('errors', () => {
     ['a seed past 32 bits', () => new sv.Stream(2 ** 32), -1, /^Invalid argument/],
     ['a seed of 1.5', () => new sv.Stream(1.5), -1, /^Invalid argument/],
     ['weights that are no Weights', () => new sv.Stream(1).batch({ weights: new Int32Array(59) }), -1, /^Invalid argument/],
-    ['a minimum above the maximum', () => new sv.Stream(1).names('en', 1, { minLength: 6, maxLength: 5 }), -18, 'The shortest length is larger than the longest'],
-    ['a length past any size', () => new sv.Stream(1).batch({ maxLength: 2 ** 40 }), -17, 'A length limit lies outside 0..24 letters (2..24 for the longest)'],
+    ['a minimum above the maximum', () => new sv.Stream(1).names('en', 1, { minLength: 6, maxLength: 5 }), -18, 'The shortest length, 6 letters, is larger than the longest, 5'],
+    ['a length past any size', () => new sv.Stream(1).batch({ maxLength: 2 ** 40 }), -17, 'A longest length of 4294967295 lies outside 2..24 letters'],
     ['exclusions that are no list', () => new sv.Stream(1).names('en', 1, { exclude: 'dog' }), -1, /^Invalid argument/],
     ['weights that make no Russian name', () => new sv.Stream(1).names('ru', 5, { weights: signsOnly() }), -3, NO_NAME],
     ['a batch whose Russian names cannot be made', () => new sv.Stream(1).batch({ weights: signsOnly(), unique: true }), -3, NO_NAME],
-    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, /^A length limit lies outside 0\.\.24 letters/],
+    ['a length no name has', () => new sv.Stream(1).names('en', 1, { minLength: 25 }), -17, 'A shortest length of 25 lies outside 0..24 letters'],
     ['filters no name passes', () => new sv.Stream(1).names('en', 1, { exclude: [...'abcdefghijklmnopqrstuvwxyz'] }), -11, /^1000000 names in a row failed the filters/],
     // Options are read strictly: a misspelt key or a value of the wrong type is refused, not ignored.
     ['an option in the command line\'s spelling', () => new sv.Stream(1).names('en', 1, { min_length: 20 }), -1,
-      "Invalid argument: no option 'min_length' (did you mean minLength?); the options are weights, unique, minLength, maxLength, exclude, startsWith, endsWith, gender, clean"],
+      "Invalid argument: no option 'min_length' (did you mean minLength?); the options are weights, style, filter, unique, minLength, maxLength, exclude, startsWith, endsWith, gender, clean"],
     ['an unknown option of an iterator, at once', () => new sv.Stream(1).iterNames('en', { uniqe: true }), -1, /^Invalid argument: no option 'uniqe' \(did you mean unique\?\); the options are weights, /],
     ['an option like none', () => new sv.Stream(1).batch({ seed: 3 }), -1, /^Invalid argument: no option 'seed'; the options are weights, /],
     ['a flag given as text', () => new sv.Stream(1).batch({ unique: 'no' }), -1, "Invalid argument: unique 'no' is not true or false"],
@@ -107,11 +107,14 @@ describe('errors', () => {
     const binary = fixture('edited.svs.gz');
     const samples = runCli(['--samples-ru', binary, '--seed', '1']);
     assert.throws(() => new sv.Weights().fromSamples('ru', readFileSync(binary)), { message: samples.message.replace(`${binary}: `, '') });
-    // A length no name has is refused at once, by the one rule of the library.
+    // A length no name has is refused at once, by the one rule of the library, in its words
+    // in both languages.
     const empty = runCli(['--max-length', '0', '--seed', '1', '--lang', 'en', '--count', '1']);
     assert.equal(empty.status, 2);
-    assert.match(empty.message, /A longest length of 0 lies outside 2\.\.24 letters/);
-    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, /^A length limit lies outside 0\.\.24 letters/);
+    const refused = empty.message.replace('--max-length: ', '').replace(' (see --help)', '');
+    throwsSorvane(() => new sv.Stream(1).names('en', 1, { maxLength: 0 }), -17, refused);
+    assert.throws(() => new sv.Stream(1).names('en', 1, { maxLength: 1 }), { russian: 'Наибольшая длина 1 вне 2..24 букв' });
+    assert.throws(() => new sv.Weights().scaled('en', 'x1'), { russian: "'x1': Недопустимое число с плавающей точкой" });
   });
 
   test('a count past what one call makes throws a RangeError at once, and the stream stays', () => {
@@ -160,6 +163,7 @@ describe('errors', () => {
       ['seed', () => Object.getOwnPropertyDescriptor(sv.Stream.prototype, 'seed').get.call(w)],
       ['next', () => { const { next } = s.iterNames('en'); return next(); }],
       ['return', () => s.iterNames('en').return.call({})],
+      ['free', () => { const { free } = new sv.Filter({ unique: true }); return free(); }],
     ];
     for (const [method, call] of detached)
       assert.throws(call, (e) => e instanceof TypeError && e.message.includes(`.prototype.${method} called on `), method);

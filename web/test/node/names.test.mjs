@@ -83,6 +83,24 @@ describe('names', () => {
     });
   }
 
+  // The command line's one filter over a whole run is a Filter shared by the calls: with
+  // `unique`, no name of the run repeats.
+  test('a Filter kept over several batches gives the command line\'s run with one filter', () => {
+    const filters = { unique: true, maxLength: 3, exclude: ['о', 'e'] };
+    const filter = new sv.Filter(filters);
+    const s = new sv.Stream(21);
+    const names = Array.from({ length: 6 }, () => s.batch({ filter })).flat();
+    const expected = runCli(['--seed', '21', ...cliFilters(filters, 'kept'), '--batches', '6']);
+    assert.ok(expected.ok, expected.message);
+    assert.deepEqual(names, expected.names);
+    filter.free();
+    assert.throws(() => s.batch({ filter }), { name: 'SorvaneError', message: /filter has been freed/ });
+    assert.throws(() => s.batch({ filter: new sv.Filter(), clean: true }), { name: 'SorvaneError', message: /beside it/ });
+    assert.throws(() => new sv.Filter({ minLength: 30 }), { name: 'SorvaneError', status: -17 });
+    // A Filter of no options filters nothing.
+    assert.deepEqual(new sv.Stream(2).batch({ filter: new sv.Filter() }), goldenBatch());
+  });
+
   test('weights set one by one make the names of their saved file', () => {
     const w = sv.Weights.preset('lala');
     for (const [i, v] of [[0, 0], [12, 100], [33, 3], [58, 77], [38, 0]]) w.set(i, v);

@@ -1,6 +1,6 @@
 // Compiled by tsc against the installed package's declarations, never run: each line is a use
 // the declarations must allow, or (under @ts-expect-error) one they must refuse.
-import { loadSorvane, SorvaneError, MAX_NAMES_PER_CALL, type Sorvane, type Weights, type Stream, type Language, type NameIterator } from 'sorvane';
+import { loadSorvane, SorvaneError, MAX_NAMES_PER_CALL, type Sorvane, type Weights, type Stream, type Language, type NameIterator, type Style } from 'sorvane';
 
 const sv: Sorvane = await loadSorvane();
 const version: string = sv.version;
@@ -31,13 +31,21 @@ const firstName: IteratorResult<string> = endless.next();
 for (const name of s.iterNames('en')) if (name.length > 8) break;
 const taken: string[] = Array.from({ length: 3 }, () => endless.next().value as string);
 endless.return();
+const style: Style = sv.Style.builtin(sv.Style.builtins[0]).learn('en', new Uint8Array(4));
+const held: boolean = style.has('ru');
+const styled: string[] = s.batch({ style, weights: w, filter: new sv.Filter({ unique: true }) });
+const styleFile: string = sv.Style.parse(style.format()).format();
+style.free();
+const mostWeight: number = sv.limits.weightMax + sv.limits.exclusionFileMax;
+// @ts-expect-error: a style is a Style, not its name
+s.batch({ style: 'given' });
 await loadSorvane({ wasm: new URL('https://example.invalid/engine.wasm') });
 await loadSorvane({ wasm: './engine.wasm', randomSeed: () => 4 });
 
 try {
   s.names('en', 1);
 } catch (e) {
-  if (e instanceof SorvaneError || e instanceof sv.SorvaneError) console.log(e.status, e.message);
+  if (e instanceof SorvaneError || e instanceof sv.SorvaneError) console.log(e.status, e.message, e.russian);
 }
 
 // @ts-expect-error: no such language

@@ -56,6 +56,17 @@ describe('weights', () => {
     assert.equal(lala.format(), cliWeights(['--preset', 'lala']));
   });
 
+  // Read field by field from the library's struct: a field out of place shows here.
+  test('the limits are the library\'s, and the weights keep to them', () => {
+    const { weightMin, weightMax, weightInitial, batchNames, minNameLetters, maxNameLetters, exclusionFileMax, presetCount } = sv.limits;
+    assert.deepEqual({ weightMin, weightMax, weightInitial, batchNames, minNameLetters, maxNameLetters, exclusionFileMax, presetCount },
+      { weightMin: 0, weightMax: 100, weightInitial: 10, batchNames: 5, minNameLetters: 2, maxNameLetters: 24, exclusionFileMax: 4 << 20, presetCount: 5 });
+    assert.equal(sv.limits.maxRefusedInRow, 1000000);
+    assert.throws(() => new sv.Weights(weightMax + 1), { status: -12 });
+    assert.equal(new sv.Weights(weightMin).get(0), 0);
+    assert.equal(new sv.Stream(1).batch().length, 2 * batchNames);
+  });
+
   test('parse takes text and every kind of bytes alike', () => {
     const bytes = readFileSync(fixture('edited.svs'));
     const expected = cliWeights(['--load', fixture('edited.svs')]);
