@@ -5,7 +5,6 @@ import { bilingual, byId, element, guarded, picture } from './dom.js';
 import { faultOf } from './messages.js';
 import { SampleList } from './samples.js';
 
-export const INITIAL_WEIGHT = 10;
 // A weight file's values all lie in its first mebibyte or it is refused, so a chosen file is
 // read no further; the extra bytes let a last word that straddles the mark end as it would.
 const WEIGHT_FILE_READ_LIMIT = (1 << 20) + 64;
@@ -104,11 +103,13 @@ function letterColour(letter, vowel) {
 function letterRow(index, trackBar, vowel) {
   const letter = sv.letters[index];
   const upper = letter.toUpperCase();
+  // The sliders' range and start are the library's, as the window's are.
+  const { weightMin, weightMax, weightInitial } = sv.limits;
   const slider = element('input', {
-    type: 'range', min: 0, max: 100, step: 1, value: INITIAL_WEIGHT, id: `Form2-TrackBar${trackBar}`,
+    type: 'range', min: weightMin, max: weightMax, step: 1, value: weightInitial, id: `Form2-TrackBar${trackBar}`,
     'aria-label': bilingual(`Вес буквы ${upper}`, `Weight of letter ${upper}`),
   });
-  const value = element('span', { class: 'value', text: String(INITIAL_WEIGHT), 'aria-hidden': 'true' });
+  const value = element('span', { class: 'value', text: String(weightInitial), 'aria-hidden': 'true' });
   slider.addEventListener('input', () => { value.textContent = slider.value; });
   slider.addEventListener('change', () => changed());
   sliders[index] = slider;
