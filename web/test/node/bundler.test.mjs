@@ -50,6 +50,9 @@ const bundlers = {
       const { default: webpack } = await use('webpack/lib/index.js');
       const stats = await promisify(webpack)({
         mode: 'production', context: app, entry: './main.js', output: { path: join(app, 'dist'), filename: 'main.js' },
+        // The engine's .wasm, with the built-in style inside, is past webpack's default size
+        // hint of 244 KiB; the package's README tells a webpack user to raise it the same way.
+        performance: { maxAssetSize: 512 * 1024 },
       });
       // A classic script, as webpack's output is, which finds its own address to load the .wasm from.
       writeFileSync(join(app, 'dist/index.html'), page('<script defer src="./main.js"></script>'));
