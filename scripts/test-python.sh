@@ -11,8 +11,8 @@ python=/usr/bin/python3  # the first python3 on PATH may not be the one Debian p
 build=$PWD/build/release
 if [ ! -f "$build/CMakeCache.txt" ]; then cmake --preset release >/dev/null; fi
 # The module and the program the tests compare it with; the install test installs the
-# module's component alone.
-nice -n 10 cmake --build "$build" --target sorvane_python sorvane-cli -j2
+# module's component alone, which holds the compressed changelog beside the copyright.
+nice -n 10 cmake --build "$build" --target sorvane_python sorvane-cli sorvane_compressed_docs -j2
 
 # pyright, which checks the stubs beside mypy, comes pinned from npm.
 scripts/npm-tools.sh
