@@ -158,7 +158,7 @@ if [ -d "$out/root-$libpkg" ]; then
   mkdir -p "$user/debian"
   : >"$user/debian/control"
   dpkg-deb -R "$out/${libpkg}_${version}_$arch.deb" "$user/debian/$libpkg"
-  printf '#include <stddef.h>\nsize_t sorvane_batch_names(void);\nint main(void) { return !sorvane_batch_names(); }\n' \
+  printf 'int sorvane_version_number(void);\nint main(void) { return sorvane_version_number() == 0; }\n' \
     | cc -o "$user/program" -x c - -x none "$user/debian/$libpkg/$lib/libsorvane.so.$abi"
   depends=$(cd "$user" && dpkg-shlibdeps -O program 2>&1) || true
   echo "$depends" | grep -q "$libpkg (>= $version_re)" \

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -283,7 +284,7 @@ class PipeReader {
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
           continue;
         }
-        want = kStallAfter - text_.size();
+        want = std::min(want, kStallAfter - text_.size());
       } else if (!drain_) {
         want = 700;  // no multiple of any line's length or of a page
       }
