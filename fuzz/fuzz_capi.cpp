@@ -67,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sorvane_lang lang = data[0] % 3 == 1 ? SORVANE_RU : SORVANE_EN;
     const int status = sorvane_weights_from_samples(&w, lang, bytes, length);
     if (status != SORVANE_OK) {
-      Require(status == SORVANE_ERR_NOT_TEXT && std::memchr(bytes, 0, length) != nullptr);
+      // Text is refused for a NUL byte, or as broken UTF-16 after a UTF-16 byte order mark.
+      const bool utf16 = length >= 2 && ((data[1] == 0xFF && data[2] == 0xFE) ||
+                                         (data[1] == 0xFE && data[2] == 0xFF));
+      Require(status == SORVANE_ERR_NOT_TEXT &&
+              (utf16 || std::memchr(bytes, 0, length) != nullptr));
       Require(std::memcmp(&w, &before, sizeof w) == 0);
       return 0;
     }
