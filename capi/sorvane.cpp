@@ -616,35 +616,35 @@ size_t sorvane_filter_count(void) {
   return sorvane::FilterRows().size();
 }
 
-int sorvane_filter_info(size_t index, sorvane_filter_spec* spec, size_t size) {
-  if (spec == nullptr) return NullPointer();
+int sorvane_filter_info(size_t index, sorvane_filter_row* out, size_t size) {
+  if (out == nullptr) return NullPointer();
   const auto rows = sorvane::FilterRows();
-  if (index >= rows.size() || size != sizeof(sorvane_filter_spec))
+  if (index >= rows.size() || size != sizeof(sorvane_filter_row))
     return Failed(sorvane::Fault::kMisuse,
                   index >= rows.size()
                       ? "Misuse of the library: filter " + std::to_string(index) + " of " +
                             std::to_string(rows.size())
-                      : "Misuse of the library: sorvane_filter_spec of " + std::to_string(size) +
-                            " bytes, not " + std::to_string(sizeof(sorvane_filter_spec)),
+                      : "Misuse of the library: sorvane_filter_row of " + std::to_string(size) +
+                            " bytes, not " + std::to_string(sizeof(sorvane_filter_row)),
                   index >= rows.size()
                       ? "Неверный вызов библиотеки: фильтр " + std::to_string(index) + " из " +
                             std::to_string(rows.size())
-                      : "Неверный вызов библиотеки: sorvane_filter_spec в " + std::to_string(size) +
-                            " байт, а не " + std::to_string(sizeof(sorvane_filter_spec)));
+                      : "Неверный вызов библиотеки: sorvane_filter_row в " + std::to_string(size) +
+                            " байт, а не " + std::to_string(sizeof(sorvane_filter_row)));
   // Every text of a row is a literal of the table, so each view is a C string.
   const sorvane::FilterRow& row = rows[index];
-  *spec = {row.option.data(),
-           row.python.data(),
-           row.javascript.data(),
-           row.address.data(),
-           static_cast<sorvane_filter_kind>(row.kind),
-           row.min,
-           row.max,
-           row.unset,
-           row.choices.data(),
-           row.repeatable ? 1 : 0,
-           row.judgesEveryName ? 1 : 0,
-           row.help.data()};
+  *out = {row.option.data(),
+          row.python.data(),
+          row.javascript.data(),
+          row.address.data(),
+          static_cast<sorvane_filter_kind>(row.kind),
+          row.min,
+          row.max,
+          row.unset,
+          row.choices.data(),
+          row.repeatable ? 1 : 0,
+          row.judgesEveryName ? 1 : 0,
+          row.help.data()};
   return SORVANE_OK;
 }
 

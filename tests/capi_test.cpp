@@ -78,14 +78,14 @@ CliRun Cli(std::vector<std::string> args) {
 }
 
 // The filter table's row of a command-line option ("min-length").
-sorvane_filter_spec Spec(const std::string& option) {
-  sorvane_filter_spec spec{};
+sorvane_filter_row RowNamed(const std::string& option) {
+  sorvane_filter_row info{};
   for (std::size_t i = 0; i < sorvane_filter_count(); ++i) {
-    EXPECT_EQ(sorvane_filter_info(i, &spec, sizeof spec), SORVANE_OK);
-    if (spec.option == option) return spec;
+    EXPECT_EQ(sorvane_filter_info(i, &info, sizeof info), SORVANE_OK);
+    if (info.option == option) return info;
   }
   ADD_FAILURE() << "no row for " << option;
-  return spec;
+  return info;
 }
 
 struct Generator {
@@ -262,10 +262,10 @@ TEST(capi, FilteredLinesAreTheCommandLinesFilteredNames) {
       sorvane_filter* f = nullptr;
       EXPECT_EQ(sorvane_filter_new(&f), SORVANE_OK);
       for (std::size_t i = 0; i < c.options.size(); ++i) {
-        const sorvane_filter_spec spec = Spec(c.options[i].substr(2));
-        std::string value = spec.kind == SORVANE_FILTER_FLAG ? "1" : c.options[++i];
-        if (spec.kind == SORVANE_FILTER_LIST) value = words;
-        EXPECT_EQ(sorvane_filter_set(f, spec.javascript, value.c_str()), SORVANE_OK) << value;
+        const sorvane_filter_row info = RowNamed(c.options[i].substr(2));
+        std::string value = info.kind == SORVANE_FILTER_FLAG ? "1" : c.options[++i];
+        if (info.kind == SORVANE_FILTER_LIST) value = words;
+        EXPECT_EQ(sorvane_filter_set(f, info.javascript, value.c_str()), SORVANE_OK) << value;
       }
       EXPECT_EQ(sorvane_filter_any(f), 1);
       return f;
@@ -706,8 +706,8 @@ TEST(capi, AFailedCallLeavesItsWholeMessageForItsThread) {
       {[&] { return sorvane_get_limits(&limits, sizeof limits - 4); }, SORVANE_ERR_MISUSE, nullptr,
        nullptr},
       {[&] {
-         sorvane_filter_spec spec;
-         return sorvane_filter_info(sorvane_filter_count(), &spec, sizeof spec);
+         sorvane_filter_row info;
+         return sorvane_filter_info(sorvane_filter_count(), &info, sizeof info);
        },
        SORVANE_ERR_MISUSE, nullptr, nullptr},
   };
@@ -799,30 +799,30 @@ TEST(capi, TheLibraryTellsWhetherAnyNameCanPass) {
 TEST(capi, TheFilterTableNamesEveryFilterOnce) {
   std::map<std::string, std::size_t> owner;
   for (std::size_t i = 0; i < sorvane_filter_count(); ++i) {
-    sorvane_filter_spec spec{};
-    ASSERT_EQ(sorvane_filter_info(i, &spec, sizeof spec), SORVANE_OK);
-    EXPECT_GT(std::strlen(spec.help), 10u) << spec.option;
-    EXPECT_EQ(spec.kind == SORVANE_FILTER_CHOICE, spec.choices[0] != '\0') << spec.option;
-    EXPECT_LE(spec.min, spec.max) << spec.option;
-    for (const char* name : {spec.option, spec.python, spec.javascript, spec.address}) {
+    sorvane_filter_row info{};
+    ASSERT_EQ(sorvane_filter_info(i, &info, sizeof info), SORVANE_OK);
+    EXPECT_GT(std::strlen(info.help), 10u) << info.option;
+    EXPECT_EQ(info.kind == SORVANE_FILTER_CHOICE, info.choices[0] != '\0') << info.option;
+    EXPECT_LE(info.min, info.max) << info.option;
+    for (const char* name : {info.option, info.python, info.javascript, info.address}) {
       // A name two rows share would set the wrong one.
       EXPECT_EQ(owner.emplace(name, i).first->second, i) << name << " names two filters";
       sorvane_filter* f = nullptr;
       ASSERT_EQ(sorvane_filter_new(&f), SORVANE_OK);
       const std::string value =
-          spec.kind == SORVANE_FILTER_FLAG    ? "1"
-          : spec.kind == SORVANE_FILTER_COUNT ? std::to_string(spec.max - 1)
-          : spec.kind == SORVANE_FILTER_CHOICE
-              ? std::string(spec.choices).substr(0, std::strcspn(spec.choices, "|"))
+          info.kind == SORVANE_FILTER_FLAG    ? "1"
+          : info.kind == SORVANE_FILTER_COUNT ? std::to_string(info.max - 1)
+          : info.kind == SORVANE_FILTER_CHOICE
+              ? std::string(info.choices).substr(0, std::strcspn(info.choices, "|"))
               : "ка";
       EXPECT_EQ(sorvane_filter_set(f, name, value.c_str()), SORVANE_OK) << name;
       EXPECT_EQ(sorvane_filter_any(f), 1) << name;
       sorvane_filter_free(f);
     }
   }
-  sorvane_filter_spec spec;
-  EXPECT_EQ(sorvane_filter_info(0, &spec, sizeof spec + 1), SORVANE_ERR_MISUSE);
-  EXPECT_EQ(sorvane_filter_info(0, nullptr, sizeof spec), SORVANE_ERR_MISUSE);
+  sorvane_filter_row info;
+  EXPECT_EQ(sorvane_filter_info(0, &info, sizeof info + 1), SORVANE_ERR_MISUSE);
+  EXPECT_EQ(sorvane_filter_info(0, nullptr, sizeof info), SORVANE_ERR_MISUSE);
 }
 
 TEST(capi, LimitsAreTheHeadersAndTheVersionIsOneNumber) {

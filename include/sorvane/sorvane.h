@@ -322,7 +322,7 @@ typedef enum sorvane_filter_kind {
   SORVANE_FILTER_CHOICE = 4, /* one of `choices` */
   SORVANE_FILTER_KIND_RESERVED_ = 0x7FFFFFFF
 } sorvane_filter_kind;
-typedef struct sorvane_filter_spec {
+typedef struct sorvane_filter_row {
   const char* option;     /* sorvane-cli's long option without its dashes: "min-length" */
   const char* python;     /* Python's keyword argument: "min_length" */
   const char* javascript; /* JavaScript's option: "minLength" */
@@ -334,13 +334,13 @@ typedef struct sorvane_filter_spec {
   int repeatable;        /* non-zero where each value given adds one more */
   int judges_every_name; /* non-zero where it looks at every name, not only its length */
   const char* help;      /* one line for a user: "only names of at least N letters" */
-} sorvane_filter_spec;
+} sorvane_filter_row;
 /* The number of rows. Since 1.3.0.0. */
 SORVANE_API size_t sorvane_filter_count(void);
-/* Row `index` into `*spec`; `size` is sizeof(sorvane_filter_spec) as the caller's header
-   has it. SORVANE_ERR_MISUSE for a NULL `spec`, an index past the rows or a size the library
+/* Row `index` into `*info`; `size` is sizeof(sorvane_filter_row) as the caller's header
+   has it. SORVANE_ERR_MISUSE for a NULL `info`, an index past the rows or a size the library
    does not know. Since 1.3.0.0. */
-SORVANE_API int sorvane_filter_info(size_t index, sorvane_filter_spec* spec, size_t size);
+SORVANE_API int sorvane_filter_info(size_t index, sorvane_filter_row* info, size_t size);
 /* Sets the filter of any of a row's names (option, python, javascript or address) from
    `value` as text: "0" or "1" for a flag, digits for a count, the letters for a text, the
    lines for a list, one of the choices (or "" for none) for a choice, so that a binding can
